@@ -11,30 +11,27 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Hotel {
     QTemporaryDir dir;
     std::unique_ptr<TDM> dm;
     Hotel() {
-        dm = std::make_unique<TDM>(dir.path(), QStringLiteral("bench"));
+        dm = std::make_unique<TDM>(dir.path(), u"bench"_s);
         const DbSession& db = dm->main();
         Transaction tx(db);
-        const QStringList states = {QStringLiteral("空闲"), QStringLiteral("占用"), QStringLiteral("脏台"),
-                                    QStringLiteral("钟点房"), QStringLiteral("预定")};
+        const QStringList states = {u"空闲"_s, u"占用"_s, u"脏台"_s, u"钟点房"_s, u"预定"_s};
         for (int t = 1; t <= 10; ++t) {
-            const QString type = QStringLiteral("类型%1").arg(t);
-            SqlQuery(db, QStringLiteral("insert into 酒店包房类型 (包房类型) values (:t)"))
-                .bind(QStringLiteral("t"), type)
-                .exec();
+            const QString type = u"类型%1"_s.arg(t);
+            SqlQuery(db, u"insert into 酒店包房类型 (包房类型) values (:t)"_s).bind(u"t"_s, type).exec();
             for (int r = 1; r <= 100; ++r) {
                 const QString no = QString::number(t * 1000 + r);
-                SqlQuery(db,
-                         QStringLiteral(
-                             "insert into 酒店手牌表 (手牌号,包房类型,使用状态,主牌) values (:n,:t,:s,:n)"))
-                    .bind(QStringLiteral("n"), no)
-                    .bind(QStringLiteral("t"), type)
-                    .bind(QStringLiteral("s"), states[r % states.size()])
+                SqlQuery(db, u"insert into 酒店手牌表 (手牌号,包房类型,使用状态,主牌) values (:n,:t,:s,:n)"_s)
+                    .bind(u"n"_s, no)
+                    .bind(u"t"_s, type)
+                    .bind(u"s"_s, states[r % states.size()])
                     .exec();
             }
         }
@@ -66,15 +63,14 @@ void BM_shuaxinmain_plainSql(benchmark::State& state) {
     QSqlDatabase db = hotel().dm->main().database();
     for (auto _ : state) {
         QSqlQuery types(db);
-        types.exec(QStringLiteral("select * from 酒店包房类型 order by id"));
+        types.exec(u"select * from 酒店包房类型 order by id"_s);
         QStringList names;
         while (types.next() && names.size() < 10)
             names << types.value(1).toString();
         qsizetype n = 0;
         for (const QString& t : names) {
             QSqlQuery q(db);
-            q.prepare(QStringLiteral(
-                "select 手牌号,使用状态,主牌 from 酒店手牌表 where 包房类型=? order by 手牌号"));
+            q.prepare(u"select 手牌号,使用状态,主牌 from 酒店手牌表 where 包房类型=? order by 手牌号"_s);
             q.addBindValue(t);
             q.exec();
             while (q.next())
@@ -88,9 +84,9 @@ BENCHMARK(BM_shuaxinmain_plainSql)->Unit(benchmark::kMillisecond);
 void BM_shuaxindan(benchmark::State& state) {
     const RoomBoardService board(hotel().dm->main());
     RoomPageModel model;
-    model.fill(board.roomsOfType(QStringLiteral("类型5")));
+    model.fill(board.roomsOfType(u"类型5"_s));
     for (auto _ : state) {
-        const auto tile = board.room(QStringLiteral("5050"));
+        const auto tile = board.room(u"5050"_s);
         benchmark::DoNotOptimize(model.refresh(tile));
     }
 }
@@ -100,8 +96,8 @@ void BM_shuaxindan_plainSql(benchmark::State& state) {
     QSqlDatabase db = hotel().dm->main().database();
     for (auto _ : state) {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("select 手牌号,使用状态,主牌 from 酒店手牌表 where 手牌号=?"));
-        q.addBindValue(QStringLiteral("5050"));
+        q.prepare(u"select 手牌号,使用状态,主牌 from 酒店手牌表 where 手牌号=?"_s);
+        q.addBindValue(u"5050"_s);
         q.exec();
         q.next();
         benchmark::DoNotOptimize(q.value(1).toString());

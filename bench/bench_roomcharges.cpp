@@ -17,6 +17,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kRooms = 2000;
@@ -33,38 +35,35 @@ struct Hotel {
 Hotel& hotel() {
     static Hotel* h = [] {
         auto* x = new Hotel;
-        x->dm = std::make_unique<TDM>(x->dir.path(), QStringLiteral("bench"));
-        x->settings.roomChargeMode = QStringLiteral("自动计算");
+        x->dm = std::make_unique<TDM>(x->dir.path(), u"bench"_s);
+        x->settings.roomChargeMode = u"自动计算"_s;
         x->clock.fix(QDateTime(QDate(2026, 3, 10), QTime(15, 30)));
         const DbSession& db = x->dm->main();
-        const QStringList types{QStringLiteral("标准间"), QStringLiteral("大床房"), QStringLiteral("双人间"),
-                                QStringLiteral("商务间"), QStringLiteral("豪华套房")};
+        const QStringList types{u"标准间"_s, u"大床房"_s, u"双人间"_s, u"商务间"_s, u"豪华套房"_s};
         const int prices[] = {168, 198, 218, 288, 588};
         Transaction tx(db);
         for (int t = 0; t < types.size(); ++t)
-            SqlQuery(db, QStringLiteral(
-                             "insert into 酒店包房类型 (包房类型,单价,钟点房价) values (:类型,:单价,:钟点)"))
-                .bind(QStringLiteral("类型"), types[t])
-                .bind(QStringLiteral("单价"), Money::fromInt(prices[t]))
-                .bind(QStringLiteral("钟点"), Money::fromInt(prices[t] / 5))
+            SqlQuery(db, u"insert into 酒店包房类型 (包房类型,单价,钟点房价) values (:类型,:单价,:钟点)"_s)
+                .bind(u"类型"_s, types[t])
+                .bind(u"单价"_s, Money::fromInt(prices[t]))
+                .bind(u"钟点"_s, Money::fromInt(prices[t] / 5))
                 .exec();
-        SqlQuery room(db, QStringLiteral("insert into 酒店手牌表 (手牌号,包房类型,使用状态,主牌,开单时间) "
-                                         "values (:手牌号,:类型,:状态,:手牌号,:时间)"));
-        SqlQuery line(
-            db, QStringLiteral("insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,消费时间,"
-                               "参与打折,退菜,状态) values (:手牌号,:手牌号,:项目,:单价,:数量,:金额,:时间,"
-                               ":打折,:退菜,:状态)"));
+        SqlQuery room(db, u"insert into 酒店手牌表 (手牌号,包房类型,使用状态,主牌,开单时间) "
+                          "values (:手牌号,:类型,:状态,:手牌号,:时间)"_s);
+        SqlQuery line(db, u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,消费时间,"
+                          "参与打折,退菜,状态) values (:手牌号,:手牌号,:项目,:单价,:数量,:金额,:时间,"
+                          ":打折,:退菜,:状态)"_s);
         auto addLine = [&](const QString& no, const QString& item, Money price, Money qty,
                            const QDateTime& t) {
-            line.bind(QStringLiteral("手牌号"), no)
-                .bind(QStringLiteral("项目"), item)
-                .bind(QStringLiteral("单价"), price)
-                .bind(QStringLiteral("数量"), qty)
-                .bind(QStringLiteral("金额"), price * qty)
-                .bind(QStringLiteral("时间"), t)
-                .bind(QStringLiteral("打折"), QStringLiteral("是"))
-                .bind(QStringLiteral("退菜"), QStringLiteral("否"))
-                .bind(QStringLiteral("状态"), QStringLiteral("即起"))
+            line.bind(u"手牌号"_s, no)
+                .bind(u"项目"_s, item)
+                .bind(u"单价"_s, price)
+                .bind(u"数量"_s, qty)
+                .bind(u"金额"_s, price * qty)
+                .bind(u"时间"_s, t)
+                .bind(u"打折"_s, u"是"_s)
+                .bind(u"退菜"_s, u"否"_s)
+                .bind(u"状态"_s, u"即起"_s)
                 .exec();
         };
         const QDateTime now = x->clock.now();
@@ -75,25 +74,23 @@ Hotel& hotel() {
             // Hourly rooms opened within the last two hours stay hourly, so every run does the same work.
             const QDateTime start =
                 hourly ? now.addSecs(-60 * (5 + i % 110)) : now.addSecs(-3600 * (2 + i % 100));
-            room.bind(QStringLiteral("手牌号"), no)
-                .bind(QStringLiteral("类型"), types[t])
-                .bind(QStringLiteral("状态"), hourly ? QStringLiteral("钟点房") : QStringLiteral("占用"))
-                .bind(QStringLiteral("时间"), start)
+            room.bind(u"手牌号"_s, no)
+                .bind(u"类型"_s, types[t])
+                .bind(u"状态"_s, hourly ? u"钟点房"_s : u"占用"_s)
+                .bind(u"时间"_s, start)
                 .exec();
             if (hourly)
-                addLine(no, QStringLiteral("钟点房费"), Money::fromInt(prices[t] / 5), Money::fromInt(1),
-                        start);
+                addLine(no, u"钟点房费"_s, Money::fromInt(prices[t] / 5), Money::fromInt(1), start);
             else
-                addLine(no, QStringLiteral("房费"), Money::fromInt(prices[t]), Money::fromRaw(5000), start);
-            addLine(no, QStringLiteral("矿泉水"), Money::fromInt(3), Money::fromInt(2), start.addSecs(600));
-            addLine(no, QStringLiteral("啤酒"), Money::fromRaw(125000), Money::fromInt(3),
-                    start.addSecs(1200));
+                addLine(no, u"房费"_s, Money::fromInt(prices[t]), Money::fromRaw(5000), start);
+            addLine(no, u"矿泉水"_s, Money::fromInt(3), Money::fromInt(2), start.addSecs(600));
+            addLine(no, u"啤酒"_s, Money::fromRaw(125000), Money::fromInt(3), start.addSecs(1200));
         }
         tx.commit();
         const RoomCharges::Result r =
             RoomCharges(db, x->settings, x->clock).recalc(RoomCharges::CallSite::Login);
         if (!r.error.isEmpty() || r.changed.size() != kRooms || !r.convertedRooms.isEmpty())
-            throw HotelError(QStringLiteral("bench set-up: ") + r.error);
+            throw HotelError(u"bench set-up: "_s + r.error);
         x->expected = r.changed;
         return x;
     }();
@@ -119,9 +116,9 @@ void BM_BaselinePlainUpdates(benchmark::State& state) {
     const DbSession& db = h.dm->main();
     QSqlDatabase conn = db.database();
     for (auto _ : state) {
-        db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        db.exec(u"BEGIN IMMEDIATE"_s);
         QSqlQuery q(conn);
-        q.prepare(QStringLiteral("update 店内消费记录 set 消费数量=?,金额=? where ID=?"));
+        q.prepare(u"update 店内消费记录 set 消费数量=?,金额=? where ID=?"_s);
         for (const RoomCharges::ChangedLine& c : std::as_const(h.expected)) {
             q.bindValue(0, qlonglong(c.quantity.raw()));
             q.bindValue(1, qlonglong(c.amount.raw()));
@@ -129,7 +126,7 @@ void BM_BaselinePlainUpdates(benchmark::State& state) {
             if (!q.exec())
                 state.SkipWithError("update failed");
         }
-        db.exec(QStringLiteral("COMMIT"));
+        db.exec(u"COMMIT"_s);
     }
     state.SetItemsProcessed(state.iterations() * kRooms);
 }

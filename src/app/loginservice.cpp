@@ -11,39 +11,41 @@
 #include "db/sqlquery.h"
 #include "db/tdm.h"
 
+using namespace Qt::StringLiterals;
+
 LoginService::LoginService(const TDM& dm, AppSettings& settings, const Clock& clock)
     : m_dm(dm), m_settings(settings), m_clock(clock) {}
 
 LoginService::DeviceChoices LoginService::deviceChoices() const {
     DeviceChoices c;
     const DbSession& temp = m_dm.scratch();
-    SqlQuery port(temp, QStringLiteral("select * from 串口编号"));
+    SqlQuery port(temp, u"select * from 串口编号"_s);
     port.exec();
-    const QString no = port.next() ? port.text(QStringLiteral("编号")) : QStringLiteral("0");
-    if (no != QStringLiteral("0") && !no.isEmpty()) {
+    const QString no = port.next() ? port.text(u"编号"_s) : u"0"_s;
+    if (no != u"0"_s && !no.isEmpty()) {
         c.callerId = true;
         c.port = no;
-        SqlQuery lines(temp, QStringLiteral("select * from 来电路数"));
+        SqlQuery lines(temp, u"select * from 来电路数"_s);
         lines.exec();
-        c.lines = lines.next() ? lines.text(QStringLiteral("路数")) : QString();
+        c.lines = lines.next() ? lines.text(u"路数"_s) : QString();
     }
-    SqlQuery rec(temp, QStringLiteral("select * from 录音设备"));
+    SqlQuery rec(temp, u"select * from 录音设备"_s);
     rec.exec();
-    c.recording = rec.next() && !rec.text(QStringLiteral("录音设备")).isEmpty();
+    c.recording = rec.next() && !rec.text(u"录音设备"_s).isEmpty();
     return c;
 }
 
 bool LoginService::checkPassword(const QString& user, const QString& password) const {
-    SqlQuery q(m_dm.main(), QStringLiteral("select * from 登陆 where 用户=:nm"));
-    q.bind(QStringLiteral("nm"), user).exec();
+    SqlQuery q(m_dm.main(), u"select * from 登陆 where 用户=:nm"_s);
+    q.bind(u"nm"_s, user).exec();
     while (q.next()) {
-        const QString stored = q.text(QStringLiteral("密码"));
+        const QString stored = q.text(u"密码"_s);
         if (!PasswordHash::verify(password, stored))
             continue;
         if (!PasswordHash::isHash(stored)) {
-            SqlQuery(m_dm.main(), QStringLiteral("update 登陆 set 密码=:密码 where id=:id"))
-                .bind(QStringLiteral("密码"), PasswordHash::hash(password))
-                .bind(QStringLiteral("id"), q.integer(QStringLiteral("id")))
+            SqlQuery(m_dm.main(), u"update 登陆 set 密码=:密码 where id=:id"_s)
+                .bind(u"密码"_s, PasswordHash::hash(password))
+                .bind(u"id"_s, q.integer(u"id"_s))
                 .exec();
         }
         return true;
@@ -53,17 +55,16 @@ bool LoginService::checkPassword(const QString& user, const QString& password) c
 
 void LoginService::startSession(const QString& user) const {
     m_settings.operatorName = user;
-    SqlQuery(m_dm.main(),
-             QStringLiteral("insert into 登陆日志 (类型,用户名,时间) values (:类型,:用户名,:时间)"))
-        .bind(QStringLiteral("类型"), QStringLiteral("登陆"))
-        .bind(QStringLiteral("用户名"), user)
-        .bind(QStringLiteral("时间"), m_clock.now())
+    SqlQuery(m_dm.main(), u"insert into 登陆日志 (类型,用户名,时间) values (:类型,:用户名,:时间)"_s)
+        .bind(u"类型"_s, u"登陆"_s)
+        .bind(u"用户名"_s, user)
+        .bind(u"时间"_s, m_clock.now())
         .exec();
-    SqlQuery r(m_dm.main(), QStringLiteral("select * from 登陆 where 用户=:nm"));
-    r.bind(QStringLiteral("nm"), user).exec();
+    SqlQuery r(m_dm.main(), u"select * from 登陆 where 用户=:nm"_s);
+    r.bind(u"nm"_s, user).exec();
     if (r.next()) {
         for (int i = 1; i <= 9; ++i)
-            m_settings.setRight(i, r.text(QStringLiteral("right%1").arg(i)));
+            m_settings.setRight(i, r.text(u"right%1"_s.arg(i)));
     }
 }
 
@@ -74,59 +75,47 @@ LoginService::Outcome LoginService::finishSession(const DeviceChoices& c) const 
 
     // Caller-ID choices of this workstation.
     if (c.callerId) {
-        m_settings.callerIdMode = QStringLiteral("来电登陆");
+        m_settings.callerIdMode = u"来电登陆"_s;
         m_settings.callerIdLines = c.lines;
         m_settings.callerIdPort = c.port.toInt();
-        SqlQuery(temp, QStringLiteral("update 串口编号 set 编号=:编号"))
-            .bind(QStringLiteral("编号"), c.port)
-            .exec();
-        SqlQuery(temp, QStringLiteral("update 来电路数 set 路数=:路数"))
-            .bind(QStringLiteral("路数"), c.lines)
-            .exec();
+        SqlQuery(temp, u"update 串口编号 set 编号=:编号"_s).bind(u"编号"_s, c.port).exec();
+        SqlQuery(temp, u"update 来电路数 set 路数=:路数"_s).bind(u"路数"_s, c.lines).exec();
     } else {
         m_settings.callerIdMode.clear();
-        SqlQuery(temp, QStringLiteral("update 串口编号 set 编号=:编号"))
-            .bind(QStringLiteral("编号"), QStringLiteral("0"))
-            .exec();
+        SqlQuery(temp, u"update 串口编号 set 编号=:编号"_s).bind(u"编号"_s, u"0"_s).exec();
     }
     if (c.recording) {
-        m_settings.callerIdMode = QStringLiteral("录音登陆");
-        SqlQuery(temp, QStringLiteral("update 录音设备 set 录音设备=:录音设备"))
-            .bind(QStringLiteral("录音设备"), QStringLiteral("是"))
-            .exec();
+        m_settings.callerIdMode = u"录音登陆"_s;
+        SqlQuery(temp, u"update 录音设备 set 录音设备=:录音设备"_s).bind(u"录音设备"_s, u"是"_s).exec();
     } else {
-        SqlQuery(temp, QStringLiteral("update 录音设备 set 录音设备=:录音设备"))
-            .bind(QStringLiteral("录音设备"), QString())
-            .exec();
+        SqlQuery(temp, u"update 录音设备 set 录音设备=:录音设备"_s).bind(u"录音设备"_s, QString()).exec();
     }
 
     ensureColumnTypes(db);
 
-    m_settings.loadOem(IniFile(m_dm.path(QStringLiteral("oem.ini"))));
-    m_settings.loadSz(IniFile(m_dm.path(QStringLiteral("sz.ini"))));
+    m_settings.loadOem(IniFile(m_dm.path(u"oem.ini"_s)));
+    m_settings.loadSz(IniFile(m_dm.path(u"sz.ini"_s)));
 
     try {
         const RoomCharges::Result r =
             RoomCharges(db, m_settings, m_clock).recalc(RoomCharges::CallSite::Login);
         out.recalcError = r.error;
     } catch (const HotelError& e) {
-        out.recalcError = QStringLiteral("房费数据含有不自动计算的数据1,错误提示：") + e.message();
+        out.recalcError = u"房费数据含有不自动计算的数据1,错误提示："_s + e.message();
     }
 
-    SqlQuery(db, QStringLiteral("update 店内消费记录 set 参与打折=:参与打折 where 参与打折=:参与打折w"))
-        .bind(QStringLiteral("参与打折"), QStringLiteral("是"))
-        .bind(QStringLiteral("参与打折w"), QString())
+    SqlQuery(db, u"update 店内消费记录 set 参与打折=:参与打折 where 参与打折=:参与打折w"_s)
+        .bind(u"参与打折"_s, u"是"_s)
+        .bind(u"参与打折w"_s, QString())
         .exec();
-    SqlQuery(db, QStringLiteral("update 店内消费记录 set 参与打折=:参与打折 where 参与打折 is null"))
-        .bind(QStringLiteral("参与打折"), QStringLiteral("是"))
+    SqlQuery(db, u"update 店内消费记录 set 参与打折=:参与打折 where 参与打折 is null"_s)
+        .bind(u"参与打折"_s, u"是"_s)
         .exec();
-    SqlQuery(db,
-             QStringLiteral("update 酒店手牌表 set 应收房费单价=:应收房费单价 where 应收房费单价 is null"))
-        .bind(QStringLiteral("应收房费单价"), Money())
+    SqlQuery(db, u"update 酒店手牌表 set 应收房费单价=:应收房费单价 where 应收房费单价 is null"_s)
+        .bind(u"应收房费单价"_s, Money())
         .exec();
-    SqlQuery(db,
-             QStringLiteral("update 酒店手牌表 set 实收房费单价=:实收房费单价 where 实收房费单价 is null"))
-        .bind(QStringLiteral("实收房费单价"), Money())
+    SqlQuery(db, u"update 酒店手牌表 set 实收房费单价=:实收房费单价 where 实收房费单价 is null"_s)
+        .bind(u"实收房费单价"_s, Money())
         .exec();
 
     // Hotel settings, and with them the reminder settings and the default warehouse.
@@ -150,13 +139,13 @@ constexpr TypedColumn kTypedColumns[] = {
 
 QString declaredType(const DbSession& db, const QString& table, const QString& column) {
     if (db.isSqlite()) {
-        SqlQuery q(db, QStringLiteral("select type from pragma_table_info(:t) where name=:c"));
-        q.bind(QStringLiteral("t"), table).bind(QStringLiteral("c"), column).exec();
+        SqlQuery q(db, u"select type from pragma_table_info(:t) where name=:c"_s);
+        q.bind(u"t"_s, table).bind(u"c"_s, column).exec();
         return q.next() ? q.text(0).toUpper() : QString();
     }
-    SqlQuery q(db, QStringLiteral("select data_type from information_schema.columns where "
-                                  "table_schema=current_schema() and table_name=:t and column_name=:c"));
-    q.bind(QStringLiteral("t"), table).bind(QStringLiteral("c"), column).exec();
+    SqlQuery q(db, u"select data_type from information_schema.columns where "
+                   "table_schema=current_schema() and table_name=:t and column_name=:c"_s);
+    q.bind(u"t"_s, table).bind(u"c"_s, column).exec();
     return q.next() ? q.text(0).toLower() : QString();
 }
 
@@ -178,19 +167,18 @@ QStringList LoginService::ensureColumnTypes(const DbSession& db) {
             continue;
         }
         const bool money = c->kind == Schema::Kind::Money;
-        const QString want = money ? QStringLiteral("bigint") : QStringLiteral("timestamp without time zone");
+        const QString want = money ? u"bigint"_s : u"timestamp without time zone"_s;
         if (have == want || have.isEmpty())
             continue;
-        const QString type = money ? QStringLiteral("bigint") : QStringLiteral("timestamp(0)");
+        const QString type = money ? u"bigint"_s : u"timestamp(0)"_s;
         // Money is kept as ten-thousandths: a decimal column is scaled, never truncated.
-        const bool decimal = have == QStringLiteral("numeric") || have == QStringLiteral("money") ||
-                             have == QStringLiteral("double precision") || have == QStringLiteral("real");
+        const bool decimal =
+            have == u"numeric"_s || have == u"money"_s || have == u"double precision"_s || have == u"real"_s;
         const QString cast =
-            money && decimal ? QStringLiteral("round(") + column + QStringLiteral("::numeric*10000)::bigint")
-                             : column + QStringLiteral("::") + type;
+            money && decimal ? u"round("_s + column + u"::numeric*10000)::bigint"_s : column + u"::"_s + type;
         // Table and column names come from the fixed list above.
-        db.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") + column +
-                QStringLiteral(" TYPE ") + type + QStringLiteral(" USING ") + cast);
+        db.exec(u"ALTER TABLE "_s + table + u" ALTER COLUMN "_s + column + u" TYPE "_s + type + u" USING "_s +
+                cast);
         converted << table + u'.' + column;
     }
     return converted;

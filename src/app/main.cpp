@@ -1,9 +1,9 @@
 // The front-desk program: data module, room board, login.
 #include "app/ui/Tlogin.h"
 #include "app/ui/Tmain.h"
-#include "app/ui/windowopeners.h"
 #include "app/ui/appstyle.h"
 #include "app/ui/uiprompt.h"
+#include "app/ui/windowopeners.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/hotelhome.h"
@@ -24,6 +24,8 @@
 #include <QTranslator>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // $HOTEL_SCREENSHOT=file.png (documentation and visual checks): with $HOTEL_SCREENSHOT_LOGIN=user:password
@@ -35,13 +37,12 @@ void scheduleScreenshot(Tlogin& login) {
     if (file.isEmpty() || !credentials.contains(u':'))
         return;
     QTimer::singleShot(1200, &login, [&login, file, credentials] {
-        login.findChild<QComboBox*>(QStringLiteral("ComboBox1"))
-            ->setCurrentText(credentials.section(u':', 0, 0));
-        login.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(credentials.section(u':', 1));
+        login.findChild<QComboBox*>(u"ComboBox1"_s)->setCurrentText(credentials.section(u':', 0, 0));
+        login.findChild<QLineEdit*>(u"Edit2"_s)->setText(credentials.section(u':', 1));
         QString loginFile = file;
-        loginFile.replace(QStringLiteral(".png"), QStringLiteral("-login.png"));
+        loginFile.replace(u".png"_s, u"-login.png"_s);
         login.grab().save(loginFile);
-        login.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        login.findChild<QPushButton*>(u"BitBtn1"_s)->click();
         const QString room = qEnvironmentVariable("HOTEL_SCREENSHOT_ROOM");
         if (!room.isEmpty() && Tmain::instance())
             Tmain::instance()->shuaxindan(room);
@@ -57,44 +58,42 @@ void scheduleScreenshot(Tlogin& login) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("酒店客房管理系统"));
-    QApplication::setApplicationDisplayName(QStringLiteral("酒店客房管理系统"));
+    QApplication::setApplicationName(u"酒店客房管理系统"_s);
+    QApplication::setApplicationDisplayName(u"酒店客房管理系统"_s);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QTranslator qtbase;
-    if (qtbase.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (qtbase.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtbase);
     AppStyle::apply(app);
 
     QCommandLineParser args;
     args.addHelpOption();
-    args.addOption({QStringLiteral("home"), QStringLiteral("酒店数据目录"), QStringLiteral("DIR")});
-    args.addOption(
-        {QStringLiteral("now"), QStringLiteral("固定程序时间 yyyy-MM-dd HH:mm:ss"), QStringLiteral("T")});
+    args.addOption({u"home"_s, u"酒店数据目录"_s, u"DIR"_s});
+    args.addOption({u"now"_s, u"固定程序时间 yyyy-MM-dd HH:mm:ss"_s, u"T"_s});
     args.process(app);
 
     std::unique_ptr<TDM> dm;
     try {
         Clock::instance().fixFromEnvironment();
-        if (args.isSet(QStringLiteral("now")))
-            Clock::instance().fixFromText(args.value(QStringLiteral("now")));
-        dm = std::make_unique<TDM>(HotelHome::resolve(args.value(QStringLiteral("home"))));
+        if (args.isSet(u"now"_s))
+            Clock::instance().fixFromText(args.value(u"now"_s));
+        dm = std::make_unique<TDM>(HotelHome::resolve(args.value(u"home"_s)));
     } catch (const TDM::ConnectFailed&) {
         UiPrompt::info(nullptr, TDM::kConnectFailed);
         const QString dbsetup =
-            QDir(QApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../dbsetup/dbsetup"));
-        const QString local =
-            QDir(QApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("dbsetup"));
+            QDir(QApplication::applicationDirPath()).absoluteFilePath(u"../dbsetup/dbsetup"_s);
+        const QString local = QDir(QApplication::applicationDirPath()).absoluteFilePath(u"dbsetup"_s);
         QProcess::startDetached(QFile::exists(local) ? local : dbsetup, {});
         return 1;
     } catch (const HotelError& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("酒店客房管理系统"), e.message());
+        QMessageBox::critical(nullptr, u"酒店客房管理系统"_s, e.message());
         return 1;
     }
 
     Tmain main(*dm);
     registerWindowOpeners(main, *dm);
-    AppStyle::applySkin(app, dm->path(QStringLiteral("skin.qss")));
+    AppStyle::applySkin(app, dm->path(u"skin.qss"_s));
     Tlogin login(*dm, &main);
     main.setLoginWindow(&login);
     scheduleScreenshot(login);

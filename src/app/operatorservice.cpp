@@ -6,12 +6,14 @@
 #include "db/sqlquery.h"
 #include "rights.h"
 
+using namespace Qt::StringLiterals;
+
 QStringList OperatorService::users() const {
     QStringList out;
-    SqlQuery q(m_db, QStringLiteral("select * from 登陆 order by id"));
+    SqlQuery q(m_db, u"select * from 登陆 order by id"_s);
     q.exec();
     while (q.next())
-        out << q.text(QStringLiteral("用户"));
+        out << q.text(u"用户"_s);
     return out;
 }
 
@@ -27,97 +29,89 @@ OperatorService::Operator OperatorService::read(const QString& sql, const QStrin
     if (!q.next())
         return op;
     op.found = true;
-    op.id = q.integer(QStringLiteral("id"));
-    op.user = q.text(QStringLiteral("用户"));
-    op.name = q.text(QStringLiteral("姓名"));
+    op.id = q.integer(u"id"_s);
+    op.user = q.text(u"用户"_s);
+    op.name = q.text(u"姓名"_s);
     for (int i = 1; i <= 9; ++i)
-        op.rights << q.text(QStringLiteral("right%1").arg(i));
+        op.rights << q.text(u"right%1"_s.arg(i));
     return op;
 }
 
 OperatorService::Operator OperatorService::byUser(const QString& user) const {
-    return read(QStringLiteral("select * from 登陆 where 用户=:用户"), QStringLiteral("用户"), user);
+    return read(u"select * from 登陆 where 用户=:用户"_s, u"用户"_s, user);
 }
 
 OperatorService::Operator OperatorService::byId(qint64 id) const {
-    return read(QStringLiteral("select * from 登陆 where id=:id"), QStringLiteral("id"),
-                QVariant(qlonglong(id)));
+    return read(u"select * from 登陆 where id=:id"_s, u"id"_s, QVariant(qlonglong(id)));
 }
 
 QString OperatorService::fullName(const QString& user) const {
-    SqlQuery q(m_db, QStringLiteral("select 姓名 from 登陆 where 用户=:用户"));
-    q.bind(QStringLiteral("用户"), user).exec();
+    SqlQuery q(m_db, u"select 姓名 from 登陆 where 用户=:用户"_s);
+    q.bind(u"用户"_s, user).exec();
     return q.next() ? q.text(0) : QString();
 }
 
 int OperatorService::fillMissingRights() const {
-    SqlQuery q(m_db,
-               QStringLiteral("update 登陆 set right1=:right1,right2=:right2,right3=:right3,right4=:right4,"
-                              "right5=:right5,right6=:right6,right7=:right7,right8=:right8,right9=:right9 "
-                              "where right1 is null"));
+    SqlQuery q(m_db, u"update 登陆 set right1=:right1,right2=:right2,right3=:right3,right4=:right4,"
+                     "right5=:right5,right6=:right6,right7=:right7,right8=:right8,right9=:right9 "
+                     "where right1 is null"_s);
     for (int i = 1; i <= 9; ++i)
-        q.bind(QStringLiteral("right%1").arg(i), Rights::allGranted());
+        q.bind(u"right%1"_s.arg(i), Rights::allGranted());
     q.exec();
     return q.rowsAffected();
 }
 
 void OperatorService::setRight(const QString& user, int string, const QString& value) const {
     if (string < 1 || string > 9)
-        throw HotelError(QStringLiteral("权限类别不正确：%1").arg(string));
-    const QString column = QStringLiteral("right%1").arg(string);
+        throw HotelError(u"权限类别不正确：%1"_s.arg(string));
+    const QString column = u"right%1"_s.arg(string);
     // The column name comes from the fixed list above, never from input.
-    SqlQuery q(m_db, QStringLiteral("update 登陆 set ") + column + QStringLiteral("=:") + column +
-                         QStringLiteral(" where 用户=:用户"));
-    q.bind(column, value).bind(QStringLiteral("用户"), user).exec();
+    SqlQuery q(m_db, u"update 登陆 set "_s + column + u"=:"_s + column + u" where 用户=:用户"_s);
+    q.bind(column, value).bind(u"用户"_s, user).exec();
 }
 
 void OperatorService::add(const QString& user, const QString& password, const QString& repeat,
                           const QString& name) const {
     if (user.isEmpty())
-        throw HotelError(QStringLiteral("请输入用户名"));
+        throw HotelError(u"请输入用户名"_s);
     if (password.isEmpty())
-        throw HotelError(QStringLiteral("请输入密码"));
+        throw HotelError(u"请输入密码"_s);
     if (password != repeat)
-        throw HotelError(QStringLiteral("两次密码输入的不一致！！"));
+        throw HotelError(u"两次密码输入的不一致！！"_s);
     if (byUser(user).found)
-        throw HotelError(QStringLiteral("此用户名已经存在！！"));
-    SqlQuery q(m_db,
-               QStringLiteral("insert into 登陆 (用户,密码,姓名,right1,right2,right3,right4,right5,right6,"
-                              "right7,right8,right9) values (:用户,:密码,:姓名,:right1,:right2,:right3,"
-                              ":right4,:right5,:right6,:right7,:right8,:right9)"));
-    q.bind(QStringLiteral("用户"), user)
-        .bind(QStringLiteral("密码"), PasswordHash::hash(password))
-        .bind(QStringLiteral("姓名"), name);
+        throw HotelError(u"此用户名已经存在！！"_s);
+    SqlQuery q(m_db, u"insert into 登陆 (用户,密码,姓名,right1,right2,right3,right4,right5,right6,"
+                     "right7,right8,right9) values (:用户,:密码,:姓名,:right1,:right2,:right3,"
+                     ":right4,:right5,:right6,:right7,:right8,:right9)"_s);
+    q.bind(u"用户"_s, user).bind(u"密码"_s, PasswordHash::hash(password)).bind(u"姓名"_s, name);
     for (int i = 1; i <= 9; ++i)
-        q.bind(QStringLiteral("right%1").arg(i), Rights::noneGranted());
+        q.bind(u"right%1"_s.arg(i), Rights::noneGranted());
     q.exec();
 }
 
 void OperatorService::update(qint64 id, const QString& user, const QString& password, const QString& repeat,
                              const QString& name) const {
     if (password != repeat)
-        throw HotelError(QStringLiteral("两次密码输入的不一致！！"));
+        throw HotelError(u"两次密码输入的不一致！！"_s);
     if (password.isEmpty()) {
-        SqlQuery(m_db, QStringLiteral("update 登陆 set 用户=:用户,姓名=:姓名 where id=:id"))
-            .bind(QStringLiteral("用户"), user)
-            .bind(QStringLiteral("姓名"), name)
-            .bind(QStringLiteral("id"), id)
+        SqlQuery(m_db, u"update 登陆 set 用户=:用户,姓名=:姓名 where id=:id"_s)
+            .bind(u"用户"_s, user)
+            .bind(u"姓名"_s, name)
+            .bind(u"id"_s, id)
             .exec();
         return;
     }
-    SqlQuery(m_db, QStringLiteral("update 登陆 set 用户=:用户,密码=:密码 ,姓名=:姓名 where id=:id"))
-        .bind(QStringLiteral("用户"), user)
-        .bind(QStringLiteral("密码"), PasswordHash::hash(password))
-        .bind(QStringLiteral("姓名"), name)
-        .bind(QStringLiteral("id"), id)
+    SqlQuery(m_db, u"update 登陆 set 用户=:用户,密码=:密码 ,姓名=:姓名 where id=:id"_s)
+        .bind(u"用户"_s, user)
+        .bind(u"密码"_s, PasswordHash::hash(password))
+        .bind(u"姓名"_s, name)
+        .bind(u"id"_s, id)
         .exec();
 }
 
 bool OperatorService::remove(const QString& user) const {
     if (!byUser(user).found)
         return false;
-    SqlQuery(m_db, QStringLiteral("delete from 登陆 where 用户=:用户"))
-        .bind(QStringLiteral("用户"), user)
-        .exec();
+    SqlQuery(m_db, u"delete from 登陆 where 用户=:用户"_s).bind(u"用户"_s, user).exec();
     return true;
 }

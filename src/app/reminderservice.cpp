@@ -3,29 +3,30 @@
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kYes = QStringLiteral("是");
+const QString kYes = u"是"_s;
 QString yesNo(bool b) {
-    return b ? QStringLiteral("是") : QStringLiteral("否");
+    return b ? u"是"_s : u"否"_s;
 }
 
 QList<ReminderService::Member> members(SqlQuery& q) {
     QList<ReminderService::Member> out;
     while (q.next()) {
-        const QDateTime born = q.dateTime(QStringLiteral("出生日期"));
-        out << ReminderService::Member{q.text(QStringLiteral("姓名")),
-                                       q.text(QStringLiteral("性别")),
-                                       q.text(QStringLiteral("会员卡类型")),
-                                       q.text(QStringLiteral("卡号")),
-                                       q.text(QStringLiteral("联系电话")),
-                                       born.isValid() ? born.date().toString(QStringLiteral("yyyy-MM-dd"))
-                                                      : QString(),
-                                       q.money(QStringLiteral("储值金额")).toString(),
-                                       q.text(QStringLiteral("折扣率")),
-                                       q.text(QStringLiteral("身份证号")),
-                                       q.text(QStringLiteral("客户单位")),
-                                       q.text(QStringLiteral("联系地址"))};
+        const QDateTime born = q.dateTime(u"出生日期"_s);
+        out << ReminderService::Member{q.text(u"姓名"_s),
+                                       q.text(u"性别"_s),
+                                       q.text(u"会员卡类型"_s),
+                                       q.text(u"卡号"_s),
+                                       q.text(u"联系电话"_s),
+                                       born.isValid() ? born.date().toString(u"yyyy-MM-dd"_s) : QString(),
+                                       q.money(u"储值金额"_s).toString(),
+                                       q.text(u"折扣率"_s),
+                                       q.text(u"身份证号"_s),
+                                       q.text(u"客户单位"_s),
+                                       q.text(u"联系地址"_s)};
     }
     return out;
 }
@@ -33,7 +34,7 @@ QList<ReminderService::Member> members(SqlQuery& q) {
 QList<ReminderService::DueRoom> dueRooms(SqlQuery& q) {
     QList<ReminderService::DueRoom> out;
     while (q.next())
-        out << ReminderService::DueRoom{q.text(QStringLiteral("手牌号")), q.text(QStringLiteral("开单时间"))};
+        out << ReminderService::DueRoom{q.text(u"手牌号"_s), q.text(u"开单时间"_s)};
     return out;
 }
 
@@ -45,83 +46,75 @@ QDateTime ReminderService::timeValue(const QTime& t) {
 
 ReminderService::Settings ReminderService::load() const {
     Settings s;
-    SqlQuery q(m_db, QStringLiteral("select * from 提醒设置"));
+    SqlQuery q(m_db, u"select * from 提醒设置"_s);
     q.exec();
     if (!q.next())
         return s;
-    s.birthday = q.text(QStringLiteral("生日提醒")) == kYes;
-    s.birthdayDays = int(q.integer(QStringLiteral("生日提醒天数")));
-    s.idleCustomers = q.text(QStringLiteral("未消费提醒")) == kYes;
-    s.idleCustomerDays = int(q.integer(QStringLiteral("未消费提醒天数")));
-    s.daily = q.text(QStringLiteral("每日提醒")) == kYes;
-    const QDateTime t = q.dateTime(QStringLiteral("每日提醒时间"));
+    s.birthday = q.text(u"生日提醒"_s) == kYes;
+    s.birthdayDays = int(q.integer(u"生日提醒天数"_s));
+    s.idleCustomers = q.text(u"未消费提醒"_s) == kYes;
+    s.idleCustomerDays = int(q.integer(u"未消费提醒天数"_s));
+    s.daily = q.text(u"每日提醒"_s) == kYes;
+    const QDateTime t = q.dateTime(u"每日提醒时间"_s);
     s.dailyTime = t.isValid() ? t.time() : QTime();
-    s.hourly = q.text(QStringLiteral("钟点房提醒")) == kYes;
-    s.hourlyMinutes = int(q.integer(QStringLiteral("钟点房提醒提前分钟")));
+    s.hourly = q.text(u"钟点房提醒"_s) == kYes;
+    s.hourlyMinutes = int(q.integer(u"钟点房提醒提前分钟"_s));
     return s;
 }
 
 void ReminderService::save(const Settings& s) const {
-    SqlQuery q(m_db,
-               QStringLiteral("update 提醒设置 set 生日提醒=:生日提醒,生日提醒天数=:生日提醒天数,"
-                              "未消费提醒=:未消费提醒,未消费提醒天数=:未消费提醒天数,每日提醒=:每日提醒,"
-                              "每日提醒时间=:每日提醒时间,钟点房提醒=:钟点房提醒,"
-                              "钟点房提醒提前分钟=:钟点房提醒提前分钟"));
-    q.bind(QStringLiteral("生日提醒"), yesNo(s.birthday))
-        .bind(QStringLiteral("生日提醒天数"), s.birthdayDays)
-        .bind(QStringLiteral("未消费提醒"), yesNo(s.idleCustomers))
-        .bind(QStringLiteral("未消费提醒天数"), s.idleCustomerDays)
-        .bind(QStringLiteral("每日提醒"), yesNo(s.daily))
-        .bind(QStringLiteral("每日提醒时间"), timeValue(s.dailyTime.isValid() ? s.dailyTime : QTime(0, 0)))
-        .bind(QStringLiteral("钟点房提醒"), yesNo(s.hourly))
-        .bind(QStringLiteral("钟点房提醒提前分钟"), s.hourlyMinutes)
+    SqlQuery q(m_db, u"update 提醒设置 set 生日提醒=:生日提醒,生日提醒天数=:生日提醒天数,"
+                     "未消费提醒=:未消费提醒,未消费提醒天数=:未消费提醒天数,每日提醒=:每日提醒,"
+                     "每日提醒时间=:每日提醒时间,钟点房提醒=:钟点房提醒,"
+                     "钟点房提醒提前分钟=:钟点房提醒提前分钟"_s);
+    q.bind(u"生日提醒"_s, yesNo(s.birthday))
+        .bind(u"生日提醒天数"_s, s.birthdayDays)
+        .bind(u"未消费提醒"_s, yesNo(s.idleCustomers))
+        .bind(u"未消费提醒天数"_s, s.idleCustomerDays)
+        .bind(u"每日提醒"_s, yesNo(s.daily))
+        .bind(u"每日提醒时间"_s, timeValue(s.dailyTime.isValid() ? s.dailyTime : QTime(0, 0)))
+        .bind(u"钟点房提醒"_s, yesNo(s.hourly))
+        .bind(u"钟点房提醒提前分钟"_s, s.hourlyMinutes)
         .exec();
 }
 
 QList<ReminderService::DueRoom> ReminderService::dailyCheckoutRooms(const QDateTime& now) const {
-    SqlQuery q(m_db,
-               QStringLiteral("select * from 酒店手牌表 where 开单时间<=:开单时间 and 使用状态=:使用状态 "
-                              "order by 手牌号"));
-    q.bind(QStringLiteral("开单时间"), QDateTime(now.date(), QTime(6, 0)))
-        .bind(QStringLiteral("使用状态"), QStringLiteral("占用"))
-        .exec();
+    SqlQuery q(m_db, u"select * from 酒店手牌表 where 开单时间<=:开单时间 and 使用状态=:使用状态 "
+                     "order by 手牌号"_s);
+    q.bind(u"开单时间"_s, QDateTime(now.date(), QTime(6, 0))).bind(u"使用状态"_s, u"占用"_s).exec();
     return dueRooms(q);
 }
 
 QList<ReminderService::DueRoom> ReminderService::hourlyDueRooms(const QDateTime& now,
                                                                 int minutesAhead) const {
-    SqlQuery q(m_db,
-               QStringLiteral("select * from 酒店手牌表 where 开单时间=:开单时间 and 使用状态=:使用状态 "
-                              "order by 手牌号"));
-    q.bind(QStringLiteral("开单时间"), now.addSecs(-3 * 3600 + qint64(minutesAhead) * 60))
-        .bind(QStringLiteral("使用状态"), QStringLiteral("钟点房"))
+    SqlQuery q(m_db, u"select * from 酒店手牌表 where 开单时间=:开单时间 and 使用状态=:使用状态 "
+                     "order by 手牌号"_s);
+    q.bind(u"开单时间"_s, now.addSecs(-3 * 3600 + qint64(minutesAhead) * 60))
+        .bind(u"使用状态"_s, u"钟点房"_s)
         .exec();
     return dueRooms(q);
 }
 
 QList<ReminderService::Member> ReminderService::birthdays(const QDate& from, const QDate& to,
                                                           QChar sep) const {
-    const QString fmt = QStringLiteral("yyyy%1MM%1dd").arg(sep);
-    SqlQuery q(m_db,
-               QStringLiteral("select * from 会员卡表 where 生日3 between :sr1 and :sr2 order by 生日3"));
-    q.bind(QStringLiteral("sr1"), from.toString(fmt)).bind(QStringLiteral("sr2"), to.toString(fmt)).exec();
+    const QString fmt = u"yyyy%1MM%1dd"_s.arg(sep);
+    SqlQuery q(m_db, u"select * from 会员卡表 where 生日3 between :sr1 and :sr2 order by 生日3"_s);
+    q.bind(u"sr1"_s, from.toString(fmt)).bind(u"sr2"_s, to.toString(fmt)).exec();
     return members(q);
 }
 
 QList<ReminderService::Member> ReminderService::idleMembers(const QDate& before) const {
-    SqlQuery q(
-        m_db,
-        QStringLiteral("select * from 会员卡表 where 最后消费时间<:sj or 最后消费时间 is null order by id"));
-    q.bind(QStringLiteral("sj"), QDateTime(before, QTime(0, 0))).exec();
+    SqlQuery q(m_db, u"select * from 会员卡表 where 最后消费时间<:sj or 最后消费时间 is null order by id"_s);
+    q.bind(u"sj"_s, QDateTime(before, QTime(0, 0))).exec();
     return members(q);
 }
 
 int ReminderService::sweepDirtyRooms(const QDateTime& now, int minutes) const {
-    SqlQuery q(m_db, QStringLiteral("update 酒店手牌表 set 使用状态=:使用状态s where 使用状态=:使用状态w and "
-                                    "结账时间<=:结账时间"));
-    q.bind(QStringLiteral("使用状态s"), QStringLiteral("空闲"))
-        .bind(QStringLiteral("使用状态w"), QStringLiteral("脏台"))
-        .bind(QStringLiteral("结账时间"), now.addSecs(-qint64(minutes) * 60))
+    SqlQuery q(m_db, u"update 酒店手牌表 set 使用状态=:使用状态s where 使用状态=:使用状态w and "
+                     "结账时间<=:结账时间"_s);
+    q.bind(u"使用状态s"_s, u"空闲"_s)
+        .bind(u"使用状态w"_s, u"脏台"_s)
+        .bind(u"结账时间"_s, now.addSecs(-qint64(minutes) * 60))
         .exec();
     return q.rowsAffected();
 }

@@ -1,5 +1,7 @@
 #include "rights.h"
 
+using namespace Qt::StringLiterals;
+
 namespace Rights {
 
 namespace {
@@ -65,9 +67,8 @@ QList<Permission> category(int string) {
 }
 
 QStringList categoryCaptions() {
-    return {QStringLiteral("1. 基础设置"), QStringLiteral("2. 日常业务"), QStringLiteral("3. 库存管理"),
-            QStringLiteral("4. 会员管理"), QStringLiteral("5. 积分管理"), QStringLiteral("6. 回访管理"),
-            QStringLiteral("7. 业务查询"), QStringLiteral("8. 系统设置"), QStringLiteral("9. 帮助")};
+    return {u"1. 基础设置"_s, u"2. 日常业务"_s, u"3. 库存管理"_s, u"4. 会员管理"_s, u"5. 积分管理"_s,
+            u"6. 回访管理"_s, u"7. 业务查询"_s, u"8. 系统设置"_s, u"9. 帮助"_s};
 }
 
 QString allGranted() {

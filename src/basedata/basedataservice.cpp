@@ -9,9 +9,11 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kKey = QStringLiteral("类型");
+const QString kKey = u"类型"_s;
 
 QString required(const QString& value, const QString& message) {
     const QString v = value.trimmed();
@@ -25,7 +27,7 @@ QString hourText(const QString& text, const QString& what) {
     bool ok = false;
     const int h = text.trimmed().toInt(&ok);
     if (!ok || h < 0 || h > 23)
-        throw HotelError(QStringLiteral("%1必须是0到23之间的整数！！").arg(what));
+        throw HotelError(u"%1必须是0到23之间的整数！！"_s.arg(what));
     return QString::number(h);
 }
 
@@ -33,7 +35,7 @@ QString wholeNumber(const QString& text, const QString& what, int minimum) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     if (!ok || n < minimum)
-        throw HotelError(QStringLiteral("%1必须是不小于%2的整数！！").arg(what).arg(minimum));
+        throw HotelError(u"%1必须是不小于%2的整数！！"_s.arg(what).arg(minimum));
     return QString::number(n);
 }
 
@@ -42,7 +44,7 @@ Money moneyField(const QString& text, const QString& what) {
         return Money();
     Money m;
     if (!Money::tryParse(text, &m))
-        throw HotelError(QStringLiteral("%1“%2”不是有效的数字！！").arg(what, text.trimmed()));
+        throw HotelError(u"%1“%2”不是有效的数字！！"_s.arg(what, text.trimmed()));
     return m;
 }
 
@@ -52,14 +54,14 @@ BaseDataService::BaseDataService(const DbSession& db, AppSettings& settings)
     : m_db(db), m_settings(settings) {}
 
 bool BaseDataService::roomExists(const QString& room) const {
-    SqlQuery q(m_db, QStringLiteral("select 1 from 酒店手牌表 where 手牌号=:手牌号"));
-    q.bind(QStringLiteral("手牌号"), room).exec();
+    SqlQuery q(m_db, u"select 1 from 酒店手牌表 where 手牌号=:手牌号"_s);
+    q.bind(u"手牌号"_s, room).exec();
     return q.next();
 }
 
 bool BaseDataService::roomHasOpenLines(const QString& room) const {
-    SqlQuery q(m_db, QStringLiteral("select 1 from 店内消费记录 where 手牌号=:手牌号"));
-    q.bind(QStringLiteral("手牌号"), room).exec();
+    SqlQuery q(m_db, u"select 1 from 店内消费记录 where 手牌号=:手牌号"_s);
+    q.bind(u"手牌号"_s, room).exec();
     return q.next();
 }
 
@@ -67,16 +69,16 @@ BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fro
                                                               const QString& prefix,
                                                               const QString& roomType) const {
     if (fromText.trimmed().isEmpty() || toText.trimmed().isEmpty())
-        throw HotelError(QStringLiteral("手牌范围填写错误！！"));
+        throw HotelError(u"手牌范围填写错误！！"_s);
     if (roomType.trimmed().isEmpty())
-        throw HotelError(QStringLiteral("包房类型填写错误！！"));
+        throw HotelError(u"包房类型填写错误！！"_s);
     bool okFrom = false, okTo = false;
     const qint64 from = fromText.trimmed().toLongLong(&okFrom);
     const qint64 to = toText.trimmed().toLongLong(&okTo);
     if (!okFrom || !okTo || from < 0 || to < 0)
-        throw HotelError(QStringLiteral("手牌范围填写错误！！手牌范围必须是整数。"));
+        throw HotelError(u"手牌范围填写错误！！手牌范围必须是整数。"_s);
     if (to - from >= 1000)
-        throw HotelError(QStringLiteral("手牌范围填写错误！！一次最多增加1000个房间。"));
+        throw HotelError(u"手牌范围填写错误！！一次最多增加1000个房间。"_s);
 
     BatchResult r;
     for (qint64 n = from; n <= to; ++n)
@@ -84,40 +86,39 @@ BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fro
     Transaction tx(m_db);
     for (const QString& room : r.created) {
         if (roomExists(room))
-            throw HotelError(QStringLiteral("房间 %1 已经存在，没有增加任何房间！！").arg(room));
+            throw HotelError(u"房间 %1 已经存在，没有增加任何房间！！"_s.arg(room));
     }
-    SqlQuery ins(m_db, QStringLiteral("insert into 酒店手牌表 (手牌号,包房类型) values (:手牌号,:包房类型)"));
+    SqlQuery ins(m_db, u"insert into 酒店手牌表 (手牌号,包房类型) values (:手牌号,:包房类型)"_s);
     for (const QString& room : r.created)
-        ins.bind(QStringLiteral("手牌号"), room).bind(QStringLiteral("包房类型"), roomType).exec();
+        ins.bind(u"手牌号"_s, room).bind(u"包房类型"_s, roomType).exec();
     tx.commit();
     return r;
 }
 
 void BaseDataService::addRoom(const QString& roomText, const QString& roomType) const {
-    const QString room = required(roomText, QStringLiteral("请输入手牌号！！"));
+    const QString room = required(roomText, u"请输入手牌号！！"_s);
     Transaction tx(m_db);
     if (roomExists(room))
-        throw HotelError(QStringLiteral("房间 %1 已经存在！！").arg(room));
-    SqlQuery(m_db, QStringLiteral("insert into 酒店手牌表 (手牌号,包房类型) values (:手牌号,:包房类型)"))
-        .bind(QStringLiteral("手牌号"), room)
-        .bind(QStringLiteral("包房类型"), roomType)
+        throw HotelError(u"房间 %1 已经存在！！"_s.arg(room));
+    SqlQuery(m_db, u"insert into 酒店手牌表 (手牌号,包房类型) values (:手牌号,:包房类型)"_s)
+        .bind(u"手牌号"_s, room)
+        .bind(u"包房类型"_s, roomType)
         .exec();
     tx.commit();
 }
 
 void BaseDataService::updateRoom(const QString& room, const QString& newNumberText,
                                  const QString& roomType) const {
-    const QString newNumber = required(newNumberText, QStringLiteral("请输入手牌号！！"));
+    const QString newNumber = required(newNumberText, u"请输入手牌号！！"_s);
     Transaction tx(m_db);
     if (roomHasOpenLines(room))
-        throw HotelError(QStringLiteral("此房间正在消费，不能修改"));
+        throw HotelError(u"此房间正在消费，不能修改"_s);
     if (newNumber != room && roomExists(newNumber))
-        throw HotelError(QStringLiteral("房间 %1 已经存在！！").arg(newNumber));
-    SqlQuery(m_db,
-             QStringLiteral("update 酒店手牌表 set 手牌号=:新号, 包房类型=:包房类型 where 手牌号=:手牌号"))
-        .bind(QStringLiteral("新号"), newNumber)
-        .bind(QStringLiteral("包房类型"), roomType)
-        .bind(QStringLiteral("手牌号"), room)
+        throw HotelError(u"房间 %1 已经存在！！"_s.arg(newNumber));
+    SqlQuery(m_db, u"update 酒店手牌表 set 手牌号=:新号, 包房类型=:包房类型 where 手牌号=:手牌号"_s)
+        .bind(u"新号"_s, newNumber)
+        .bind(u"包房类型"_s, roomType)
+        .bind(u"手牌号"_s, room)
         .exec();
     tx.commit();
 }
@@ -125,36 +126,33 @@ void BaseDataService::updateRoom(const QString& room, const QString& newNumberTe
 void BaseDataService::deleteRoom(const QString& room) const {
     Transaction tx(m_db);
     if (roomHasOpenLines(room))
-        throw HotelError(QStringLiteral("此房间正在消费，不能删除"));
-    SqlQuery(m_db, QStringLiteral("delete from 酒店手牌表 where 手牌号=:手牌号"))
-        .bind(QStringLiteral("手牌号"), room)
-        .exec();
+        throw HotelError(u"此房间正在消费，不能删除"_s);
+    SqlQuery(m_db, u"delete from 酒店手牌表 where 手牌号=:手牌号"_s).bind(u"手牌号"_s, room).exec();
     tx.commit();
 }
 
 void BaseDataService::saveRoomType(const QString& oldName, const QString& nameText, Money dayPrice,
                                    Money hourPrice) const {
-    const QString name = required(nameText, QStringLiteral("请输入包房类型！！"));
+    const QString name = required(nameText, u"请输入包房类型！！"_s);
     Transaction tx(m_db);
-    SqlQuery dup(m_db, QStringLiteral("select 1 from 酒店包房类型 where 包房类型=:包房类型"));
-    dup.bind(QStringLiteral("包房类型"), name).exec();
+    SqlQuery dup(m_db, u"select 1 from 酒店包房类型 where 包房类型=:包房类型"_s);
+    dup.bind(u"包房类型"_s, name).exec();
     if (name != oldName && dup.next())
-        throw HotelError(QStringLiteral("包房类型 %1 已经存在！！").arg(name));
+        throw HotelError(u"包房类型 %1 已经存在！！"_s.arg(name));
     if (oldName.isEmpty()) {
         SqlQuery(m_db,
-                 QStringLiteral(
-                     "insert into 酒店包房类型 (包房类型,单价,钟点房价) values (:包房类型,:单价,:钟点房价)"))
-            .bind(QStringLiteral("包房类型"), name)
-            .bind(QStringLiteral("单价"), dayPrice)
-            .bind(QStringLiteral("钟点房价"), hourPrice)
+                 u"insert into 酒店包房类型 (包房类型,单价,钟点房价) values (:包房类型,:单价,:钟点房价)"_s)
+            .bind(u"包房类型"_s, name)
+            .bind(u"单价"_s, dayPrice)
+            .bind(u"钟点房价"_s, hourPrice)
             .exec();
     } else {
-        SqlQuery(m_db, QStringLiteral("update 酒店包房类型 set 包房类型=:包房类型, 单价=:单价, "
-                                      "钟点房价=:钟点房价 where 包房类型=:原类型"))
-            .bind(QStringLiteral("包房类型"), name)
-            .bind(QStringLiteral("单价"), dayPrice)
-            .bind(QStringLiteral("钟点房价"), hourPrice)
-            .bind(QStringLiteral("原类型"), oldName)
+        SqlQuery(m_db, u"update 酒店包房类型 set 包房类型=:包房类型, 单价=:单价, "
+                       "钟点房价=:钟点房价 where 包房类型=:原类型"_s)
+            .bind(u"包房类型"_s, name)
+            .bind(u"单价"_s, dayPrice)
+            .bind(u"钟点房价"_s, hourPrice)
+            .bind(u"原类型"_s, oldName)
             .exec();
     }
     tx.commit();
@@ -162,78 +160,71 @@ void BaseDataService::saveRoomType(const QString& oldName, const QString& nameTe
 
 void BaseDataService::deleteRoomType(const QString& name) const {
     // Rooms of the type stay as they are.
-    SqlQuery(m_db, QStringLiteral("delete from 酒店包房类型 where 包房类型=:包房类型"))
-        .bind(QStringLiteral("包房类型"), name)
-        .exec();
+    SqlQuery(m_db, u"delete from 酒店包房类型 where 包房类型=:包房类型"_s).bind(u"包房类型"_s, name).exec();
 }
 
 void BaseDataService::saveCategory(const QString& oldName, const QString& nameText,
                                    const QString& needsWaiter, const QString& discountable) const {
     if (needsWaiter.trimmed().isEmpty())
-        throw HotelError(QStringLiteral("请选择是否需要服务生！！"));
-    const QString name = required(nameText, QStringLiteral("请输入类别！！"));
+        throw HotelError(u"请选择是否需要服务生！！"_s);
+    const QString name = required(nameText, u"请输入类别！！"_s);
     Transaction tx(m_db);
     if (oldName.isEmpty()) {
         SqlQuery(
             m_db,
-            QStringLiteral(
-                "insert into 酒店美容类别 (类别,是否需要服务生,是否参与打折) values (:类别,:服务生,:打折)"))
-            .bind(QStringLiteral("类别"), name)
-            .bind(QStringLiteral("服务生"), needsWaiter)
-            .bind(QStringLiteral("打折"), discountable)
+            u"insert into 酒店美容类别 (类别,是否需要服务生,是否参与打折) values (:类别,:服务生,:打折)"_s)
+            .bind(u"类别"_s, name)
+            .bind(u"服务生"_s, needsWaiter)
+            .bind(u"打折"_s, discountable)
             .exec();
     } else {
-        SqlQuery(m_db, QStringLiteral("update 酒店美容类别 set 类别=:类别, 是否需要服务生=:服务生, "
-                                      "是否参与打折=:打折 where 类别=:原类别"))
-            .bind(QStringLiteral("类别"), name)
-            .bind(QStringLiteral("服务生"), needsWaiter)
-            .bind(QStringLiteral("打折"), discountable)
-            .bind(QStringLiteral("原类别"), oldName)
+        SqlQuery(m_db, u"update 酒店美容类别 set 类别=:类别, 是否需要服务生=:服务生, "
+                       "是否参与打折=:打折 where 类别=:原类别"_s)
+            .bind(u"类别"_s, name)
+            .bind(u"服务生"_s, needsWaiter)
+            .bind(u"打折"_s, discountable)
+            .bind(u"原类别"_s, oldName)
             .exec();
     }
     tx.commit();
 }
 
 void BaseDataService::deleteCategory(const QString& name) const {
-    SqlQuery(m_db, QStringLiteral("delete from 酒店美容类别 where 类别=:类别"))
-        .bind(QStringLiteral("类别"), name)
-        .exec();
+    SqlQuery(m_db, u"delete from 酒店美容类别 where 类别=:类别"_s).bind(u"类别"_s, name).exec();
 }
 
 void BaseDataService::saveItem(const QString& oldName, const Item& item) const {
-    const QString name = required(item.name, QStringLiteral("请输入项目名称！！"));
-    const Money price = moneyField(item.price, QStringLiteral("销售价格"));
-    const Money cost = moneyField(item.cost, QStringLiteral("成本"));
-    const Money commission = moneyField(item.commission, QStringLiteral("项目提成"));
-    const QString stockFlag = item.stockKept ? QStringLiteral("是") : QStringLiteral("否");
+    const QString name = required(item.name, u"请输入项目名称！！"_s);
+    const Money price = moneyField(item.price, u"销售价格"_s);
+    const Money cost = moneyField(item.cost, u"成本"_s);
+    const Money commission = moneyField(item.commission, u"项目提成"_s);
+    const QString stockFlag = item.stockKept ? u"是"_s : u"否"_s;
     Transaction tx(m_db);
-    SqlQuery dup(m_db, QStringLiteral("select 1 from 酒店服务项目 where 项目名称=:项目名称"));
-    dup.bind(QStringLiteral("项目名称"), name).exec();
+    SqlQuery dup(m_db, u"select 1 from 酒店服务项目 where 项目名称=:项目名称"_s);
+    dup.bind(u"项目名称"_s, name).exec();
     if (name != oldName && dup.next())
-        throw HotelError(QStringLiteral("服务项目 %1 已经存在！！").arg(name));
+        throw HotelError(u"服务项目 %1 已经存在！！"_s.arg(name));
     const QString sql =
         oldName.isEmpty()
-            ? QStringLiteral(
-                  "insert into 酒店服务项目 "
-                  "(项目编号,项目名称,项目拼音,项目类别,项目价格,成本,提成,项目描述,参与库存计算) "
-                  "values "
-                  "(:项目编号,:项目名称,:项目拼音,:项目类别,:项目价格,:成本,:提成,:项目描述,:参与库存计算)")
-            : QStringLiteral(
-                  "update 酒店服务项目 set 项目编号=:项目编号, 项目名称=:项目名称, 项目拼音=:项目拼音, "
-                  "项目类别=:项目类别, 项目价格=:项目价格, 成本=:成本, 提成=:提成, 项目描述=:项目描述, "
-                  "参与库存计算=:参与库存计算 where 项目名称=:原名称");
+            ? u"insert into 酒店服务项目 "
+              "(项目编号,项目名称,项目拼音,项目类别,项目价格,成本,提成,项目描述,参与库存计算) "
+              "values "
+              "(:项目编号,:项目名称,:项目拼音,:项目类别,:项目价格,:成本,:提成,:项目描述,:参与库存计算)"_s
+            : u"update 酒店服务项目 set 项目编号=:项目编号, 项目名称=:项目名称, 项目拼音=:项目拼音, "
+              "项目类别=:项目类别, 项目价格=:项目价格, 成本=:成本, 提成=:提成, 项目描述=:项目描述, "
+              "参与库存计算=:参与库存计算 where 项目名称=:原名称"_s;
     SqlQuery q(m_db, sql);
-    q.bind(QStringLiteral("项目编号"), item.code.trimmed())
-        .bind(QStringLiteral("项目名称"), name)
-        .bind(QStringLiteral("项目拼音"), item.pinyin.left(20))
-        .bind(QStringLiteral("项目类别"), item.category)
-        .bind(QStringLiteral("项目价格"), price)
-        .bind(QStringLiteral("成本"), cost)
-        .bind(QStringLiteral("提成"), commission.toDouble())
-        .bind(QStringLiteral("项目描述"), item.description)
-        .bind(QStringLiteral("参与库存计算"), stockFlag);
+    q.bind(u"项目编号"_s, item.code.trimmed())
+        .bind(u"项目名称"_s, name)
+        .bind(u"项目拼音"_s, item.pinyin.left(20))
+        .bind(u"项目类别"_s, item.category)
+        .bind(u"项目价格"_s, price)
+        .bind(u"成本"_s, cost)
+        .bind(u"提成"_s, commission.toDouble())
+        .bind(u"项目描述"_s, item.description)
+        .bind(u"参与库存计算"_s, stockFlag);
     if (!oldName.isEmpty())
-        q.bind(QStringLiteral("原名称"), oldName);
+        q.bind(u"原名称"_s, oldName);
     q.exec();
     // Only a new stock-kept item opens its stock row; editing never touches stock.
     if (oldName.isEmpty() && item.stockKept) {
@@ -245,65 +236,60 @@ void BaseDataService::saveItem(const QString& oldName, const Item& item) const {
 }
 
 void BaseDataService::deleteItem(const QString& name) const {
-    SqlQuery(m_db, QStringLiteral("delete from 酒店服务项目 where 项目名称=:项目名称"))
-        .bind(QStringLiteral("项目名称"), name)
-        .exec();
+    SqlQuery(m_db, u"delete from 酒店服务项目 where 项目名称=:项目名称"_s).bind(u"项目名称"_s, name).exec();
 }
 
 void BaseDataService::saveCardType(const QString& oldName, const QString& nameText, const QString& rateText,
                                    const QString& commissionText, const QString& description) const {
-    const QString name = required(nameText, QStringLiteral("请输入卡类型！！"));
-    const Money rate = moneyField(rateText, QStringLiteral("折扣率"));
+    const QString name = required(nameText, u"请输入卡类型！！"_s);
+    const Money rate = moneyField(rateText, u"折扣率"_s);
     if (rate.isNegative() || rate > Money::fromInt(10))
-        throw HotelError(QStringLiteral("折扣率必须在0到10之间（10为不打折）！！"));
-    const Money commission = moneyField(commissionText, QStringLiteral("办卡提成"));
+        throw HotelError(u"折扣率必须在0到10之间（10为不打折）！！"_s);
+    const Money commission = moneyField(commissionText, u"办卡提成"_s);
     const QString sql =
         oldName.isEmpty()
-            ? QStringLiteral(
-                  "insert into 会员卡类型 (会员卡类型,折扣率,提成,描述) values (:类型,:折扣率,:提成,:描述)")
-            : QStringLiteral("update 会员卡类型 set 会员卡类型=:类型, 折扣率=:折扣率, 提成=:提成, 描述=:描述 "
-                             "where 会员卡类型=:原类型");
+            ? u"insert into 会员卡类型 (会员卡类型,折扣率,提成,描述) values (:类型,:折扣率,:提成,:描述)"_s
+            : u"update 会员卡类型 set 会员卡类型=:类型, 折扣率=:折扣率, 提成=:提成, 描述=:描述 "
+              "where 会员卡类型=:原类型"_s;
     Transaction tx(m_db);
     SqlQuery q(m_db, sql);
-    q.bind(QStringLiteral("类型"), name)
-        .bind(QStringLiteral("折扣率"), rate.toDouble())
-        .bind(QStringLiteral("提成"), commission.toDouble())
-        .bind(QStringLiteral("描述"), description);
+    q.bind(u"类型"_s, name)
+        .bind(u"折扣率"_s, rate.toDouble())
+        .bind(u"提成"_s, commission.toDouble())
+        .bind(u"描述"_s, description);
     if (!oldName.isEmpty())
-        q.bind(QStringLiteral("原类型"), oldName);
+        q.bind(u"原类型"_s, oldName);
     q.exec();
     tx.commit();
 }
 
 void BaseDataService::deleteCardType(const QString& name) const {
-    SqlQuery(m_db, QStringLiteral("delete from 会员卡类型 where 会员卡类型=:类型"))
-        .bind(QStringLiteral("类型"), name)
-        .exec();
+    SqlQuery(m_db, u"delete from 会员卡类型 where 会员卡类型=:类型"_s).bind(u"类型"_s, name).exec();
 }
 
 void BaseDataService::setDirtyRoomRule(IniFile& sz, const QString& mode, const QString& minutesText) const {
-    const QString minutes = wholeNumber(minutesText, QStringLiteral("脏台变空闲时间"), 1);
-    const QString m = mode == QStringLiteral("自动") ? mode : QStringLiteral("手工");
-    sz.write(QStringLiteral("脏台变空闲"), kKey, m);
-    sz.write(QStringLiteral("脏台变空闲时间"), kKey, minutes);
+    const QString minutes = wholeNumber(minutesText, u"脏台变空闲时间"_s, 1);
+    const QString m = mode == u"自动"_s ? mode : u"手工"_s;
+    sz.write(u"脏台变空闲"_s, kKey, m);
+    sz.write(u"脏台变空闲时间"_s, kKey, minutes);
     m_settings.dirtyToIdle = m;
     m_settings.dirtyToIdleMinutes = minutes;
 }
 
 void BaseDataService::setRoomChargeRule(IniFile& sz, bool automatic, bool halfDayMinimum) const {
-    const QString mode = automatic ? QStringLiteral("自动计算") : QStringLiteral("不自动计算");
-    const QString days = halfDayMinimum ? QStringLiteral("0.5") : QStringLiteral("1");
-    sz.write(QStringLiteral("房费自动计算"), kKey, mode);
-    sz.write(QStringLiteral("起始天数"), kKey, days);
+    const QString mode = automatic ? u"自动计算"_s : u"不自动计算"_s;
+    const QString days = halfDayMinimum ? u"0.5"_s : u"1"_s;
+    sz.write(u"房费自动计算"_s, kKey, mode);
+    sz.write(u"起始天数"_s, kKey, days);
     m_settings.roomChargeMode = mode;
     m_settings.minimumDays = days;
 }
 
 void BaseDataService::setSurchargeHours(IniFile& sz, const QString& halfDay, const QString& fullDay) const {
-    const QString half = hourText(halfDay, QStringLiteral("追加半天时间"));
-    const QString full = hourText(fullDay, QStringLiteral("追加一天时间"));
-    sz.write(QStringLiteral("追加半天时间"), kKey, half);
-    sz.write(QStringLiteral("追加一天时间"), kKey, full);
+    const QString half = hourText(halfDay, u"追加半天时间"_s);
+    const QString full = hourText(fullDay, u"追加一天时间"_s);
+    sz.write(u"追加半天时间"_s, kKey, half);
+    sz.write(u"追加一天时间"_s, kKey, full);
     m_settings.halfDayHour = half;
     m_settings.fullDayHour = full;
 }
@@ -311,32 +297,32 @@ void BaseDataService::setSurchargeHours(IniFile& sz, const QString& halfDay, con
 void BaseDataService::setPrecision(IniFile& sz, const QString& precision, const QString& process) const {
     // No precision chosen (a stored word that matched none of the four): only the process is written.
     if (!precision.isEmpty()) {
-        sz.write(QStringLiteral("计算精度"), kKey, precision);
+        sz.write(u"计算精度"_s, kKey, precision);
         m_settings.roundingRule = precision;
     }
-    sz.write(QStringLiteral("计算过程"), kKey, process);
+    sz.write(u"计算过程"_s, kKey, process);
     m_settings.discountRule = process;
 }
 
 void BaseDataService::setHourlyRule(IniFile& sz, const QString& minimumText, const QString& toDayText) const {
-    const QString minimum = wholeNumber(minimumText, QStringLiteral("钟点房最短时间"), 1);
-    const QString toDay = wholeNumber(toDayText, QStringLiteral("钟点房转全天房的小时数"), 1);
-    sz.write(QStringLiteral("钟点房最短时间"), kKey, minimum);
-    sz.write(QStringLiteral("钟点房几小时转全天房"), kKey, toDay);
+    const QString minimum = wholeNumber(minimumText, u"钟点房最短时间"_s, 1);
+    const QString toDay = wholeNumber(toDayText, u"钟点房转全天房的小时数"_s, 1);
+    sz.write(u"钟点房最短时间"_s, kKey, minimum);
+    sz.write(u"钟点房几小时转全天房"_s, kKey, toDay);
     m_settings.hourlyMinimumHours = minimum;
     m_settings.hourlyToDayHours = toDay;
 }
 
 void BaseDataService::setBillStyle(IniFile& sz, const QString& style) const {
-    sz.write(QStringLiteral("默认自定义打印报表样式"), kKey, style);
+    sz.write(u"默认自定义打印报表样式"_s, kKey, style);
     m_settings.billPrintStyle = style;
 }
 
 void BaseDataService::setHotelInfo(const QString& name, const QString& phone, const QString& address) const {
-    SqlQuery(m_db, QStringLiteral("update 酒店设置 set 酒店名称=:名称, 酒店电话=:电话, 酒店地址=:地址"))
-        .bind(QStringLiteral("名称"), name)
-        .bind(QStringLiteral("电话"), phone)
-        .bind(QStringLiteral("地址"), address)
+    SqlQuery(m_db, u"update 酒店设置 set 酒店名称=:名称, 酒店电话=:电话, 酒店地址=:地址"_s)
+        .bind(u"名称"_s, name)
+        .bind(u"电话"_s, phone)
+        .bind(u"地址"_s, address)
         .exec();
     m_settings.hotelName = name;
     m_settings.hotelPhone = phone;
@@ -344,26 +330,25 @@ void BaseDataService::setHotelInfo(const QString& name, const QString& phone, co
 }
 
 void BaseDataService::setPointsRule(bool onlyRoomCharges) const {
-    const QString v = onlyRoomCharges ? QStringLiteral("是") : QStringLiteral("否");
-    SqlQuery(m_db, QStringLiteral("update 酒店设置 set 只有房费计入积分=:只有房费计入积分"))
-        .bind(QStringLiteral("只有房费计入积分"), v)
+    const QString v = onlyRoomCharges ? u"是"_s : u"否"_s;
+    SqlQuery(m_db, u"update 酒店设置 set 只有房费计入积分=:只有房费计入积分"_s)
+        .bind(u"只有房费计入积分"_s, v)
         .exec();
     m_settings.onlyRoomChargesEarnPoints = v;
 }
 
 void BaseDataService::setDoorLock(const QString& hotelId, const QString& password, const QString& model,
                                   const QString& port) const {
-    SqlQuery(m_db, QStringLiteral(
-                       "update 门锁设置 set 酒店标识=:标识, 酒店密码=:密码, 门锁型号=:型号, 通讯端口=:端口"))
-        .bind(QStringLiteral("标识"), hotelId.trimmed())
-        .bind(QStringLiteral("密码"), password)
-        .bind(QStringLiteral("型号"), model)
-        .bind(QStringLiteral("端口"), port)
+    SqlQuery(m_db, u"update 门锁设置 set 酒店标识=:标识, 酒店密码=:密码, 门锁型号=:型号, 通讯端口=:端口"_s)
+        .bind(u"标识"_s, hotelId.trimmed())
+        .bind(u"密码"_s, password)
+        .bind(u"型号"_s, model)
+        .bind(u"端口"_s, port)
         .exec();
 }
 
 QList<BaseDataService::RoomRow> BaseDataService::rooms() const {
-    SqlQuery q(m_db, QStringLiteral("select 手牌号,包房类型,使用状态 from 酒店手牌表"));
+    SqlQuery q(m_db, u"select 手牌号,包房类型,使用状态 from 酒店手牌表"_s);
     q.exec();
     QList<RoomRow> out;
     while (q.next())
@@ -374,9 +359,8 @@ QList<BaseDataService::RoomRow> BaseDataService::rooms() const {
 }
 
 QList<BaseDataService::Item> BaseDataService::items() const {
-    SqlQuery q(m_db,
-               QStringLiteral("select 项目编号,项目名称,项目类别,项目价格,成本,提成,参与库存计算,项目拼音,"
-                              "项目描述 from 酒店服务项目"));
+    SqlQuery q(m_db, u"select 项目编号,项目名称,项目类别,项目价格,成本,提成,参与库存计算,项目拼音,"
+                     "项目描述 from 酒店服务项目"_s);
     q.exec();
     QList<Item> out;
     while (q.next()) {
@@ -386,9 +370,8 @@ QList<BaseDataService::Item> BaseDataService::items() const {
         i.category = q.text(2);
         i.price = q.money(3).toString();
         i.cost = q.money(4).toString();
-        i.commission = q.value(5).isNull() ? QStringLiteral("0")
-                                           : Money::fromDouble(q.number(QStringLiteral("提成"))).toString();
-        i.stockKept = q.text(6) == QStringLiteral("是");
+        i.commission = q.value(5).isNull() ? u"0"_s : Money::fromDouble(q.number(u"提成"_s)).toString();
+        i.stockKept = q.text(6) == u"是"_s;
         i.pinyin = q.text(7);
         i.description = q.text(8);
         out << i;

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString s(const char16_t* text) {
@@ -25,8 +27,8 @@ Money m(const char* text) {
 }
 
 void insertText(const DbSession& db, const QString& table, const QString& column, const QString& value) {
-    SqlQuery q(db, QStringLiteral("insert into %1 (%2) values (:值)").arg(table, column));
-    q.bind(QStringLiteral("值"), value).exec();
+    SqlQuery q(db, u"insert into %1 (%2) values (:值)"_s.arg(table, column));
+    q.bind(u"值"_s, value).exec();
 }
 
 struct RoomType {
@@ -178,29 +180,28 @@ QStringList HotelSetup::writeDefaultSettingsFiles() const {
         written << name;
         return true;
     };
-    if (fresh(QStringLiteral("kf.ini"))) {
-        IniFile kf(dir.filePath(QStringLiteral("kf.ini")));
-        const QString key = QStringLiteral("值");
-        kf.write(QStringLiteral("运行模式"), key, QStringLiteral("单机版"));
-        for (const QString& section : {QStringLiteral("服务器"), QStringLiteral("用户名"),
-                                       QStringLiteral("密码"), QStringLiteral("数据库名")})
+    if (fresh(u"kf.ini"_s)) {
+        IniFile kf(dir.filePath(u"kf.ini"_s));
+        const QString key = u"值"_s;
+        kf.write(u"运行模式"_s, key, u"单机版"_s);
+        for (const QString& section : {u"服务器"_s, u"用户名"_s, u"密码"_s, u"数据库名"_s})
             kf.write(section, key, QString());
     }
-    if (fresh(QStringLiteral("sz.ini"))) {
-        IniFile sz(dir.filePath(QStringLiteral("sz.ini")));
+    if (fresh(u"sz.ini"_s)) {
+        IniFile sz(dir.filePath(u"sz.ini"_s));
         for (const SzSetting& setting : kSzSettings)
-            sz.write(s(setting.section), QStringLiteral("类型"), s(setting.defaultValue));
+            sz.write(s(setting.section), u"类型"_s, s(setting.defaultValue));
     }
-    if (fresh(QStringLiteral("oem.ini"))) {
-        IniFile oem(dir.filePath(QStringLiteral("oem.ini")));
+    if (fresh(u"oem.ini"_s)) {
+        IniFile oem(dir.filePath(u"oem.ini"_s));
         const AppSettings d;
-        const QString key = QStringLiteral("类型");
-        oem.write(QStringLiteral("程序简称"), key, d.productName);
-        oem.write(QStringLiteral("QQ"), key, d.supplierQQ);
-        oem.write(QStringLiteral("EMAIL"), key, d.supplierEmail);
-        oem.write(QStringLiteral("网站"), key, d.supplierWebsite);
-        oem.write(QStringLiteral("电话"), key, d.supplierPhone);
-        oem.write(QStringLiteral("公司全称"), key, d.supplierCompany);
+        const QString key = u"类型"_s;
+        oem.write(u"程序简称"_s, key, d.productName);
+        oem.write(u"QQ"_s, key, d.supplierQQ);
+        oem.write(u"EMAIL"_s, key, d.supplierEmail);
+        oem.write(u"网站"_s, key, d.supplierWebsite);
+        oem.write(u"电话"_s, key, d.supplierPhone);
+        oem.write(u"公司全称"_s, key, d.supplierCompany);
     }
     return written;
 }
@@ -216,7 +217,7 @@ QStringList HotelSetup::copyTemplates(const QString& from) const {
         if (QFileInfo::exists(target))
             continue; // the hotel's own edited template wins
         if (!QFile::copy(src.filePath(name), target))
-            throw HotelError(QStringLiteral("无法复制报表模板 %1").arg(name));
+            throw HotelError(u"无法复制报表模板 %1"_s.arg(name));
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
         copied << name;
     }
@@ -224,95 +225,86 @@ QStringList HotelSetup::copyTemplates(const QString& from) const {
 }
 
 void HotelSetup::addAdministrator(const DbSession& db) {
-    SqlQuery q(db, QStringLiteral(
-                       "insert into 登陆 (用户,密码,姓名,权限,right1,right2,right3,right4,right5,right6,"
-                       "right7,right8,right9) values (:用户,:密码,:姓名,:权限,:r,:r,:r,:r,:r,:r,:r,:r,:r)"));
-    q.bind(QStringLiteral("用户"), kAdminUser)
-        .bind(QStringLiteral("密码"), PasswordHash::hash(kAdminPassword))
-        .bind(QStringLiteral("姓名"), u"系统管理员")
-        .bind(QStringLiteral("权限"), u"管理员")
-        .bind(QStringLiteral("r"), allRights())
+    SqlQuery q(db, u"insert into 登陆 (用户,密码,姓名,权限,right1,right2,right3,right4,right5,right6,"
+                   "right7,right8,right9) values (:用户,:密码,:姓名,:权限,:r,:r,:r,:r,:r,:r,:r,:r,:r)"_s);
+    q.bind(u"用户"_s, kAdminUser)
+        .bind(u"密码"_s, PasswordHash::hash(kAdminPassword))
+        .bind(u"姓名"_s, u"系统管理员")
+        .bind(u"权限"_s, u"管理员")
+        .bind(u"r"_s, allRights())
         .exec();
 }
 
 void HotelSetup::writeBasics(const DbSession& db, const QString& hotelName) {
-    SqlQuery hotel(db, QStringLiteral("update 酒店设置 set 酒店名称=:酒店名称"));
-    hotel.bind(QStringLiteral("酒店名称"), hotelName).exec();
+    SqlQuery hotel(db, u"update 酒店设置 set 酒店名称=:酒店名称"_s);
+    hotel.bind(u"酒店名称"_s, hotelName).exec();
     if (hotel.rowsAffected() == 0) {
-        SqlQuery ins(db, QStringLiteral("insert into 酒店设置 (酒店名称,酒店电话,酒店地址,只有房费计入积分) "
-                                        "values (:酒店名称,'','','否')"));
-        ins.bind(QStringLiteral("酒店名称"), hotelName).exec();
+        SqlQuery ins(db, u"insert into 酒店设置 (酒店名称,酒店电话,酒店地址,只有房费计入积分) "
+                         "values (:酒店名称,'','','否')"_s);
+        ins.bind(u"酒店名称"_s, hotelName).exec();
     }
-    db.exec(QStringLiteral("delete from 库房名称"));
-    db.exec(QStringLiteral("delete from 本机默认库房"));
-    insertText(db, QStringLiteral("库房名称"), QStringLiteral("库房名称"), kDefaultWarehouse);
-    insertText(db, QStringLiteral("本机默认库房"), QStringLiteral("库房名称"), kDefaultWarehouse);
+    db.exec(u"delete from 库房名称"_s);
+    db.exec(u"delete from 本机默认库房"_s);
+    insertText(db, u"库房名称"_s, u"库房名称"_s, kDefaultWarehouse);
+    insertText(db, u"本机默认库房"_s, u"库房名称"_s, kDefaultWarehouse);
 }
 
 void HotelSetup::seedDemo(const DbSession& db, const QDateTime& now) {
-    SqlQuery hotel(
-        db, QStringLiteral("update 酒店设置 set 酒店名称=:酒店名称,酒店电话=:酒店电话,酒店地址=:酒店地址,"
-                           "只有房费计入积分=:只有房费计入积分"));
-    hotel.bind(QStringLiteral("酒店名称"), kDemoHotelName)
-        .bind(QStringLiteral("酒店电话"), u"电话：0571-88886666")
-        .bind(QStringLiteral("酒店地址"), u"地址：杭州市西湖区文三路188号")
-        .bind(QStringLiteral("只有房费计入积分"), u"否")
+    SqlQuery hotel(db, u"update 酒店设置 set 酒店名称=:酒店名称,酒店电话=:酒店电话,酒店地址=:酒店地址,"
+                       "只有房费计入积分=:只有房费计入积分"_s);
+    hotel.bind(u"酒店名称"_s, kDemoHotelName)
+        .bind(u"酒店电话"_s, u"电话：0571-88886666")
+        .bind(u"酒店地址"_s, u"地址：杭州市西湖区文三路188号")
+        .bind(u"只有房费计入积分"_s, u"否")
         .exec();
 
-    SqlQuery remind(
-        db, QStringLiteral("update 提醒设置 set 每日提醒=:每日提醒,每日提醒时间=:每日提醒时间,"
-                           "钟点房提醒=:钟点房提醒,钟点房提醒提前分钟=:分钟,生日提醒=:生日提醒,"
-                           "生日提醒天数=:生日天数,未消费提醒=:未消费提醒,未消费提醒天数=:未消费天数"));
-    remind.bind(QStringLiteral("每日提醒"), u"否")
-        .bind(QStringLiteral("每日提醒时间"), QDateTime(now.date(), QTime(8, 0)))
-        .bind(QStringLiteral("钟点房提醒"), u"是")
-        .bind(QStringLiteral("分钟"), 10)
-        .bind(QStringLiteral("生日提醒"), u"是")
-        .bind(QStringLiteral("生日天数"), 3)
-        .bind(QStringLiteral("未消费提醒"), u"否")
-        .bind(QStringLiteral("未消费天数"), 30)
+    SqlQuery remind(db, u"update 提醒设置 set 每日提醒=:每日提醒,每日提醒时间=:每日提醒时间,"
+                        "钟点房提醒=:钟点房提醒,钟点房提醒提前分钟=:分钟,生日提醒=:生日提醒,"
+                        "生日提醒天数=:生日天数,未消费提醒=:未消费提醒,未消费提醒天数=:未消费天数"_s);
+    remind.bind(u"每日提醒"_s, u"否")
+        .bind(u"每日提醒时间"_s, QDateTime(now.date(), QTime(8, 0)))
+        .bind(u"钟点房提醒"_s, u"是")
+        .bind(u"分钟"_s, 10)
+        .bind(u"生日提醒"_s, u"是")
+        .bind(u"生日天数"_s, 3)
+        .bind(u"未消费提醒"_s, u"否")
+        .bind(u"未消费天数"_s, 30)
         .exec();
 
-    SqlQuery lock(db, QStringLiteral("update 门锁设置 set 门锁型号=:门锁型号,通讯端口=:通讯端口"));
-    lock.bind(QStringLiteral("门锁型号"), u"必达门锁").bind(QStringLiteral("通讯端口"), u"COM1").exec();
+    SqlQuery lock(db, u"update 门锁设置 set 门锁型号=:门锁型号,通讯端口=:通讯端口"_s);
+    lock.bind(u"门锁型号"_s, u"必达门锁").bind(u"通讯端口"_s, u"COM1").exec();
 
     for (const RoomType& t : kRoomTypes) {
-        SqlQuery q(
-            db, QStringLiteral(
-                    "insert into 酒店包房类型 (包房类型,单价,钟点房价) values (:包房类型,:单价,:钟点房价)"));
-        q.bind(QStringLiteral("包房类型"), s(t.name))
-            .bind(QStringLiteral("单价"), m(t.day))
-            .bind(QStringLiteral("钟点房价"), m(t.hour))
-            .exec();
+        SqlQuery q(db,
+                   u"insert into 酒店包房类型 (包房类型,单价,钟点房价) values (:包房类型,:单价,:钟点房价)"_s);
+        q.bind(u"包房类型"_s, s(t.name)).bind(u"单价"_s, m(t.day)).bind(u"钟点房价"_s, m(t.hour)).exec();
     }
 
     // A dirty room checked out a quarter of an hour ago and one room under repair.
-    const QString dirtyRoom = QStringLiteral("208");
-    const QString closedRoom = QStringLiteral("310");
+    const QString dirtyRoom = u"208"_s;
+    const QString closedRoom = u"310"_s;
     for (int floor = 1; floor <= 4; ++floor) {
         for (int n = 1; n <= 10; ++n) {
             const QString room = QString::number(floor * 100 + n);
-            QString state = QStringLiteral("空闲");
+            QString state = u"空闲"_s;
             if (room == dirtyRoom)
-                state = QStringLiteral("脏台");
+                state = u"脏台"_s;
             else if (room == closedRoom)
-                state = QStringLiteral("停用");
-            SqlQuery q(db, QStringLiteral(
-                               "insert into 酒店手牌表 (手牌号,包房类型,使用状态,主牌,结账时间,押金,房费打折,"
-                               "应收房费单价,实收房费单价,门锁码,备注) values (:手牌号,:包房类型,:使用状态,"
-                               "'',:结账时间,:零,:打折,:零,:零,:门锁码,:备注)"));
-            q.bind(QStringLiteral("手牌号"), room)
-                .bind(QStringLiteral("包房类型"), roomTypeOf(floor, n))
-                .bind(QStringLiteral("使用状态"), state)
-                .bind(QStringLiteral("零"), Money())
-                .bind(QStringLiteral("打折"), 1.0)
-                .bind(QStringLiteral("门锁码"),
-                      QStringLiteral("%1").arg(floor * 100 + n, 4, 10, QLatin1Char('0')))
-                .bind(QStringLiteral("备注"), room == closedRoom ? s(u"空调维修") : QString());
+                state = u"停用"_s;
+            SqlQuery q(db, u"insert into 酒店手牌表 (手牌号,包房类型,使用状态,主牌,结账时间,押金,房费打折,"
+                           "应收房费单价,实收房费单价,门锁码,备注) values (:手牌号,:包房类型,:使用状态,"
+                           "'',:结账时间,:零,:打折,:零,:零,:门锁码,:备注)"_s);
+            q.bind(u"手牌号"_s, room)
+                .bind(u"包房类型"_s, roomTypeOf(floor, n))
+                .bind(u"使用状态"_s, state)
+                .bind(u"零"_s, Money())
+                .bind(u"打折"_s, 1.0)
+                .bind(u"门锁码"_s, u"%1"_s.arg(floor * 100 + n, 4, 10, QLatin1Char('0')))
+                .bind(u"备注"_s, room == closedRoom ? s(u"空调维修") : QString());
             if (room == dirtyRoom)
-                q.bind(QStringLiteral("结账时间"), now.addSecs(-15 * 60));
+                q.bind(u"结账时间"_s, now.addSecs(-15 * 60));
             else
-                q.bindNull(QStringLiteral("结账时间"));
+                q.bindNull(u"结账时间"_s);
             q.exec();
         }
     }
@@ -320,70 +312,62 @@ void HotelSetup::seedDemo(const DbSession& db, const QDateTime& now) {
     for (const Category& c : kCategories) {
         SqlQuery q(
             db,
-            QStringLiteral(
-                "insert into 酒店美容类别 (类别,是否需要服务生,是否参与打折) values (:类别,:服务生,:打折)"));
-        q.bind(QStringLiteral("类别"), s(c.name))
-            .bind(QStringLiteral("服务生"), s(c.waiter))
-            .bind(QStringLiteral("打折"), s(c.discount))
-            .exec();
+            u"insert into 酒店美容类别 (类别,是否需要服务生,是否参与打折) values (:类别,:服务生,:打折)"_s);
+        q.bind(u"类别"_s, s(c.name)).bind(u"服务生"_s, s(c.waiter)).bind(u"打折"_s, s(c.discount)).exec();
     }
 
     for (const Item& it : kItems) {
         const Money price = m(it.price);
         const Money cost = m(it.cost);
-        SqlQuery q(db, QStringLiteral(
-                           "insert into 酒店服务项目 (项目编号,项目名称,项目拼音,项目类别,项目价格,成本,提成,"
-                           "项目描述,参与库存计算) values (:项目编号,:项目名称,:项目拼音,:项目类别,:项目价格,"
-                           ":成本,:提成,'',:参与库存计算)"));
-        q.bind(QStringLiteral("项目编号"), QString::fromLatin1(it.code))
-            .bind(QStringLiteral("项目名称"), s(it.name))
-            .bind(QStringLiteral("项目拼音"), QString::fromLatin1(it.pinyin))
-            .bind(QStringLiteral("项目类别"), s(it.category))
-            .bind(QStringLiteral("项目价格"), price)
-            .bind(QStringLiteral("成本"), cost)
-            .bind(QStringLiteral("提成"), it.commission)
-            .bind(QStringLiteral("参与库存计算"), it.stock ? s(u"是") : s(u"否"))
+        SqlQuery q(db, u"insert into 酒店服务项目 (项目编号,项目名称,项目拼音,项目类别,项目价格,成本,提成,"
+                       "项目描述,参与库存计算) values (:项目编号,:项目名称,:项目拼音,:项目类别,:项目价格,"
+                       ":成本,:提成,'',:参与库存计算)"_s);
+        q.bind(u"项目编号"_s, QString::fromLatin1(it.code))
+            .bind(u"项目名称"_s, s(it.name))
+            .bind(u"项目拼音"_s, QString::fromLatin1(it.pinyin))
+            .bind(u"项目类别"_s, s(it.category))
+            .bind(u"项目价格"_s, price)
+            .bind(u"成本"_s, cost)
+            .bind(u"提成"_s, it.commission)
+            .bind(u"参与库存计算"_s, it.stock ? s(u"是") : s(u"否"))
             .exec();
         if (!it.stock)
             continue;
         const Money quantity = m(it.stock);
-        SqlQuery st(db, QStringLiteral("insert into 库存总表 (项目名称,库房名称,当前库存,单位成本,库存总额) "
-                                       "values (:项目名称,:库房名称,:当前库存,:单位成本,:库存总额)"));
-        st.bind(QStringLiteral("项目名称"), s(it.name))
-            .bind(QStringLiteral("库房名称"), kDefaultWarehouse)
-            .bind(QStringLiteral("当前库存"), quantity)
-            .bind(QStringLiteral("单位成本"), cost)
-            .bind(QStringLiteral("库存总额"), quantity * cost)
+        SqlQuery st(db, u"insert into 库存总表 (项目名称,库房名称,当前库存,单位成本,库存总额) "
+                        "values (:项目名称,:库房名称,:当前库存,:单位成本,:库存总额)"_s);
+        st.bind(u"项目名称"_s, s(it.name))
+            .bind(u"库房名称"_s, kDefaultWarehouse)
+            .bind(u"当前库存"_s, quantity)
+            .bind(u"单位成本"_s, cost)
+            .bind(u"库存总额"_s, quantity * cost)
             .exec();
     }
-    insertText(db, QStringLiteral("库房名称"), QStringLiteral("库房名称"), QStringLiteral("吧台库房"));
+    insertText(db, u"库房名称"_s, u"库房名称"_s, u"吧台库房"_s);
 
     for (const char16_t* reason : {u"点错项目", u"客人取消", u"商品质量问题", u"服务不满意", u"重复录入"})
-        insertText(db, QStringLiteral("退菜原因"), QStringLiteral("退菜原因"), s(reason));
+        insertText(db, u"退菜原因"_s, u"退菜原因"_s, s(reason));
     for (const char16_t* title : {u"初级技师", u"中级技师", u"高级技师"})
-        insertText(db, QStringLiteral("技师提成设置"), QStringLiteral("技师称号"), s(title));
+        insertText(db, u"技师提成设置"_s, u"技师称号"_s, s(title));
     for (const Waiter& w : kWaiters) {
         SqlQuery q(
             db,
-            QStringLiteral(
-                "insert into 服务员列表 (姓名,性别,生日,职务,职称) values (:姓名,:性别,:生日,:职务,:职称)"));
-        q.bind(QStringLiteral("姓名"), s(w.name))
-            .bind(QStringLiteral("性别"), s(w.sex))
-            .bind(QStringLiteral("生日"), QString::fromLatin1(w.birthday))
-            .bind(QStringLiteral("职务"), s(w.post))
-            .bind(QStringLiteral("职称"), s(w.title))
+            u"insert into 服务员列表 (姓名,性别,生日,职务,职称) values (:姓名,:性别,:生日,:职务,:职称)"_s);
+        q.bind(u"姓名"_s, s(w.name))
+            .bind(u"性别"_s, s(w.sex))
+            .bind(u"生日"_s, QString::fromLatin1(w.birthday))
+            .bind(u"职务"_s, s(w.post))
+            .bind(u"职称"_s, s(w.title))
             .exec();
     }
 
     for (const CardType& c : kCardTypes) {
         SqlQuery q(
-            db,
-            QStringLiteral(
-                "insert into 会员卡类型 (会员卡类型,折扣率,描述,提成) values (:类型,:折扣率,:描述,:提成)"));
-        q.bind(QStringLiteral("类型"), s(c.name))
-            .bind(QStringLiteral("折扣率"), c.rate)
-            .bind(QStringLiteral("描述"), s(c.description))
-            .bind(QStringLiteral("提成"), c.commission)
+            db, u"insert into 会员卡类型 (会员卡类型,折扣率,描述,提成) values (:类型,:折扣率,:描述,:提成)"_s);
+        q.bind(u"类型"_s, s(c.name))
+            .bind(u"折扣率"_s, c.rate)
+            .bind(u"描述"_s, s(c.description))
+            .bind(u"提成"_s, c.commission)
             .exec();
     }
 
@@ -391,90 +375,83 @@ void HotelSetup::seedDemo(const DbSession& db, const QDateTime& now) {
     int issued = 0;
     for (const Member& mb : kMembers) {
         const QDate born = QDate::fromString(QString::fromLatin1(mb.born), Qt::ISODate);
-        const QString monthDay = born.toString(QStringLiteral("MM-dd"));
+        const QString monthDay = born.toString(u"MM-dd"_s);
         const QDateTime issuedAt = QDateTime(now.date().addDays(-200 + 30 * issued++), QTime(10, 30));
         SqlQuery q(
-            db,
-            QStringLiteral(
-                "insert into 会员卡表 (卡号,姓名,性别,出生日期,生日,生日2,生日3,联系电话,联系地址,身份证号,"
+            db, u"insert into 会员卡表 (卡号,姓名,性别,出生日期,生日,生日2,生日3,联系电话,联系地址,身份证号,"
                 "客户单位,客户姓名,客户类型,客户地区,会员卡类型,折扣率,储值金额,当前积分,最后消费时间) "
                 "values "
                 "(:卡号,:姓名,:性别,:出生日期,:生日,:生日2,:生日3,:联系电话,:联系地址,:身份证号,:客户单位,"
-                ":姓名,:客户类型,:客户地区,:会员卡类型,:折扣率,:储值金额,:当前积分,:最后消费时间)"));
-        q.bind(QStringLiteral("卡号"), QString::fromLatin1(mb.card))
-            .bind(QStringLiteral("姓名"), s(mb.name))
-            .bind(QStringLiteral("性别"), s(mb.sex))
-            .bind(QStringLiteral("出生日期"), QDateTime(born, QTime(0, 0)))
-            .bind(QStringLiteral("生日"), QString::fromLatin1(mb.born))
-            .bind(QStringLiteral("生日2"), monthDay)
-            .bind(QStringLiteral("生日3"), QString::number(now.date().year()) + u'-' + monthDay)
-            .bind(QStringLiteral("联系电话"), QString::fromLatin1(mb.phone))
-            .bind(QStringLiteral("联系地址"), s(mb.address))
-            .bind(QStringLiteral("身份证号"), QString::fromLatin1(mb.idNumber))
-            .bind(QStringLiteral("客户单位"), s(mb.company))
-            .bind(QStringLiteral("客户类型"), s(mb.company).isEmpty() ? s(u"散客") : s(u"协议单位"))
-            .bind(QStringLiteral("客户地区"), s(mb.address).left(3))
-            .bind(QStringLiteral("会员卡类型"), s(mb.type))
-            .bind(QStringLiteral("折扣率"), QString::fromLatin1(mb.rate))
-            .bind(QStringLiteral("储值金额"), m(mb.balance))
-            .bind(QStringLiteral("当前积分"), m(mb.points))
-            .bind(QStringLiteral("最后消费时间"), QDateTime(now.date().addDays(-7 * issued), QTime(0, 0)))
+                ":姓名,:客户类型,:客户地区,:会员卡类型,:折扣率,:储值金额,:当前积分,:最后消费时间)"_s);
+        q.bind(u"卡号"_s, QString::fromLatin1(mb.card))
+            .bind(u"姓名"_s, s(mb.name))
+            .bind(u"性别"_s, s(mb.sex))
+            .bind(u"出生日期"_s, QDateTime(born, QTime(0, 0)))
+            .bind(u"生日"_s, QString::fromLatin1(mb.born))
+            .bind(u"生日2"_s, monthDay)
+            .bind(u"生日3"_s, QString::number(now.date().year()) + u'-' + monthDay)
+            .bind(u"联系电话"_s, QString::fromLatin1(mb.phone))
+            .bind(u"联系地址"_s, s(mb.address))
+            .bind(u"身份证号"_s, QString::fromLatin1(mb.idNumber))
+            .bind(u"客户单位"_s, s(mb.company))
+            .bind(u"客户类型"_s, s(mb.company).isEmpty() ? s(u"散客") : s(u"协议单位"))
+            .bind(u"客户地区"_s, s(mb.address).left(3))
+            .bind(u"会员卡类型"_s, s(mb.type))
+            .bind(u"折扣率"_s, QString::fromLatin1(mb.rate))
+            .bind(u"储值金额"_s, m(mb.balance))
+            .bind(u"当前积分"_s, m(mb.points))
+            .bind(u"最后消费时间"_s, QDateTime(now.date().addDays(-7 * issued), QTime(0, 0)))
             .exec();
-        SqlQuery h(db, QStringLiteral(
-                           "insert into 会员卡明细表 (卡号,姓名,性别,联系电话,出生日期,储值金额,会员卡类型,"
-                           "折扣率,年份,月份,办卡人,办卡时间) values (:卡号,:姓名,:性别,:联系电话,"
-                           ":出生日期,:储值金额,:会员卡类型,:折扣率,:年份,:月份,:办卡人,:办卡时间)"));
-        h.bind(QStringLiteral("卡号"), QString::fromLatin1(mb.card))
-            .bind(QStringLiteral("姓名"), s(mb.name))
-            .bind(QStringLiteral("性别"), s(mb.sex))
-            .bind(QStringLiteral("联系电话"), QString::fromLatin1(mb.phone))
-            .bind(QStringLiteral("出生日期"), QDateTime(born, QTime(0, 0)))
-            .bind(QStringLiteral("储值金额"), m(mb.balance))
-            .bind(QStringLiteral("会员卡类型"), s(mb.type))
-            .bind(QStringLiteral("折扣率"), QString::fromLatin1(mb.rate))
-            .bind(QStringLiteral("年份"), issuedAt.date().year())
-            .bind(QStringLiteral("月份"), issuedAt.date().month())
-            .bind(QStringLiteral("办卡人"), issuer)
-            .bind(QStringLiteral("办卡时间"), issuedAt)
+        SqlQuery h(db, u"insert into 会员卡明细表 (卡号,姓名,性别,联系电话,出生日期,储值金额,会员卡类型,"
+                       "折扣率,年份,月份,办卡人,办卡时间) values (:卡号,:姓名,:性别,:联系电话,"
+                       ":出生日期,:储值金额,:会员卡类型,:折扣率,:年份,:月份,:办卡人,:办卡时间)"_s);
+        h.bind(u"卡号"_s, QString::fromLatin1(mb.card))
+            .bind(u"姓名"_s, s(mb.name))
+            .bind(u"性别"_s, s(mb.sex))
+            .bind(u"联系电话"_s, QString::fromLatin1(mb.phone))
+            .bind(u"出生日期"_s, QDateTime(born, QTime(0, 0)))
+            .bind(u"储值金额"_s, m(mb.balance))
+            .bind(u"会员卡类型"_s, s(mb.type))
+            .bind(u"折扣率"_s, QString::fromLatin1(mb.rate))
+            .bind(u"年份"_s, issuedAt.date().year())
+            .bind(u"月份"_s, issuedAt.date().month())
+            .bind(u"办卡人"_s, issuer)
+            .bind(u"办卡时间"_s, issuedAt)
             .exec();
     }
 
     for (const Region& r : kRegions) {
-        SqlQuery q(db, QStringLiteral("insert into 身份证码 (号码,地区) values (:号码,:地区)"));
-        q.bind(QStringLiteral("号码"), QString::fromLatin1(r.code))
-            .bind(QStringLiteral("地区"), s(r.name))
-            .exec();
+        SqlQuery q(db, u"insert into 身份证码 (号码,地区) values (:号码,:地区)"_s);
+        q.bind(u"号码"_s, QString::fromLatin1(r.code)).bind(u"地区"_s, s(r.name)).exec();
     }
 
-    SqlQuery sup(
-        db, QStringLiteral("insert into 供货商信息 (编号,单位编号,单位全称,联系人,联系电话,联系地址,备注) "
-                           "values (:编号,:单位编号,:单位全称,:联系人,:联系电话,:联系地址,'')"));
-    sup.bind(QStringLiteral("编号"), u"001")
-        .bind(QStringLiteral("单位编号"), u"GYS001")
-        .bind(QStringLiteral("单位全称"), u"杭州百润食品饮料批发有限公司")
-        .bind(QStringLiteral("联系人"), u"孙经理")
-        .bind(QStringLiteral("联系电话"), u"0571-85550101")
-        .bind(QStringLiteral("联系地址"), u"杭州市江干区九堡农副产品市场8号")
+    SqlQuery sup(db, u"insert into 供货商信息 (编号,单位编号,单位全称,联系人,联系电话,联系地址,备注) "
+                     "values (:编号,:单位编号,:单位全称,:联系人,:联系电话,:联系地址,'')"_s);
+    sup.bind(u"编号"_s, u"001")
+        .bind(u"单位编号"_s, u"GYS001")
+        .bind(u"单位全称"_s, u"杭州百润食品饮料批发有限公司")
+        .bind(u"联系人"_s, u"孙经理")
+        .bind(u"联系电话"_s, u"0571-85550101")
+        .bind(u"联系地址"_s, u"杭州市江干区九堡农副产品市场8号")
         .exec();
-    SqlQuery sup2(
-        db, QStringLiteral("insert into 供货商信息 (编号,单位编号,单位全称,联系人,联系电话,联系地址,备注) "
-                           "values (:编号,:单位编号,:单位全称,:联系人,:联系电话,:联系地址,'')"));
-    sup2.bind(QStringLiteral("编号"), u"002")
-        .bind(QStringLiteral("单位编号"), u"GYS002")
-        .bind(QStringLiteral("单位全称"), u"浙江洁雅酒店用品有限公司")
-        .bind(QStringLiteral("联系人"), u"钱小姐")
-        .bind(QStringLiteral("联系电话"), u"0571-86660202")
-        .bind(QStringLiteral("联系地址"), u"杭州市余杭区临平工业园12号")
+    SqlQuery sup2(db, u"insert into 供货商信息 (编号,单位编号,单位全称,联系人,联系电话,联系地址,备注) "
+                      "values (:编号,:单位编号,:单位全称,:联系人,:联系电话,:联系地址,'')"_s);
+    sup2.bind(u"编号"_s, u"002")
+        .bind(u"单位编号"_s, u"GYS002")
+        .bind(u"单位全称"_s, u"浙江洁雅酒店用品有限公司")
+        .bind(u"联系人"_s, u"钱小姐")
+        .bind(u"联系电话"_s, u"0571-86660202")
+        .bind(u"联系地址"_s, u"杭州市余杭区临平工业园12号")
         .exec();
 }
 
 HotelSetup::Result HotelSetup::create(const Options& options) const {
     const QDir dir(m_home);
     if (!QDir().mkpath(m_home))
-        throw HotelError(QStringLiteral("无法创建酒店数据目录 %1").arg(m_home));
-    const QString mainFile = dir.filePath(QStringLiteral("mr.db"));
+        throw HotelError(u"无法创建酒店数据目录 %1"_s.arg(m_home));
+    const QString mainFile = dir.filePath(u"mr.db"_s);
     if (QFileInfo::exists(mainFile))
-        throw HotelError(QStringLiteral("%1 已经有数据库 mr.db，不能再次初始化").arg(m_home));
+        throw HotelError(u"%1 已经有数据库 mr.db，不能再次初始化"_s.arg(m_home));
 
     Result result;
     bool createdMainFile = false;
@@ -482,24 +459,23 @@ HotelSetup::Result HotelSetup::create(const Options& options) const {
     try {
         result.writtenIniFiles = writeDefaultSettingsFiles();
         // The demo hotel shows room charges accruing by themselves, as most hotels run.
-        if (options.demo && result.writtenIniFiles.contains(QStringLiteral("sz.ini")))
-            IniFile(QDir(m_home).filePath(QStringLiteral("sz.ini")))
-                .write(QStringLiteral("房费自动计算"), QStringLiteral("类型"), QStringLiteral("自动计算"));
-        dm = std::make_unique<TDM>(m_home, QStringLiteral("hotelsetup"));
+        if (options.demo && result.writtenIniFiles.contains(u"sz.ini"_s))
+            IniFile(QDir(m_home).filePath(u"sz.ini"_s)).write(u"房费自动计算"_s, u"类型"_s, u"自动计算"_s);
+        dm = std::make_unique<TDM>(m_home, u"hotelsetup"_s);
         createdMainFile = dm->main().isSqlite();
         result.runMode = AppSettings::instance().runMode;
         const DbSession& db = dm->main();
         {
-            SqlQuery ops(db, QStringLiteral("select count(*) as n from 登陆"));
+            SqlQuery ops(db, u"select count(*) as n from 登陆"_s);
             ops.exec();
-            if (ops.next() && ops.integer(QStringLiteral("n")) > 0) {
+            if (ops.next() && ops.integer(u"n"_s) > 0) {
                 createdMainFile = false; // not ours: it already held operators
-                throw HotelError(QStringLiteral("服务器数据库已经初始化（已有操作员），不能再次初始化"));
+                throw HotelError(u"服务器数据库已经初始化（已有操作员），不能再次初始化"_s);
             }
         }
         Transaction tx(db);
         addAdministrator(db);
-        writeBasics(db, options.demo ? kDemoHotelName : QStringLiteral("我的酒店"));
+        writeBasics(db, options.demo ? kDemoHotelName : u"我的酒店"_s);
         if (options.demo)
             seedDemo(db, Clock::instance().now());
         tx.commit();
@@ -512,17 +488,17 @@ HotelSetup::Result HotelSetup::create(const Options& options) const {
             }
         }
         auto count = [&db](const QString& table) {
-            SqlQuery q(db, QStringLiteral("select count(*) as n from ") + table);
+            SqlQuery q(db, u"select count(*) as n from "_s + table);
             q.exec();
-            return q.next() ? int(q.integer(QStringLiteral("n"))) : 0;
+            return q.next() ? int(q.integer(u"n"_s)) : 0;
         };
-        result.rooms = count(QStringLiteral("酒店手牌表"));
-        result.items = count(QStringLiteral("酒店服务项目"));
-        result.members = count(QStringLiteral("会员卡表"));
+        result.rooms = count(u"酒店手牌表"_s);
+        result.items = count(u"酒店服务项目"_s);
+        result.members = count(u"会员卡表"_s);
     } catch (...) {
         dm.reset();
         if (createdMainFile) {
-            for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            for (const QString& suffix : {QString(), u"-wal"_s, u"-shm"_s})
                 QFile::remove(mainFile + suffix);
         }
         throw;

@@ -4,27 +4,29 @@
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int kAttempts = 50;
 }
 
 QString BillNumbers::following(const QString& maxOfDay, const QDate& day) {
-    const QString prefix = day.toString(QStringLiteral("yyyyMMdd"));
+    const QString prefix = day.toString(u"yyyyMMdd"_s);
     if (maxOfDay.isEmpty() || maxOfDay.left(8) != prefix)
-        return prefix + QStringLiteral("0001");
+        return prefix + u"0001"_s;
     bool ok = false;
     const qlonglong n = maxOfDay.toLongLong(&ok);
     if (!ok)
-        throw HotelError(QStringLiteral("流水号“%1”不是数字").arg(maxOfDay));
+        throw HotelError(u"流水号“%1”不是数字"_s.arg(maxOfDay));
     return QString::number(n + 1);
 }
 
 BillNumbers::Numbers BillNumbers::next(const DbSession& db, const QDate& day) {
     Numbers n;
-    SqlQuery q(db, QStringLiteral("select max(流水号) as cc from 消费主表 where 流水号 like :前缀"));
-    q.bind(QStringLiteral("前缀"), day.toString(QStringLiteral("yyyyMMdd")) + u'%').exec();
+    SqlQuery q(db, u"select max(流水号) as cc from 消费主表 where 流水号 like :前缀"_s);
+    q.bind(u"前缀"_s, day.toString(u"yyyyMMdd"_s) + u'%').exec();
     n.billNo = following(q.next() ? q.text(0) : QString(), day);
-    SqlQuery t(db, QStringLiteral("select max(总流水号) as cc from 消费主表"));
+    SqlQuery t(db, u"select max(总流水号) as cc from 消费主表"_s);
     t.exec();
     n.totalNo = (t.next() && !t.value(0).isNull() ? t.value(0).toLongLong() : 0) + 1;
     return n;
@@ -34,18 +36,17 @@ BillNumbers::Numbers BillNumbers::insertWithRetry(const DbSession& db, const QDa
                                                   const std::function<void(const Numbers&)>& insertHeader) {
     for (int attempt = 1;; ++attempt) {
         const Numbers n = next(db, day);
-        db.exec(QStringLiteral("SAVEPOINT bill_header"));
+        db.exec(u"SAVEPOINT bill_header"_s);
         try {
             insertHeader(n);
-            db.exec(QStringLiteral("RELEASE SAVEPOINT bill_header"));
+            db.exec(u"RELEASE SAVEPOINT bill_header"_s);
             return n;
         } catch (const HotelError&) {
-            db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT bill_header"));
-            db.exec(QStringLiteral("RELEASE SAVEPOINT bill_header"));
+            db.exec(u"ROLLBACK TO SAVEPOINT bill_header"_s);
+            db.exec(u"RELEASE SAVEPOINT bill_header"_s);
             // Only a number another station took meanwhile is worth another try.
-            SqlQuery c(db, QStringLiteral(
-                               "select count(*) from 消费主表 where 流水号=:流水号 or 总流水号=:总流水号"));
-            c.bind(QStringLiteral("流水号"), n.billNo).bind(QStringLiteral("总流水号"), n.totalNo).exec();
+            SqlQuery c(db, u"select count(*) from 消费主表 where 流水号=:流水号 or 总流水号=:总流水号"_s);
+            c.bind(u"流水号"_s, n.billNo).bind(u"总流水号"_s, n.totalNo).exec();
             const bool taken = c.next() && c.value(0).toLongLong() > 0;
             if (!taken || attempt >= kAttempts)
                 throw;

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 class DbSession;
 class Clock;
 struct AppSettings;
@@ -38,11 +40,11 @@ public:
         QString room;
         bool memberMode = false; // 会员消费
         QString cardNo;          // 会员编号 (member mode only)
-        QString writeOff = QStringLiteral("0");
+        QString writeOff = u"0"_s;
         QString paid; // cash handed over (cash mode); empty counts as 0
         bool hang = false, waive = false;
         std::optional<QString> guestName; // default: the room's 主客姓名
-        QString customerUnit, invoice = QStringLiteral("0"), remark;
+        QString customerUnit, invoice = u"0"_s, remark;
         // The amount due the cashier saw; the settlement refuses when the bill changed since.
         std::optional<Money> expectedDue;
     };
@@ -52,7 +54,7 @@ public:
         std::optional<MemberCards::Card> card; // member mode and the card was found
         bool memberMode = false;
         PayMode mode = PayMode::Cash;
-        QString rate = QStringLiteral("10");
+        QString rate = u"10"_s;
         Money discountable, nonDiscountable, consumption, discountedValue, discount, writeOff;
         Money amountDue; // 应收金额
         Money deposit;   // 押    金

@@ -7,8 +7,10 @@
 #include "db/sqlquery.h"
 #include "members/membercards.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString kHang = QStringLiteral("挂单");
+const QString kHang = u"挂单"_s;
 }
 
 QList<HangBillService::Bill> HangBillService::list(SqlQuery& q) const {
@@ -16,49 +18,42 @@ QList<HangBillService::Bill> HangBillService::list(SqlQuery& q) const {
     const QStringList cols = q.columnNames();
     while (q.next()) {
         Bill b;
-        b.billNo = q.text(QStringLiteral("流水号"));
-        b.due = q.money(QStringLiteral("应收"));
-        b.paid = q.money(QStringLiteral("实收"));
-        if (cols.contains(QStringLiteral("时间")))
-            b.time = q.text(QStringLiteral("时间"));
-        if (cols.contains(QStringLiteral("会员卡号")))
-            b.cardNo = q.text(QStringLiteral("会员卡号"));
-        if (cols.contains(QStringLiteral("会员姓名")))
-            b.name = q.text(QStringLiteral("会员姓名"));
+        b.billNo = q.text(u"流水号"_s);
+        b.due = q.money(u"应收"_s);
+        b.paid = q.money(u"实收"_s);
+        if (cols.contains(u"时间"_s))
+            b.time = q.text(u"时间"_s);
+        if (cols.contains(u"会员卡号"_s))
+            b.cardNo = q.text(u"会员卡号"_s);
+        if (cols.contains(u"会员姓名"_s))
+            b.name = q.text(u"会员姓名"_s);
         out << b;
     }
     return out;
 }
 
 QList<HangBillService::Bill> HangBillService::byCard(const QString& cardNo) const {
-    SqlQuery q(m_db, QStringLiteral(
-                         "select 流水号,应收,实收,时间 from 消费主表 where 会员卡号=:会员卡号 and 类型=:类型 "
-                         "order by 流水号"));
-    q.bind(QStringLiteral("会员卡号"), cardNo).bind(QStringLiteral("类型"), kHang).exec();
+    SqlQuery q(m_db, u"select 流水号,应收,实收,时间 from 消费主表 where 会员卡号=:会员卡号 and 类型=:类型 "
+                     "order by 流水号"_s);
+    q.bind(u"会员卡号"_s, cardNo).bind(u"类型"_s, kHang).exec();
     return list(q);
 }
 
 QList<HangBillService::Bill> HangBillService::byName(const QString& name) const {
     // The check-out writes hang bills with an empty card number; older rows may hold null.
-    SqlQuery q(m_db,
-               QStringLiteral(
-                   "select 流水号,应收,实收,时间,会员姓名 from 消费主表 where 会员姓名 like :会员姓名 and "
-                   "coalesce(会员卡号,'')=:会员卡号 and 类型=:类型 order by 流水号"));
-    q.bind(QStringLiteral("会员姓名"), u'%' + name + u'%')
-        .bind(QStringLiteral("会员卡号"), QString())
-        .bind(QStringLiteral("类型"), kHang)
-        .exec();
+    SqlQuery q(m_db, u"select 流水号,应收,实收,时间,会员姓名 from 消费主表 where 会员姓名 like :会员姓名 and "
+                     "coalesce(会员卡号,'')=:会员卡号 and 类型=:类型 order by 流水号"_s);
+    q.bind(u"会员姓名"_s, u'%' + name + u'%').bind(u"会员卡号"_s, QString()).bind(u"类型"_s, kHang).exec();
     return list(q);
 }
 
 QList<HangBillService::Bill> HangBillService::inPeriod(const QDate& from, const QDate& to) const {
-    SqlQuery q(m_db, QStringLiteral(
-                         "select 流水号,应收,实收,会员卡号,会员姓名,时间 from 消费主表 where 类型=:类型 and "
-                         "时间>=:sj1 and 时间<:sj2 order by 流水号"));
+    SqlQuery q(m_db, u"select 流水号,应收,实收,会员卡号,会员姓名,时间 from 消费主表 where 类型=:类型 and "
+                     "时间>=:sj1 and 时间<:sj2 order by 流水号"_s);
     // A half-open range of date-times: the midnight after `to` belongs to the next day on both engines.
-    q.bind(QStringLiteral("类型"), kHang)
-        .bind(QStringLiteral("sj1"), QDateTime(from, QTime(0, 0)))
-        .bind(QStringLiteral("sj2"), QDateTime(to.addDays(1), QTime(0, 0)))
+    q.bind(u"类型"_s, kHang)
+        .bind(u"sj1"_s, QDateTime(from, QTime(0, 0)))
+        .bind(u"sj2"_s, QDateTime(to.addDays(1), QTime(0, 0)))
         .exec();
     return list(q);
 }
@@ -66,21 +61,21 @@ QList<HangBillService::Bill> HangBillService::inPeriod(const QDate& from, const 
 HangBillService::Repaid HangBillService::repay(const QStringList& billNos, bool member, const QString& cardNo,
                                                const QString& paidText) const {
     if (billNos.isEmpty())
-        throw HotelError(QStringLiteral("您没有选择任何挂单项目！！"));
+        throw HotelError(u"您没有选择任何挂单项目！！"_s);
     const QDate today = m_clock.now().date();
     Repaid r;
     Transaction tx(m_db);
     for (const QString& no : billNos) {
-        SqlQuery q(m_db, QStringLiteral("select 应收 from 消费主表 where 流水号=:流水号 and 类型=:类型"));
-        q.bind(QStringLiteral("流水号"), no).bind(QStringLiteral("类型"), kHang).exec();
+        SqlQuery q(m_db, u"select 应收 from 消费主表 where 流水号=:流水号 and 类型=:类型"_s);
+        q.bind(u"流水号"_s, no).bind(u"类型"_s, kHang).exec();
         if (!q.next())
-            throw HotelError(QStringLiteral("挂单“%1”已经归还或不存在").arg(no));
+            throw HotelError(u"挂单“%1”已经归还或不存在"_s.arg(no));
         r.due += q.money(0);
     }
     Money cardBalance;
     if (member && !cardNo.isEmpty()) {
-        SqlQuery c(m_db, QStringLiteral("select 储值金额 from 会员卡表 where 卡号=:卡号"));
-        c.bind(QStringLiteral("卡号"), cardNo).exec();
+        SqlQuery c(m_db, u"select 储值金额 from 会员卡表 where 卡号=:卡号"_s);
+        c.bind(u"卡号"_s, cardNo).exec();
         if (c.next())
             cardBalance = c.money(0);
     }
@@ -90,33 +85,31 @@ HangBillService::Repaid HangBillService::repay(const QStringList& billNos, bool 
     } else {
         Money paid;
         if (paidText.trimmed().isEmpty() || !Money::tryParse(paidText, &paid) || paid < r.due)
-            throw HotelError(QStringLiteral("请输入正确的付款金额！！"));
+            throw HotelError(u"请输入正确的付款金额！！"_s);
         r.change = paid - r.due;
     }
     const QString sql =
-        r.fromCard ? QStringLiteral(
-                         "update 消费主表 set 类型=:类型,实收=应收,年份=:年份,月份=:月份,交班完毕=:交班完毕,"
-                         "交班编号=null,现金收取=:零,会员卡收取=应收 where 流水号=:流水号 and 类型=:原类型")
-                   : QStringLiteral(
-                         "update 消费主表 set 类型=:类型,实收=应收,年份=:年份,月份=:月份,交班完毕=:交班完毕,"
-                         "交班编号=null,现金收取=应收 where 流水号=:流水号 and 类型=:原类型");
+        r.fromCard ? u"update 消费主表 set 类型=:类型,实收=应收,年份=:年份,月份=:月份,交班完毕=:交班完毕,"
+                     "交班编号=null,现金收取=:零,会员卡收取=应收 where 流水号=:流水号 and 类型=:原类型"_s
+                   : u"update 消费主表 set 类型=:类型,实收=应收,年份=:年份,月份=:月份,交班完毕=:交班完毕,"
+                     "交班编号=null,现金收取=应收 where 流水号=:流水号 and 类型=:原类型"_s;
     for (const QString& no : billNos) {
         SqlQuery up(m_db, sql);
-        up.bind(QStringLiteral("类型"), member ? QStringLiteral("会员卡") : QStringLiteral("现金"))
-            .bind(QStringLiteral("年份"), today.year())
-            .bind(QStringLiteral("月份"), today.month())
-            .bind(QStringLiteral("交班完毕"), QStringLiteral("否"))
-            .bind(QStringLiteral("流水号"), no)
-            .bind(QStringLiteral("原类型"), kHang);
+        up.bind(u"类型"_s, member ? u"会员卡"_s : u"现金"_s)
+            .bind(u"年份"_s, today.year())
+            .bind(u"月份"_s, today.month())
+            .bind(u"交班完毕"_s, u"否"_s)
+            .bind(u"流水号"_s, no)
+            .bind(u"原类型"_s, kHang);
         if (r.fromCard)
-            up.bind(QStringLiteral("零"), Money());
+            up.bind(u"零"_s, Money());
         up.exec();
         // Another station may have repaid it since it was read: nothing of this repayment stays.
         if (up.rowsAffected() != 1)
-            throw HotelError(QStringLiteral("挂单“%1”已经归还或不存在").arg(no));
-        SqlQuery(m_db, QStringLiteral("update 消费详细 set 交班完毕=:交班完毕 where 流水号=:流水号"))
-            .bind(QStringLiteral("交班完毕"), QStringLiteral("否"))
-            .bind(QStringLiteral("流水号"), no)
+            throw HotelError(u"挂单“%1”已经归还或不存在"_s.arg(no));
+        SqlQuery(m_db, u"update 消费详细 set 交班完毕=:交班完毕 where 流水号=:流水号"_s)
+            .bind(u"交班完毕"_s, u"否"_s)
+            .bind(u"流水号"_s, no)
             .exec();
     }
     tx.commit();

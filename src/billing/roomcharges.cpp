@@ -9,10 +9,12 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kDayItem = QStringLiteral("房费");
-const QString kHourlyItem = QStringLiteral("钟点房费");
+const QString kDayItem = u"房费"_s;
+const QString kHourlyItem = u"钟点房费"_s;
 
 // A moment as the wall clock shows it. The rules count calendar dates and clock hours, and taking the
 // parts once per row keeps time-zone look-ups out of the per-row work.
@@ -59,9 +61,8 @@ struct OpenLine {
 
 // Reads the whole selection first, so that the rows are not written under an open cursor.
 QList<OpenLine> readLines(const DbSession& db, const QString& item) {
-    SqlQuery q(db,
-               QStringLiteral("select ID,手牌号,单价,消费时间 from 店内消费记录 where 消费项目=:消费项目"));
-    q.bind(QStringLiteral("消费项目"), item).exec();
+    SqlQuery q(db, u"select ID,手牌号,单价,消费时间 from 店内消费记录 where 消费项目=:消费项目"_s);
+    q.bind(u"消费项目"_s, item).exec();
     QList<OpenLine> out;
     while (q.next()) {
         OpenLine l;
@@ -82,20 +83,20 @@ int settingInt(const QString& value) {
     bool ok = false;
     const int v = value.toInt(&ok);
     if (!ok)
-        throw HotelError(QStringLiteral("“%1”不是有效的整数").arg(value));
+        throw HotelError(u"“%1”不是有效的整数"_s.arg(value));
     return v;
 }
 
 const WallTime& checkedStart(const OpenLine& l) {
     if (!l.start.isValid())
-        throw HotelError(QStringLiteral("消费时间“%1”不是有效的日期时间").arg(l.startText));
+        throw HotelError(u"消费时间“%1”不是有效的日期时间"_s.arg(l.startText));
     return l.start;
 }
 
 Money dayRule(const QDate& start, const WallTime& now, const AppSettings& settings) {
     const int halfDayHour = settingInt(settings.halfDayHour);
     const int fullDayHour = settingInt(settings.fullDayHour);
-    const bool wholeDayMinimum = settings.minimumDays == QStringLiteral("1");
+    const bool wholeDayMinimum = settings.minimumDays == u"1"_s;
     const Money half = Money::fromRaw(Money::Scale / 2);
     const Money one = Money::fromInt(1);
     const int hour = now.time.hour();
@@ -122,44 +123,38 @@ qint64 hoursStarted(const WallTime& start, const WallTime& now) {
 class Writer {
 public:
     explicit Writer(const DbSession& db)
-        : m_db(db),
-          m_update(db, QStringLiteral("update 店内消费记录 set 消费数量=:消费数量,金额=:金额 where ID=:ID")) {
-    }
+        : m_db(db), m_update(db, u"update 店内消费记录 set 消费数量=:消费数量,金额=:金额 where ID=:ID"_s) {}
 
     // The room type's list price of `room`; 0 when the room or its type has no row.
     Money listPrice(const QString& room) {
         if (!m_price)
-            m_price.emplace(m_db,
-                            QStringLiteral("select 单价 from 酒店包房类型 where 包房类型=(select 包房类型 "
-                                           "from 酒店手牌表 where 手牌号=:手牌号)"));
-        m_price->bind(QStringLiteral("手牌号"), room).exec();
+            m_price.emplace(m_db, u"select 单价 from 酒店包房类型 where 包房类型=(select 包房类型 "
+                                  "from 酒店手牌表 where 手牌号=:手牌号)"_s);
+        m_price->bind(u"手牌号"_s, room).exec();
         return m_price->next() ? m_price->money(0) : Money();
     }
 
     // Writes one line; a converted line also takes its new item and price, and its room becomes "占用".
     void write(const RoomCharges::ChangedLine& line) {
         if (!line.converted) {
-            m_update.bind(QStringLiteral("消费数量"), line.quantity)
-                .bind(QStringLiteral("金额"), line.amount)
-                .bind(QStringLiteral("ID"), line.id)
+            m_update.bind(u"消费数量"_s, line.quantity)
+                .bind(u"金额"_s, line.amount)
+                .bind(u"ID"_s, line.id)
                 .exec();
             return;
         }
         if (!m_convert)
-            m_convert.emplace(m_db, QStringLiteral("update 店内消费记录 set 消费项目=:消费项目,单价=:单价,"
-                                                   "消费数量=:消费数量,金额=:金额 where ID=:ID"));
-        m_convert->bind(QStringLiteral("消费项目"), line.item)
-            .bind(QStringLiteral("单价"), line.price)
-            .bind(QStringLiteral("消费数量"), line.quantity)
-            .bind(QStringLiteral("金额"), line.amount)
-            .bind(QStringLiteral("ID"), line.id)
+            m_convert.emplace(m_db, u"update 店内消费记录 set 消费项目=:消费项目,单价=:单价,"
+                                    "消费数量=:消费数量,金额=:金额 where ID=:ID"_s);
+        m_convert->bind(u"消费项目"_s, line.item)
+            .bind(u"单价"_s, line.price)
+            .bind(u"消费数量"_s, line.quantity)
+            .bind(u"金额"_s, line.amount)
+            .bind(u"ID"_s, line.id)
             .exec();
         if (!m_roomState)
-            m_roomState.emplace(
-                m_db, QStringLiteral("update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号"));
-        m_roomState->bind(QStringLiteral("使用状态"), QStringLiteral("占用"))
-            .bind(QStringLiteral("手牌号"), line.room)
-            .exec();
+            m_roomState.emplace(m_db, u"update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号"_s);
+        m_roomState->bind(u"使用状态"_s, u"占用"_s).bind(u"手牌号"_s, line.room).exec();
     }
 
 private:
@@ -174,8 +169,8 @@ RoomCharges::RoomCharges(const DbSession& db, const AppSettings& settings, const
     : m_db(db), m_settings(settings), m_clock(clock) {}
 
 QString RoomCharges::errorPrefix(CallSite site) {
-    return site == CallSite::Login ? QStringLiteral("房费数据含有不自动计算的数据1,错误提示：")
-                                   : QStringLiteral("房费数据含有不自动计算的数据2,错误提示：");
+    return site == CallSite::Login ? u"房费数据含有不自动计算的数据1,错误提示："_s
+                                   : u"房费数据含有不自动计算的数据2,错误提示："_s;
 }
 
 RoomCharges::Result RoomCharges::recalc(CallSite site) const {
@@ -281,14 +276,12 @@ QString RoomCharges::roundAmountDue(Money amount, const AppSettings& settings) {
 }
 
 Money RoomCharges::discountedValue(const QString& mainRoom, Money rateTenths) const {
-    if (m_settings.discountRule == QStringLiteral("单价折扣处理")) {
+    if (m_settings.discountRule == u"单价折扣处理"_s) {
         // Each discounted unit price goes to whole yuan (half away from zero, as the servers' round()
         // does for money) before it is multiplied by the line's quantity.
-        SqlQuery q(m_db, QStringLiteral("select 单价,消费数量 from 店内消费记录 where 主牌=:主牌 and "
-                                        "参与打折=:参与打折 order by ID"));
-        q.bind(QStringLiteral("主牌"), mainRoom)
-            .bind(QStringLiteral("参与打折"), QStringLiteral("是"))
-            .exec();
+        SqlQuery q(m_db, u"select 单价,消费数量 from 店内消费记录 where 主牌=:主牌 and "
+                         "参与打折=:参与打折 order by ID"_s);
+        q.bind(u"主牌"_s, mainRoom).bind(u"参与打折"_s, u"是"_s).exec();
         Money total;
         while (q.next()) {
             const Money unit = q.money(0).mulDiv(rateTenths, 10).roundToYuanAway();
@@ -297,9 +290,8 @@ Money RoomCharges::discountedValue(const QString& mainRoom, Money rateTenths) co
         return total;
     }
     // "金额折扣处理" (and any other value): the discountable sum at the rate, rounded once to four places.
-    SqlQuery q(m_db,
-               QStringLiteral("select sum(金额) from 店内消费记录 where 主牌=:主牌 and 参与打折=:参与打折"));
-    q.bind(QStringLiteral("主牌"), mainRoom).bind(QStringLiteral("参与打折"), QStringLiteral("是")).exec();
+    SqlQuery q(m_db, u"select sum(金额) from 店内消费记录 where 主牌=:主牌 and 参与打折=:参与打折"_s);
+    q.bind(u"主牌"_s, mainRoom).bind(u"参与打折"_s, u"是"_s).exec();
     const Money sum = q.next() ? q.money(0) : Money();
     return sum.mulDiv(rateTenths, 10);
 }

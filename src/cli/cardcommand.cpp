@@ -8,58 +8,56 @@
 #include "members/membercards.h"
 #include "reports/reportdocument.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // 会员卡: top-up (会员卡续费), issue and show.
 int run(CliContext& ctx) {
-    const FrontDeskArgs a =
-        FrontDeskArgs::parse(ctx.args,
-                             {QStringLiteral("name"), QStringLiteral("type"), QStringLiteral("rate"),
-                              QStringLiteral("balance"), QStringLiteral("phone"), QStringLiteral("receipt")},
-                             {});
-    const QString usage = QStringLiteral("用法：hotelctl card topup NUMBER AMOUNT [--receipt FILE.pdf]\n"
-                                         "       hotelctl card issue NUMBER --name NAME [--type TYPE] "
-                                         "[--rate R] [--balance AMOUNT] [--phone P]\n"
-                                         "       hotelctl card show NUMBER");
+    const FrontDeskArgs a = FrontDeskArgs::parse(
+        ctx.args, {u"name"_s, u"type"_s, u"rate"_s, u"balance"_s, u"phone"_s, u"receipt"_s}, {});
+    const QString usage = u"用法：hotelctl card topup NUMBER AMOUNT [--receipt FILE.pdf]\n"
+                          "       hotelctl card issue NUMBER --name NAME [--type TYPE] "
+                          "[--rate R] [--balance AMOUNT] [--phone P]\n"
+                          "       hotelctl card show NUMBER"_s;
     if (a.positional.size() < 2)
         throw HotelError(usage);
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
         a.applyOperator();
         const MemberCards cards(dm.main(), AppSettings::instance(), Clock::instance());
         const QString verb = a.positional[0];
         const QString number = a.positional[1];
-        if (verb == QStringLiteral("topup") && a.positional.size() == 3) {
+        if (verb == u"topup"_s && a.positional.size() == 3) {
             if (number.isEmpty())
-                throw HotelError(QStringLiteral("请输入卡号"));
+                throw HotelError(u"请输入卡号"_s);
             const auto card = cards.find(number);
             if (!card)
-                throw HotelError(QStringLiteral("没有该卡信息！！"));
+                throw HotelError(u"没有该卡信息！！"_s);
             const Money added = Money::parse(a.positional[2]);
             cards.topUp(card->id, a.positional[2]);
-            if (a.has(QStringLiteral("receipt")))
-                ReportDocument::fromFile(dm.home(), QStringLiteral("会员卡办卡收据.html"),
+            if (a.has(u"receipt"_s))
+                ReportDocument::fromFile(dm.home(), u"会员卡办卡收据.html"_s,
                                          cards.topUpReceipt(*card, added))
-                    ->writePdf(a.value(QStringLiteral("receipt")));
-        } else if (verb == QStringLiteral("issue") && a.positional.size() == 2) {
+                    ->writePdf(a.value(u"receipt"_s));
+        } else if (verb == u"issue"_s && a.positional.size() == 2) {
             MemberCards::Card c;
             c.number = number;
-            c.name = a.value(QStringLiteral("name"));
-            c.type = a.value(QStringLiteral("type"));
-            c.rate = a.value(QStringLiteral("rate"), QStringLiteral("10"));
-            c.balance = Money::parseOrZero(a.value(QStringLiteral("balance")));
-            c.phone = a.value(QStringLiteral("phone"));
+            c.name = a.value(u"name"_s);
+            c.type = a.value(u"type"_s);
+            c.rate = a.value(u"rate"_s, u"10"_s);
+            c.balance = Money::parseOrZero(a.value(u"balance"_s));
+            c.phone = a.value(u"phone"_s);
             cards.issue(c, AppSettings::instance().operatorName);
-        } else if (verb != QStringLiteral("show") || a.positional.size() != 2) {
+        } else if (verb != u"show"_s || a.positional.size() != 2) {
             throw HotelError(usage);
         }
         const auto card = cards.find(number);
         if (!card)
-            throw HotelError(QStringLiteral("没有该会员卡信息！！"));
-        CliTable t({QStringLiteral("卡号"), QStringLiteral("姓名"), QStringLiteral("会员卡类型"),
-                    QStringLiteral("折扣率"), QStringLiteral("储值金额"), QStringLiteral("当前积分"),
-                    QStringLiteral("最后消费时间")});
+            throw HotelError(u"没有该会员卡信息！！"_s);
+        CliTable t({u"卡号"_s, u"姓名"_s, u"会员卡类型"_s, u"折扣率"_s, u"储值金额"_s, u"当前积分"_s,
+                    u"最后消费时间"_s});
         t.addRow({card->number, card->name, card->type, card->rate, card->balance.toString(),
                   card->points.toString(), card->lastUse});
         t.print(ctx.out);
@@ -70,9 +68,9 @@ int run(CliContext& ctx) {
 }
 
 const CliCommand::Registrar
-    reg(QStringLiteral("card"),
-        QStringLiteral("card       topup NUMBER AMOUNT | issue NUMBER --name NAME ... | show NUMBER  "
-                       "会员卡"),
+    reg(u"card"_s,
+        u"card       topup NUMBER AMOUNT | issue NUMBER --name NAME ... | show NUMBER  "
+        "会员卡"_s,
         run);
 
 } // namespace

@@ -8,6 +8,8 @@
 #include "frontdeskargs.h"
 #include "reports/reportdocument.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Checks a room in (with further rooms as one group) or corrects an occupied room (--modify),
@@ -15,17 +17,15 @@ namespace {
 int run(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(
         ctx.args,
-        {QStringLiteral("group"), QStringLiteral("price"), QStringLiteral("ratio"), QStringLiteral("deposit"),
-         QStringLiteral("guest"), QStringLiteral("sex"), QStringLiteral("phone"), QStringLiteral("id-type"),
-         QStringLiteral("id"), QStringLiteral("guests"), QStringLiteral("card"), QStringLiteral("company"),
-         QStringLiteral("address"), QStringLiteral("remark"), QStringLiteral("receipt")},
-        {QStringLiteral("hourly"), QStringLiteral("modify")});
+        {u"group"_s, u"price"_s, u"ratio"_s, u"deposit"_s, u"guest"_s, u"sex"_s, u"phone"_s, u"id-type"_s,
+         u"id"_s, u"guests"_s, u"card"_s, u"company"_s, u"address"_s, u"remark"_s, u"receipt"_s},
+        {u"hourly"_s, u"modify"_s});
     if (a.positional.size() != 1)
-        throw HotelError(QStringLiteral("用法：hotelctl checkin ROOM [选项]"));
-    if (a.has(QStringLiteral("price")) && a.has(QStringLiteral("ratio")))
-        throw HotelError(QStringLiteral("--price 和 --ratio 只能给一个"));
+        throw HotelError(u"用法：hotelctl checkin ROOM [选项]"_s);
+    if (a.has(u"price"_s) && a.has(u"ratio"_s))
+        throw HotelError(u"--price 和 --ratio 只能给一个"_s);
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
         a.applyOperator();
         const AppSettings& s = AppSettings::instance();
@@ -33,8 +33,8 @@ int run(CliContext& ctx) {
 
         CheckInService::Input in;
         in.room = a.positional.first();
-        in.mode = a.flags.contains(QStringLiteral("modify")) ? CheckInService::kModify : CheckInService::kNew;
-        in.hourly = a.flags.contains(QStringLiteral("hourly"));
+        in.mode = a.flags.contains(u"modify"_s) ? CheckInService::kModify : CheckInService::kNew;
+        in.hourly = a.flags.contains(u"hourly"_s);
         const CheckInService::RoomInfo info = svc.room(in.room);
         if (in.mode == CheckInService::kModify) {
             // Fields not given keep what is stored, as the window shows them.
@@ -43,50 +43,47 @@ int run(CliContext& ctx) {
             in.ratio = info.ratio.toString();
             in.price = info.price.toString();
         }
-        in.deposit = a.value(QStringLiteral("deposit"), in.deposit);
-        if (a.has(QStringLiteral("ratio"))) {
-            in.ratio = a.value(QStringLiteral("ratio"));
+        in.deposit = a.value(u"deposit"_s, in.deposit);
+        if (a.has(u"ratio"_s)) {
+            in.ratio = a.value(u"ratio"_s);
             in.price.clear(); // preset × ratio
-        } else if (a.has(QStringLiteral("price"))) {
-            in.price = a.value(QStringLiteral("price"));
+        } else if (a.has(u"price"_s)) {
+            in.price = a.value(u"price"_s);
             Money price;
             if (Money::tryParse(in.price, &price))
                 if (const auto r = CheckInService::ratioFromPrice(price, info.presetPrice))
                     in.ratio = r->toString();
         }
         CheckInService::Guest& g = in.guest;
-        g.name = a.value(QStringLiteral("guest"), g.name);
-        g.sex = a.value(QStringLiteral("sex"), g.sex);
-        g.phone = a.value(QStringLiteral("phone"), g.phone);
-        g.idType = a.value(QStringLiteral("id-type"), g.idType);
-        g.idNumber = a.value(QStringLiteral("id"), g.idNumber);
-        g.guests = a.value(QStringLiteral("guests"), g.guests);
-        g.cardNo = a.value(QStringLiteral("card"), g.cardNo);
-        g.company = a.value(QStringLiteral("company"), g.company);
-        g.address = a.value(QStringLiteral("address"), g.address);
-        g.remark = a.value(QStringLiteral("remark"), g.remark);
+        g.name = a.value(u"guest"_s, g.name);
+        g.sex = a.value(u"sex"_s, g.sex);
+        g.phone = a.value(u"phone"_s, g.phone);
+        g.idType = a.value(u"id-type"_s, g.idType);
+        g.idNumber = a.value(u"id"_s, g.idNumber);
+        g.guests = a.value(u"guests"_s, g.guests);
+        g.cardNo = a.value(u"card"_s, g.cardNo);
+        g.company = a.value(u"company"_s, g.company);
+        g.address = a.value(u"address"_s, g.address);
+        g.remark = a.value(u"remark"_s, g.remark);
 
         svc.clearGroup();
-        for (const QString& r : a.value(QStringLiteral("group")).split(u',', Qt::SkipEmptyParts))
+        for (const QString& r : a.value(u"group"_s).split(u',', Qt::SkipEmptyParts))
             svc.addToGroup(r.trimmed());
         const CheckInService::Result res = svc.checkIn(in, svc.group());
         svc.clearGroup();
 
-        CliTable t({QStringLiteral("手牌号"), QStringLiteral("主牌"), QStringLiteral("使用状态"),
-                    QStringLiteral("押金"), QStringLiteral("房费打折"), QStringLiteral("应收房费单价"),
-                    QStringLiteral("实收房费单价"), QStringLiteral("开单时间")});
+        CliTable t({u"手牌号"_s, u"主牌"_s, u"使用状态"_s, u"押金"_s, u"房费打折"_s, u"应收房费单价"_s,
+                    u"实收房费单价"_s, u"开单时间"_s});
         for (const QString& room : res.rooms) {
             const CheckInService::RoomInfo r = svc.room(room);
-            t.addRow(
-                {r.room, r.mainRoom, r.state, r.deposit.toString(), r.ratio.toString(),
-                 r.state == QStringLiteral("钟点房") ? r.hourlyPrice.toString() : r.presetPrice.toString(),
-                 r.price.toString(), CliTable::cell(r.checkInTime)});
+            t.addRow({r.room, r.mainRoom, r.state, r.deposit.toString(), r.ratio.toString(),
+                      r.state == u"钟点房"_s ? r.hourlyPrice.toString() : r.presetPrice.toString(),
+                      r.price.toString(), CliTable::cell(r.checkInTime)});
         }
         t.print(ctx.out);
-        if (a.has(QStringLiteral("receipt"))) {
+        if (a.has(u"receipt"_s)) {
             const ReportData d = CheckInService::receipt(s, res.title, in.deposit, res.at, g.idNumber);
-            ReportDocument::fromFile(dm.home(), QStringLiteral("客房开单小票.html"), d)
-                ->writePdf(a.value(QStringLiteral("receipt")));
+            ReportDocument::fromFile(dm.home(), u"客房开单小票.html"_s, d)->writePdf(a.value(u"receipt"_s));
         }
     } catch (const TDM::ConnectFailed& e) {
         throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
@@ -95,11 +92,10 @@ int run(CliContext& ctx) {
 }
 
 const CliCommand::Registrar
-    reg(QStringLiteral("checkin"),
-        QStringLiteral(
-            "checkin    ROOM [--group R2,R3] [--hourly] [--price P | --ratio R] [--deposit D] [--guest NAME] "
-            "[--sex 男|女] [--phone TEL] [--id-type T] [--id NO] [--guests N] [--card NO] [--company C] "
-            "[--address A] [--remark R] [--modify] [--receipt FILE.pdf] [--operator USER]  开单/修改登记"),
+    reg(u"checkin"_s,
+        u"checkin    ROOM [--group R2,R3] [--hourly] [--price P | --ratio R] [--deposit D] [--guest NAME] "
+        "[--sex 男|女] [--phone TEL] [--id-type T] [--id NO] [--guests N] [--card NO] [--company C] "
+        "[--address A] [--remark R] [--modify] [--receipt FILE.pdf] [--operator USER]  开单/修改登记"_s,
         run);
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "frontdeskargs.h"
 #include "reports/reportdocument.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // 结帐: settles the room's bill group as the check-out window's F5 does (after bringing the room
@@ -16,15 +18,13 @@ namespace {
 int run(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(
         ctx.args,
-        {QStringLiteral("cash"), QStringLiteral("card"), QStringLiteral("hang"), QStringLiteral("writeoff"),
-         QStringLiteral("unit"), QStringLiteral("remark"), QStringLiteral("invoice"), QStringLiteral("pdf")},
-        {QStringLiteral("waive")});
+        {u"cash"_s, u"card"_s, u"hang"_s, u"writeoff"_s, u"unit"_s, u"remark"_s, u"invoice"_s, u"pdf"_s},
+        {u"waive"_s});
     if (a.positional.size() != 1)
-        throw HotelError(
-            QStringLiteral("用法：hotelctl checkout ROOM [--cash PAID] [--card NUMBER] [--hang NAME] "
-                           "[--waive] [--writeoff AMOUNT] [--pdf FILE.pdf]"));
+        throw HotelError(u"用法：hotelctl checkout ROOM [--cash PAID] [--card NUMBER] [--hang NAME] "
+                         "[--waive] [--writeoff AMOUNT] [--pdf FILE.pdf]"_s);
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
         a.applyOperator();
         const AppSettings& s = AppSettings::instance();
@@ -32,43 +32,39 @@ int run(CliContext& ctx) {
             RoomCharges(dm.main(), s, Clock::instance()).recalc(RoomCharges::CallSite::CheckOut);
         if (!rc.error.isEmpty())
             ctx.err << rc.error << u'\n';
-        const CheckoutService svc(dm.main(), s, Clock::instance(), dm.path(QStringLiteral("bug.txt")));
+        const CheckoutService svc(dm.main(), s, Clock::instance(), dm.path(u"bug.txt"_s));
         CheckoutService::Options o;
         o.room = a.positional[0];
-        o.memberMode = a.has(QStringLiteral("card"));
-        o.cardNo = a.value(QStringLiteral("card"));
-        o.paid = a.value(QStringLiteral("cash"));
-        o.writeOff = a.value(QStringLiteral("writeoff"), QStringLiteral("0"));
-        o.waive = a.flags.contains(QStringLiteral("waive"));
-        if (a.has(QStringLiteral("hang"))) {
+        o.memberMode = a.has(u"card"_s);
+        o.cardNo = a.value(u"card"_s);
+        o.paid = a.value(u"cash"_s);
+        o.writeOff = a.value(u"writeoff"_s, u"0"_s);
+        o.waive = a.flags.contains(u"waive"_s);
+        if (a.has(u"hang"_s)) {
             o.hang = true;
-            o.guestName = a.value(QStringLiteral("hang"));
+            o.guestName = a.value(u"hang"_s);
         }
-        o.customerUnit = a.value(QStringLiteral("unit"));
-        o.remark = a.value(QStringLiteral("remark"));
-        o.invoice = a.value(QStringLiteral("invoice"), QStringLiteral("0"));
+        o.customerUnit = a.value(u"unit"_s);
+        o.remark = a.value(u"remark"_s);
+        o.invoice = a.value(u"invoice"_s, u"0"_s);
         if (o.memberMode && !svc.quote(o).card)
-            throw HotelError(QStringLiteral("没有找到这个卡号！！"));
+            throw HotelError(u"没有找到这个卡号！！"_s);
         const CheckoutService::Result r = svc.settle(o);
         const CheckoutService::Quote& q = r.quote;
-        CliTable t({QStringLiteral("流水号"), QStringLiteral("总流水号"), QStringLiteral("类型"),
-                    QStringLiteral("消费金额"), QStringLiteral("优惠"), QStringLiteral("抹零"),
-                    QStringLiteral("应收"), QStringLiteral("押金"), QStringLiteral("实收金额"),
-                    QStringLiteral("支付"), QStringLiteral("找零"), QStringLiteral("卡内余额"),
-                    QStringLiteral("当前积分"), QStringLiteral("手牌")});
+        CliTable t({u"流水号"_s, u"总流水号"_s, u"类型"_s, u"消费金额"_s, u"优惠"_s, u"抹零"_s, u"应收"_s,
+                    u"押金"_s, u"实收金额"_s, u"支付"_s, u"找零"_s, u"卡内余额"_s, u"当前积分"_s, u"手牌"_s});
         t.addRow({r.billNo, QString::number(r.totalNo), r.type, q.consumption.toString(),
                   q.discount.toString(), q.writeOff.toString(), q.amountDue.toString(), q.deposit.toString(),
                   q.netDue.toString(), q.paid.toString(), q.change.toString(),
                   r.cardFound ? r.balanceAfter.toString() : QString(),
                   r.cardFound ? r.pointsAfter.toString() : QString(), r.rooms.join(u';')});
         t.print(ctx.out);
-        if (a.has(QStringLiteral("pdf"))) {
+        if (a.has(u"pdf"_s)) {
             const QString tpl = CheckoutService::billTemplate(s);
             if (tpl.isEmpty())
-                throw HotelError(
-                    QStringLiteral("默认自定义打印报表样式“%1”没有对应的报表").arg(s.billPrintStyle));
+                throw HotelError(u"默认自定义打印报表样式“%1”没有对应的报表"_s.arg(s.billPrintStyle));
             ReportDocument::fromFile(dm.home(), tpl, CheckoutService::billReport(r, s))
-                ->writePdf(a.value(QStringLiteral("pdf")));
+                ->writePdf(a.value(u"pdf"_s));
         }
     } catch (const TDM::ConnectFailed& e) {
         throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
@@ -76,10 +72,9 @@ int run(CliContext& ctx) {
     return 0;
 }
 
-const CliCommand::Registrar
-    reg(QStringLiteral("checkout"),
-        QStringLiteral("checkout   ROOM [--cash PAID] [--card NUMBER] [--hang NAME] [--waive] "
-                       "[--writeoff AMOUNT] [--unit TEXT] [--remark TEXT] [--pdf FILE.pdf]  结帐"),
-        run);
+const CliCommand::Registrar reg(u"checkout"_s,
+                                u"checkout   ROOM [--cash PAID] [--card NUMBER] [--hang NAME] [--waive] "
+                                "[--writeoff AMOUNT] [--unit TEXT] [--remark TEXT] [--pdf FILE.pdf]  结帐"_s,
+                                run);
 
 } // namespace

@@ -8,10 +8,10 @@
 // hotelctl's commands. Each command lives in its own file and registers itself with
 // a static CliCommand::Registrar, so adding one touches no shared list.
 struct CliContext {
-    QString home;       // the hotel folder (already resolved)
-    QStringList args;   // the command's own arguments, after its name
-    QTextStream& out;   // tab-separated rows, header first
-    QTextStream& err;   // messages
+    QString home;     // the hotel folder (already resolved)
+    QStringList args; // the command's own arguments, after its name
+    QTextStream& out; // tab-separated rows, header first
+    QTextStream& err; // messages
 };
 
 class CliCommand {

@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString flat(QString text) {
@@ -48,9 +50,9 @@ QString CliTable::cell(const QVariant& v) {
         return QString();
     switch (v.typeId()) {
     case QMetaType::QDateTime:
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return v.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        return v.toDate().toString(u"yyyy-MM-dd"_s);
     case QMetaType::Double:
         return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
     default:
@@ -82,10 +84,9 @@ QSet<QString> CliTable::moneyColumnsFor(const QString& sql) {
 }
 
 int CliTable::printQuery(SqlQuery& q, const QSet<QString>& moneyColumns, QTextStream& out) {
-    static const QRegularExpression aggregate(
-        QStringLiteral("^\\s*(sum|min|max)\\s*\\(\\s*([^()\\s]+)\\s*\\)\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression inText(QStringLiteral("\\b(sum|min|max)\\s*\\(\\s*([^()\\s,]+)\\s*\\)"),
+    static const QRegularExpression aggregate(u"^\\s*(sum|min|max)\\s*\\(\\s*([^()\\s]+)\\s*\\)\\s*$"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression inText(u"\\b(sum|min|max)\\s*\\(\\s*([^()\\s,]+)\\s*\\)"_s,
                                            QRegularExpression::CaseInsensitiveOption);
     // PostgreSQL names an unaliased aggregate just "sum": pair such columns, in order, with the
     // aggregates written in the statement.
@@ -101,7 +102,7 @@ int CliTable::printQuery(SqlQuery& q, const QSet<QString>& moneyColumns, QTextSt
         const QRegularExpressionMatch m = aggregate.match(n);
         if (m.hasMatch()) {
             base = m.captured(2);
-        } else if (n == QStringLiteral("sum") || n == QStringLiteral("min") || n == QStringLiteral("max")) {
+        } else if (n == u"sum"_s || n == u"min"_s || n == u"max"_s) {
             for (qsizetype i = 0; i < written.size(); ++i) {
                 if (written[i].first == n) {
                     base = written.takeAt(i).second;

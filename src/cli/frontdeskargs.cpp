@@ -4,29 +4,31 @@
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 
+using namespace Qt::StringLiterals;
+
 FrontDeskArgs FrontDeskArgs::parse(const QStringList& args, const QStringList& valued,
                                    const QStringList& flags) {
     FrontDeskArgs a;
     for (int i = 0; i < args.size(); ++i) {
         const QString& w = args[i];
-        if (!w.startsWith(QStringLiteral("--"))) {
+        if (!w.startsWith(u"--"_s)) {
             a.positional << w;
             continue;
         }
         const QString name = w.mid(2);
         if (flags.contains(name)) {
             a.flags.insert(name);
-        } else if (valued.contains(name) || name == QStringLiteral("operator")) {
+        } else if (valued.contains(name) || name == u"operator"_s) {
             if (i + 1 >= args.size())
-                throw HotelError(w + QStringLiteral(" 需要一个值"));
+                throw HotelError(w + u" 需要一个值"_s);
             a.options.insert(name, args[++i]);
         } else {
-            throw HotelError(QStringLiteral("未知选项 ") + w);
+            throw HotelError(u"未知选项 "_s + w);
         }
     }
     return a;
 }
 
 void FrontDeskArgs::applyOperator() const {
-    AppSettings::instance().operatorName = value(QStringLiteral("operator"), HotelSetup::kAdminUser);
+    AppSettings::instance().operatorName = value(u"operator"_s, HotelSetup::kAdminUser);
 }

@@ -7,55 +7,51 @@
 #include "db/tdm.h"
 #include "frontdeskargs.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QDate dateArg(const QString& text) {
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    const QDate d = QDate::fromString(text, u"yyyy-MM-dd"_s);
     if (!d.isValid())
-        throw HotelError(QStringLiteral("日期“%1”无效").arg(text));
+        throw HotelError(u"日期“%1”无效"_s.arg(text));
     return d;
 }
 
 // 挂单管理: lists hang bills (by card, by name, or hung in a period) and repays them.
 int run(CliContext& ctx) {
     const FrontDeskArgs a =
-        FrontDeskArgs::parse(ctx.args,
-                             {QStringLiteral("card"), QStringLiteral("name"), QStringLiteral("from"),
-                              QStringLiteral("to"), QStringLiteral("paid")},
-                             {});
+        FrontDeskArgs::parse(ctx.args, {u"card"_s, u"name"_s, u"from"_s, u"to"_s, u"paid"_s}, {});
     const QString usage =
-        QStringLiteral("用法：hotelctl hang list [--card NUMBER | --name TEXT | --from DATE --to DATE]\n"
-                       "       hotelctl hang repay BILL... (--paid AMOUNT | --card NUMBER [--paid AMOUNT])");
+        u"用法：hotelctl hang list [--card NUMBER | --name TEXT | --from DATE --to DATE]\n"
+        "       hotelctl hang repay BILL... (--paid AMOUNT | --card NUMBER [--paid AMOUNT])"_s;
     if (a.positional.isEmpty())
         throw HotelError(usage);
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         const HangBillService svc(dm.main(), Clock::instance());
         const QString verb = a.positional[0];
-        if (verb == QStringLiteral("list") && a.positional.size() == 1) {
+        if (verb == u"list"_s && a.positional.size() == 1) {
             QList<HangBillService::Bill> bills;
-            if (a.has(QStringLiteral("card")))
-                bills = svc.byCard(a.value(QStringLiteral("card")));
-            else if (a.has(QStringLiteral("from")))
-                bills = svc.inPeriod(dateArg(a.value(QStringLiteral("from"))),
-                                     dateArg(a.value(QStringLiteral("to"), a.value(QStringLiteral("from")))));
+            if (a.has(u"card"_s))
+                bills = svc.byCard(a.value(u"card"_s));
+            else if (a.has(u"from"_s))
+                bills =
+                    svc.inPeriod(dateArg(a.value(u"from"_s)), dateArg(a.value(u"to"_s, a.value(u"from"_s))));
             else
-                bills = svc.byName(a.value(QStringLiteral("name")));
-            CliTable t({QStringLiteral("流水号"), QStringLiteral("应收"), QStringLiteral("实收"),
-                        QStringLiteral("时间"), QStringLiteral("会员卡号"), QStringLiteral("会员姓名")});
+                bills = svc.byName(a.value(u"name"_s));
+            CliTable t({u"流水号"_s, u"应收"_s, u"实收"_s, u"时间"_s, u"会员卡号"_s, u"会员姓名"_s});
             for (const HangBillService::Bill& b : bills)
                 t.addRow({b.billNo, b.due.toString(), b.paid.toString(), b.time, b.cardNo, b.name});
             t.print(ctx.out);
             return 0;
         }
-        if (verb == QStringLiteral("repay") && a.positional.size() > 1) {
+        if (verb == u"repay"_s && a.positional.size() > 1) {
             const HangBillService::Repaid r =
-                svc.repay(a.positional.mid(1), a.has(QStringLiteral("card")), a.value(QStringLiteral("card")),
-                          a.value(QStringLiteral("paid")));
-            CliTable t({QStringLiteral("笔数"), QStringLiteral("应收"), QStringLiteral("找零"),
-                        QStringLiteral("储值支付")});
+                svc.repay(a.positional.mid(1), a.has(u"card"_s), a.value(u"card"_s), a.value(u"paid"_s));
+            CliTable t({u"笔数"_s, u"应收"_s, u"找零"_s, u"储值支付"_s});
             t.addRow({QString::number(a.positional.size() - 1), r.due.toString(), r.change.toString(),
-                      r.fromCard ? QStringLiteral("是") : QStringLiteral("否")});
+                      r.fromCard ? u"是"_s : u"否"_s});
             t.print(ctx.out);
             return 0;
         }
@@ -65,10 +61,9 @@ int run(CliContext& ctx) {
     }
 }
 
-const CliCommand::Registrar
-    reg(QStringLiteral("hang"),
-        QStringLiteral("hang       list [--card N | --name TEXT | --from DATE --to DATE] | "
-                       "repay BILL... --paid AMOUNT [--card N]  挂单管理"),
-        run);
+const CliCommand::Registrar reg(u"hang"_s,
+                                u"hang       list [--card N | --name TEXT | --from DATE --to DATE] | "
+                                "repay BILL... --paid AMOUNT [--card N]  挂单管理"_s,
+                                run);
 
 } // namespace

@@ -5,20 +5,21 @@
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int run(CliContext& ctx) {
     if (!ctx.args.isEmpty())
-        throw HotelError(QStringLiteral("用法：hotelctl items"));
+        throw HotelError(u"用法：hotelctl items"_s);
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
-        CliTable t({QStringLiteral("项目编号"), QStringLiteral("项目名称"), QStringLiteral("项目类别"),
-                    QStringLiteral("项目价格"), QStringLiteral("成本"), QStringLiteral("提成"),
-                    QStringLiteral("参与库存计算"), QStringLiteral("项目拼音")});
+        CliTable t({u"项目编号"_s, u"项目名称"_s, u"项目类别"_s, u"项目价格"_s, u"成本"_s, u"提成"_s,
+                    u"参与库存计算"_s, u"项目拼音"_s});
         for (const BaseDataService::Item& i : BaseDataService(dm.main(), AppSettings::instance()).items())
             t.addRow({i.code, i.name, i.category, i.price, i.cost, i.commission,
-                      i.stockKept ? QStringLiteral("是") : QStringLiteral("否"), i.pinyin});
+                      i.stockKept ? u"是"_s : u"否"_s, i.pinyin});
         t.print(ctx.out);
     } catch (const TDM::ConnectFailed& e) {
         throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
@@ -26,8 +27,7 @@ int run(CliContext& ctx) {
     return 0;
 }
 
-const CliCommand::Registrar
-    reg(QStringLiteral("items"),
-        QStringLiteral("items      列出服务项目和商品（编号、名称、类别、价格、成本…）"), run);
+const CliCommand::Registrar reg(u"items"_s,
+                                u"items      列出服务项目和商品（编号、名称、类别、价格、成本…）"_s, run);
 
 } // namespace

@@ -7,25 +7,25 @@
 #include "frontdesk/consumptionservice.h"
 #include "frontdeskargs.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The open lines of a room; --close does what closing the consumption window does: every line
 // of the room becomes "老单" (old lines are returned, no longer deleted).
 int run(CliContext& ctx) {
-    const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {}, {QStringLiteral("close")});
+    const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {}, {u"close"_s});
     if (a.positional.size() != 1)
-        throw HotelError(QStringLiteral("用法：hotelctl lines ROOM [--close]"));
+        throw HotelError(u"用法：hotelctl lines ROOM [--close]"_s);
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
         a.applyOperator();
         const QString& room = a.positional[0];
-        if (a.flags.contains(QStringLiteral("close")))
+        if (a.flags.contains(u"close"_s))
             ConsumptionService(dm.main(), AppSettings::instance(), Clock::instance()).markOld(room);
-        CliTable t({QStringLiteral("ID"), QStringLiteral("手牌号"), QStringLiteral("主牌"),
-                    QStringLiteral("消费项目"), QStringLiteral("单价"), QStringLiteral("消费数量"),
-                    QStringLiteral("金额"), QStringLiteral("技师"), QStringLiteral("消费时间"),
-                    QStringLiteral("退菜"), QStringLiteral("新老")});
+        CliTable t({u"ID"_s, u"手牌号"_s, u"主牌"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s,
+                    u"技师"_s, u"消费时间"_s, u"退菜"_s, u"新老"_s});
         for (const OpenLines::Line& l : OpenLines(dm.main()).ofRoom(room))
             t.addRow({QString::number(l.id), l.room, l.mainRoom, l.item, l.price.toString(),
                       l.quantity.toString(), l.amount.toString(), l.technician, CliTable::cell(l.time),
@@ -37,8 +37,7 @@ int run(CliContext& ctx) {
     return 0;
 }
 
-const CliCommand::Registrar
-    reg(QStringLiteral("lines"),
-        QStringLiteral("lines      ROOM [--close]  房间的消费清单（--close：转为老单）"), run);
+const CliCommand::Registrar reg(u"lines"_s,
+                                u"lines      ROOM [--close]  房间的消费清单（--close：转为老单）"_s, run);
 
 } // namespace

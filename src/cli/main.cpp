@@ -10,6 +10,8 @@
 #include <QMap>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Entry {
@@ -70,19 +72,19 @@ int main(int argc, char** argv) {
     QString home;
     try {
         Clock::instance().fixFromEnvironment();
-        while (!args.isEmpty() && args.first().startsWith(QStringLiteral("--"))) {
+        while (!args.isEmpty() && args.first().startsWith(u"--"_s)) {
             const QString opt = args.takeFirst();
-            if ((opt == QStringLiteral("--home") || opt == QStringLiteral("--now")) && args.isEmpty())
-                throw HotelError(opt + QStringLiteral(" 需要一个值"));
-            if (opt == QStringLiteral("--home"))
+            if ((opt == u"--home"_s || opt == u"--now"_s) && args.isEmpty())
+                throw HotelError(opt + u" 需要一个值"_s);
+            if (opt == u"--home"_s)
                 home = args.takeFirst();
-            else if (opt == QStringLiteral("--now"))
+            else if (opt == u"--now"_s)
                 Clock::instance().fixFromText(args.takeFirst());
-            else if (opt == QStringLiteral("--help")) {
+            else if (opt == u"--help"_s) {
                 printUsage(err);
                 return 0;
             } else
-                throw HotelError(QStringLiteral("未知选项 ") + opt);
+                throw HotelError(u"未知选项 "_s + opt);
         }
         if (args.isEmpty()) {
             printUsage(err);
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
         const QString name = args.takeFirst();
         const CliCommand::Handler* handler = CliCommand::find(name);
         if (!handler) {
-            err << QStringLiteral("未知命令 ") << name << "\n";
+            err << u"未知命令 "_s << name << "\n";
             printUsage(err);
             return 2;
         }

@@ -5,19 +5,21 @@
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Brings every open room-charge line up to date at the clock's time, as the login does, and lists
 // the lines written. Lines written before an error are listed too; the error goes to stderr.
 int runRecalc(CliContext& ctx) {
     if (!ctx.args.isEmpty())
-        throw HotelError(QStringLiteral("recalc 不需要参数"));
+        throw HotelError(u"recalc 不需要参数"_s);
     try {
         TDM dm(ctx.home);
         dm.loadSettings();
         const RoomCharges::Result r = RoomCharges(dm.main(), AppSettings::instance(), Clock::instance())
                                           .recalc(RoomCharges::CallSite::Login);
-        ctx.out << QStringLiteral("ID\t手牌号\t消费项目\t单价\t消费数量\t金额\n");
+        ctx.out << u"ID\t手牌号\t消费项目\t单价\t消费数量\t金额\n"_s;
         for (const RoomCharges::ChangedLine& c : r.changed)
             ctx.out << c.id << u'\t' << c.room << u'\t' << c.item << u'\t' << c.price.toString() << u'\t'
                     << c.quantity.toString() << u'\t' << c.amount.toString() << u'\n';
@@ -32,8 +34,6 @@ int runRecalc(CliContext& ctx) {
     }
 }
 
-const CliCommand::Registrar
-    reg(QStringLiteral("recalc"),
-        QStringLiteral("recalc     按当前时间重算所有未结账单的房费"), runRecalc);
+const CliCommand::Registrar reg(u"recalc"_s, u"recalc     按当前时间重算所有未结账单的房费"_s, runRecalc);
 
 } // namespace

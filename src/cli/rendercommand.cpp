@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Renders any template to PDF: for support (does this template print?) and for tests.
@@ -19,44 +21,44 @@ int render(CliContext& ctx) {
         const QString a = args.takeFirst();
         auto value = [&]() {
             if (args.isEmpty())
-                throw HotelError(a + QStringLiteral(" 需要一个值"));
+                throw HotelError(a + u" 需要一个值"_s);
             return args.takeFirst();
         };
-        if (a == QStringLiteral("--var")) {
+        if (a == u"--var"_s) {
             const QString v = value();
             const int eq = v.indexOf(u'=');
             if (eq <= 0)
-                throw HotelError(QStringLiteral("--var 的格式是 名字=值：") + v);
+                throw HotelError(u"--var 的格式是 名字=值："_s + v);
             vars.append({v.left(eq), v.mid(eq + 1)});
-        } else if (a == QStringLiteral("--rows"))
+        } else if (a == u"--rows"_s)
             rowsFile = value();
-        else if (a == QStringLiteral("--sample"))
+        else if (a == u"--sample"_s)
             sample = true;
-        else if (a == QStringLiteral("--pdf"))
+        else if (a == u"--pdf"_s)
             pdf = value();
-        else if (a.startsWith(QStringLiteral("--")))
-            throw HotelError(QStringLiteral("未知选项 ") + a);
+        else if (a.startsWith(u"--"_s))
+            throw HotelError(u"未知选项 "_s + a);
         else if (templateName.isEmpty())
             templateName = a;
         else
-            throw HotelError(QStringLiteral("多余的参数 ") + a);
+            throw HotelError(u"多余的参数 "_s + a);
     }
     if (templateName.isEmpty() || pdf.isEmpty())
-        throw HotelError(QStringLiteral(
-            "用法：render TEMPLATE [--var 名字=值 …] [--rows FILE.tsv] [--sample] --pdf OUT.pdf"));
+        throw HotelError(
+            u"用法：render TEMPLATE [--var 名字=值 …] [--rows FILE.tsv] [--sample] --pdf OUT.pdf"_s);
 
     ReportData data;
     // --sample starts from the designer's example values, so a template can be checked by eye.
     if (sample) {
         const ReportCatalog::Entry* entry = ReportCatalog::find(templateName);
         if (!entry)
-            throw HotelError(QStringLiteral("没有“%1”的示例数据").arg(templateName));
+            throw HotelError(u"没有“%1”的示例数据"_s.arg(templateName));
         data = ReportCatalog::sampleData(*entry);
     }
     if (!rowsFile.isEmpty()) {
         QFile f(rowsFile);
         if (!f.open(QIODevice::ReadOnly))
-            throw HotelError(QStringLiteral("无法读取明细文件“%1”：%2").arg(rowsFile, f.errorString()));
+            throw HotelError(u"无法读取明细文件“%1”：%2"_s.arg(rowsFile, f.errorString()));
         const ReportData table = ReportData::fromTsv(f.readAll());
         data.setColumns(table.columns());
         for (const QStringList& row : table.rows())
@@ -71,14 +73,15 @@ int render(CliContext& ctx) {
                                : templateName;
     const auto doc = ReportDocument::fromFile(ctx.home, source, data);
     doc->writePdf(pdf);
-    ctx.out << QStringLiteral("模板\t纸张\t页数\t未知变量\n");
+    ctx.out << u"模板\t纸张\t页数\t未知变量\n"_s;
     ctx.out << doc->templateName() << u'\t' << doc->pageSetup().paperName() << u'\t' << doc->pageCount()
             << u'\t' << doc->unknownVariables().join(u',') << u'\n';
     return 0;
 }
 
-const CliCommand::Registrar
-    registrar(QStringLiteral("render"),
-              QStringLiteral("render     TEMPLATE [--var 名字=值 …] [--rows FILE.tsv] [--sample] --pdf OUT.pdf  报表输出为PDF"), render);
+const CliCommand::Registrar registrar(
+    u"render"_s,
+    u"render     TEMPLATE [--var 名字=值 …] [--rows FILE.tsv] [--sample] --pdf OUT.pdf  报表输出为PDF"_s,
+    render);
 
 } // namespace

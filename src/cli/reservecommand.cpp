@@ -9,26 +9,27 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QDateTime moment(const QString& text, const QString& what) {
     const QDateTime t = DateText::parseDateTime(text);
     if (!t.isValid())
-        throw HotelError(what + QStringLiteral("不是日期时间：") + text);
+        throw HotelError(what + u"不是日期时间："_s + text);
     return t;
 }
 
 QDate day(const QString& text) {
-    const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    const QDate d = QDate::fromString(text, u"yyyy-MM-dd"_s);
     if (!d.isValid())
-        throw HotelError(QStringLiteral("不是日期：") + text);
+        throw HotelError(u"不是日期："_s + text);
     return d;
 }
 
 void print(const QList<ReservationService::Reservation>& rows, QTextStream& out) {
-    CliTable t({QStringLiteral("id"), QStringLiteral("手牌号"), QStringLiteral("宾客姓名"),
-                QStringLiteral("宾客电话"), QStringLiteral("人数"), QStringLiteral("预抵时间"),
-                QStringLiteral("保留时间"), QStringLiteral("备注"), QStringLiteral("作废")});
+    CliTable t({u"id"_s, u"手牌号"_s, u"宾客姓名"_s, u"宾客电话"_s, u"人数"_s, u"预抵时间"_s, u"保留时间"_s,
+                u"备注"_s, u"作废"_s});
     for (const ReservationService::Reservation& r : rows)
         t.addRow({QString::number(r.id), r.room, r.name, r.phone, r.guests, CliTable::cell(r.arrive),
                   CliTable::cell(r.hold), CliTable::cell(r.remark), r.voided});
@@ -38,55 +39,51 @@ void print(const QList<ReservationService::Reservation>& rows, QTextStream& out)
 // 宾客预定 (reserve ROOM …), 预约信息查询 (reserve --list [--room R] [--from D --to D]) and
 // 取消预定 (reserve --cancel ID).
 int run(CliContext& ctx) {
-    const FrontDeskArgs a = FrontDeskArgs::parse(
-        ctx.args,
-        {QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("arrive"), QStringLiteral("hold"),
-         QStringLiteral("guests"), QStringLiteral("remark"), QStringLiteral("room"), QStringLiteral("from"),
-         QStringLiteral("to"), QStringLiteral("cancel")},
-        {QStringLiteral("list")});
+    const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args,
+                                                 {u"name"_s, u"phone"_s, u"arrive"_s, u"hold"_s, u"guests"_s,
+                                                  u"remark"_s, u"room"_s, u"from"_s, u"to"_s, u"cancel"_s},
+                                                 {u"list"_s});
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
         const ReservationService svc(dm.main());
-        if (a.flags.contains(QStringLiteral("list"))) {
+        if (a.flags.contains(u"list"_s)) {
             std::optional<QString> room;
             std::optional<QDate> from, to;
-            if (a.has(QStringLiteral("room")))
-                room = a.value(QStringLiteral("room"));
-            if (a.has(QStringLiteral("from")) != a.has(QStringLiteral("to")))
-                throw HotelError(QStringLiteral("--from 和 --to 要一起给"));
-            if (a.has(QStringLiteral("from"))) {
-                from = day(a.value(QStringLiteral("from")));
-                to = day(a.value(QStringLiteral("to")));
+            if (a.has(u"room"_s))
+                room = a.value(u"room"_s);
+            if (a.has(u"from"_s) != a.has(u"to"_s))
+                throw HotelError(u"--from 和 --to 要一起给"_s);
+            if (a.has(u"from"_s)) {
+                from = day(a.value(u"from"_s));
+                to = day(a.value(u"to"_s));
             }
             print(svc.query(room, from, to), ctx.out);
             return 0;
         }
-        if (a.has(QStringLiteral("cancel"))) {
+        if (a.has(u"cancel"_s)) {
             bool ok = false;
-            const qint64 id = a.value(QStringLiteral("cancel")).toLongLong(&ok);
+            const qint64 id = a.value(u"cancel"_s).toLongLong(&ok);
             if (!ok)
-                throw HotelError(QStringLiteral("预定编号必须是整数"));
+                throw HotelError(u"预定编号必须是整数"_s);
             svc.cancel(id);
             print(svc.query(std::nullopt, std::nullopt, std::nullopt), ctx.out);
             return 0;
         }
-        if (a.positional.size() != 1 || !a.has(QStringLiteral("arrive")) || !a.has(QStringLiteral("hold")))
-            throw HotelError(
-                QStringLiteral("用法：hotelctl reserve ROOM --name N --phone P --arrive \"yyyy-MM-dd HH:mm\" "
-                               "--hold \"yyyy-MM-dd HH:mm\" [--guests N] [--remark R]"));
+        if (a.positional.size() != 1 || !a.has(u"arrive"_s) || !a.has(u"hold"_s))
+            throw HotelError(u"用法：hotelctl reserve ROOM --name N --phone P --arrive \"yyyy-MM-dd HH:mm\" "
+                             "--hold \"yyyy-MM-dd HH:mm\" [--guests N] [--remark R]"_s);
         ReservationService::Reservation r;
         r.room = a.positional[0];
-        r.name = a.value(QStringLiteral("name"));
-        r.phone = a.value(QStringLiteral("phone"));
-        r.guests = a.value(QStringLiteral("guests"), QStringLiteral("1"));
-        r.arrive = moment(a.value(QStringLiteral("arrive")), QStringLiteral("预抵时间"));
-        r.hold = moment(a.value(QStringLiteral("hold")), QStringLiteral("保留时间"));
-        r.remark = a.value(QStringLiteral("remark"));
+        r.name = a.value(u"name"_s);
+        r.phone = a.value(u"phone"_s);
+        r.guests = a.value(u"guests"_s, u"1"_s);
+        r.arrive = moment(a.value(u"arrive"_s), u"预抵时间"_s);
+        r.hold = moment(a.value(u"hold"_s), u"保留时间"_s);
+        r.remark = a.value(u"remark"_s);
         const ReservationService::Reserved res = svc.reserve(r);
-        CliTable t({QStringLiteral("id"), QStringLiteral("手牌号"), QStringLiteral("使用状态")});
-        t.addRow({QString::number(res.id), r.room,
-                  res.roomReserved ? QStringLiteral("预定") : QStringLiteral("（状态未变）")});
+        CliTable t({u"id"_s, u"手牌号"_s, u"使用状态"_s});
+        t.addRow({QString::number(res.id), r.room, res.roomReserved ? u"预定"_s : u"（状态未变）"_s});
         t.print(ctx.out);
     } catch (const TDM::ConnectFailed& e) {
         throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
@@ -95,10 +92,10 @@ int run(CliContext& ctx) {
 }
 
 const CliCommand::Registrar
-    reg(QStringLiteral("reserve"),
-        QStringLiteral("reserve    ROOM --name N --phone P --arrive T --hold T [--guests N] [--remark R] | "
-                       "--list [--room R] "
-                       "[--from yyyy-MM-dd --to yyyy-MM-dd] | --cancel ID  宾客预定/预约信息查询/取消预定"),
+    reg(u"reserve"_s,
+        u"reserve    ROOM --name N --phone P --arrive T --hold T [--guests N] [--remark R] | "
+        "--list [--room R] "
+        "[--from yyyy-MM-dd --to yyyy-MM-dd] | --cancel ID  宾客预定/预约信息查询/取消预定"_s,
         run);
 
 } // namespace

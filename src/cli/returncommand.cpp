@@ -7,23 +7,24 @@
 #include "frontdesk/returnsservice.h"
 #include "frontdeskargs.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // 退单 of an old line (a negative return line with a reason) or, with --delete, 删单 of a new
 // line; stock-kept goods go back either way. Lists the room's lines afterwards.
 int run(CliContext& ctx) {
-    const FrontDeskArgs a =
-        FrontDeskArgs::parse(ctx.args, {QStringLiteral("reason")}, {QStringLiteral("delete")});
-    const bool remove = a.flags.contains(QStringLiteral("delete"));
-    if (a.positional.size() != (remove ? 2 : 3) || (!remove && !a.has(QStringLiteral("reason"))))
-        throw HotelError(QStringLiteral(
-            "用法：hotelctl return ROOM LINE_ID QTY --reason R  或  hotelctl return ROOM LINE_ID --delete"));
+    const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {u"reason"_s}, {u"delete"_s});
+    const bool remove = a.flags.contains(u"delete"_s);
+    if (a.positional.size() != (remove ? 2 : 3) || (!remove && !a.has(u"reason"_s)))
+        throw HotelError(
+            u"用法：hotelctl return ROOM LINE_ID QTY --reason R  或  hotelctl return ROOM LINE_ID --delete"_s);
     bool ok = false;
     const qint64 id = a.positional[1].toLongLong(&ok);
     if (!ok)
-        throw HotelError(QStringLiteral("消费记录编号必须是整数：") + a.positional[1]);
+        throw HotelError(u"消费记录编号必须是整数："_s + a.positional[1]);
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
         a.applyOperator();
         const ReturnsService svc(dm.main(), AppSettings::instance(), Clock::instance());
@@ -31,11 +32,9 @@ int run(CliContext& ctx) {
         if (remove)
             svc.deleteLine(id, room);
         else
-            svc.returnLine(id, a.positional[2], a.value(QStringLiteral("reason")), room);
-        CliTable t({QStringLiteral("ID"), QStringLiteral("手牌号"), QStringLiteral("主牌"),
-                    QStringLiteral("消费项目"), QStringLiteral("单价"), QStringLiteral("消费数量"),
-                    QStringLiteral("金额"), QStringLiteral("退菜"), QStringLiteral("退菜原因"),
-                    QStringLiteral("新老")});
+            svc.returnLine(id, a.positional[2], a.value(u"reason"_s), room);
+        CliTable t({u"ID"_s, u"手牌号"_s, u"主牌"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s,
+                    u"退菜"_s, u"退菜原因"_s, u"新老"_s});
         for (const OpenLines::Line& l : OpenLines(dm.main()).ofRoom(room))
             t.addRow({QString::number(l.id), l.room, l.mainRoom, l.item, l.price.toString(),
                       l.quantity.toString(), l.amount.toString(), l.returned, l.returnReason, l.newOld});
@@ -46,10 +45,9 @@ int run(CliContext& ctx) {
     return 0;
 }
 
-const CliCommand::Registrar
-    reg(QStringLiteral("return"),
-        QStringLiteral("return     ROOM LINE_ID QTY --reason R | ROOM LINE_ID --delete  "
-                       "退单（老单）/删单（新单）"),
-        run);
+const CliCommand::Registrar reg(u"return"_s,
+                                u"return     ROOM LINE_ID QTY --reason R | ROOM LINE_ID --delete  "
+                                "退单（老单）/删单（新单）"_s,
+                                run);
 
 } // namespace

@@ -5,15 +5,17 @@
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int run(CliContext& ctx) {
     if (!ctx.args.isEmpty())
-        throw HotelError(QStringLiteral("用法：hotelctl rooms"));
+        throw HotelError(u"用法：hotelctl rooms"_s);
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
-        CliTable t({QStringLiteral("手牌号"), QStringLiteral("包房类型"), QStringLiteral("使用状态")});
+        CliTable t({u"手牌号"_s, u"包房类型"_s, u"使用状态"_s});
         for (const BaseDataService::RoomRow& r : BaseDataService(dm.main(), AppSettings::instance()).rooms())
             t.addRow({r.room, r.roomType, r.state});
         t.print(ctx.out);
@@ -23,7 +25,6 @@ int run(CliContext& ctx) {
     return 0;
 }
 
-const CliCommand::Registrar reg(QStringLiteral("rooms"),
-                                QStringLiteral("rooms      列出房间（手牌号、包房类型、使用状态）"), run);
+const CliCommand::Registrar reg(u"rooms"_s, u"rooms      列出房间（手牌号、包房类型、使用状态）"_s, run);
 
 } // namespace

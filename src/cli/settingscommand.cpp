@@ -4,15 +4,17 @@
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int run(CliContext& ctx) {
     if (!ctx.args.isEmpty())
-        throw HotelError(QStringLiteral("用法：hotelctl settings"));
+        throw HotelError(u"用法：hotelctl settings"_s);
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
-        CliTable t({QStringLiteral("名称"), QStringLiteral("值")});
+        CliTable t({u"名称"_s, u"值"_s});
         for (const QString& line : AppSettings::instance().describe())
             t.addRow(line.split(u'\t'));
         t.print(ctx.out);
@@ -22,7 +24,7 @@ int run(CliContext& ctx) {
     return 0;
 }
 
-const CliCommand::Registrar reg(QStringLiteral("settings"),
-                                QStringLiteral("settings   显示运行设置（sz.ini、oem.ini、酒店设置…）"), run);
+const CliCommand::Registrar reg(u"settings"_s, u"settings   显示运行设置（sz.ini、oem.ini、酒店设置…）"_s,
+                                run);
 
 } // namespace

@@ -4,9 +4,11 @@
 #include "db/sqlquery.h"
 #include "db/tdm.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kOnlySelect = QStringLiteral("只允许执行一条只读的 select 查询语句");
+const QString kOnlySelect = u"只允许执行一条只读的 select 查询语句"_s;
 
 // One statement that starts as a query; the read-only transaction below is what actually
 // keeps "with … delete" and functions with side effects from changing anything.
@@ -20,7 +22,7 @@ QString checkedStatement(const QString& text) {
     while (end < sql.size() && sql[end].isLetter())
         ++end;
     const QString first = sql.left(end).toLower();
-    if (first != QStringLiteral("select") && first != QStringLiteral("with"))
+    if (first != u"select"_s && first != u"with"_s)
         throw HotelError(kOnlySelect);
     return sql;
 }
@@ -30,17 +32,17 @@ class ReadOnlyScope {
 public:
     explicit ReadOnlyScope(const DbSession& db) : m_db(db) {
         if (db.isSqlite()) {
-            db.exec(QStringLiteral("PRAGMA query_only=ON"));
-            db.exec(QStringLiteral("BEGIN"));
+            db.exec(u"PRAGMA query_only=ON"_s);
+            db.exec(u"BEGIN"_s);
         } else {
-            db.exec(QStringLiteral("BEGIN READ ONLY"));
+            db.exec(u"BEGIN READ ONLY"_s);
         }
     }
     ~ReadOnlyScope() {
         try {
-            m_db.exec(QStringLiteral("ROLLBACK"));
+            m_db.exec(u"ROLLBACK"_s);
             if (m_db.isSqlite())
-                m_db.exec(QStringLiteral("PRAGMA query_only=OFF"));
+                m_db.exec(u"PRAGMA query_only=OFF"_s);
         } catch (const HotelError&) {
             // The connection closes right after; nothing was written.
         }
@@ -54,10 +56,10 @@ private:
 
 int run(CliContext& ctx) {
     if (ctx.args.size() != 1)
-        throw HotelError(QStringLiteral("用法：hotelctl sql \"select …\""));
+        throw HotelError(u"用法：hotelctl sql \"select …\""_s);
     const QString sql = checkedStatement(ctx.args.first());
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         ReadOnlyScope readOnly(dm.main());
         SqlQuery q(dm.main(), sql);
         q.exec();
@@ -68,7 +70,6 @@ int run(CliContext& ctx) {
     return 0;
 }
 
-const CliCommand::Registrar reg(QStringLiteral("sql"),
-                                QStringLiteral("sql \"select …\"   只读查询主数据库，制表符分隔输出"), run);
+const CliCommand::Registrar reg(u"sql"_s, u"sql \"select …\"   只读查询主数据库，制表符分隔输出"_s, run);
 
 } // namespace

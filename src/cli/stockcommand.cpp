@@ -5,16 +5,17 @@
 #include "db/tdm.h"
 #include "inventory/warehouseservice.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int run(CliContext& ctx) {
     if (!ctx.args.isEmpty())
-        throw HotelError(QStringLiteral("用法：hotelctl stock"));
+        throw HotelError(u"用法：hotelctl stock"_s);
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
-        CliTable t({QStringLiteral("库房名称"), QStringLiteral("项目名称"), QStringLiteral("单位成本"),
-                    QStringLiteral("当前库存"), QStringLiteral("库存总额")});
+        CliTable t({u"库房名称"_s, u"项目名称"_s, u"单位成本"_s, u"当前库存"_s, u"库存总额"_s});
         for (const WarehouseService::StockRow& r :
              WarehouseService(dm.main(), AppSettings::instance()).stock())
             t.addRow({r.warehouse, r.goods, r.unitCost ? r.unitCost->toString() : QString(),
@@ -26,8 +27,7 @@ int run(CliContext& ctx) {
     return 0;
 }
 
-const CliCommand::Registrar reg(QStringLiteral("stock"),
-                                QStringLiteral("stock      列出库存总表（库房、商品、单位成本、数量、总额）"),
+const CliCommand::Registrar reg(u"stock"_s, u"stock      列出库存总表（库房、商品、单位成本、数量、总额）"_s,
                                 run);
 
 } // namespace

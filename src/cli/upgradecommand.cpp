@@ -3,17 +3,18 @@
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Opening the data module runs the patch upgrade; this reports what it did.
 int run(CliContext& ctx) {
     if (!ctx.args.isEmpty())
-        throw HotelError(QStringLiteral("用法：hotelctl upgrade"));
+        throw HotelError(u"用法：hotelctl upgrade"_s);
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         const PatchUpgrade::Result& r = dm.upgrade();
-        CliTable t({QStringLiteral("原版本"), QStringLiteral("目标版本"), QStringLiteral("执行"),
-                    QStringLiteral("失败")});
+        CliTable t({u"原版本"_s, u"目标版本"_s, u"执行"_s, u"失败"_s});
         t.addRow({r.storedVersion, r.targetVersion, QString::number(r.executed), QString::number(r.failed)});
         t.print(ctx.out);
     } catch (const TDM::ConnectFailed& e) {
@@ -22,7 +23,6 @@ int run(CliContext& ctx) {
     return 0;
 }
 
-const CliCommand::Registrar reg(QStringLiteral("upgrade"),
-                                QStringLiteral("upgrade   执行补丁库中待执行的升级命令"), run);
+const CliCommand::Registrar reg(u"upgrade"_s, u"upgrade   执行补丁库中待执行的升级命令"_s, run);
 
 } // namespace

@@ -5,18 +5,20 @@
 #include "db/tdm.h"
 #include "frontdeskargs.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // 先走不结帐: the room leaves; its lines go to PARTNER of the same group.
 int run(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {}, {});
     if (a.positional.size() != 2)
-        throw HotelError(QStringLiteral("用法：hotelctl walkout ROOM PARTNER"));
+        throw HotelError(u"用法：hotelctl walkout ROOM PARTNER"_s);
     try {
-        TDM dm(ctx.home, QStringLiteral("cli"));
+        TDM dm(ctx.home, u"cli"_s);
         const WalkoutService svc(dm.main());
         svc.walkOut(a.positional[0], a.positional[1]);
-        CliTable t({QStringLiteral("手牌号"), QStringLiteral("结帐伙伴"), QStringLiteral("主牌")});
+        CliTable t({u"手牌号"_s, u"结帐伙伴"_s, u"主牌"_s});
         t.addRow({a.positional[0], a.positional[1], svc.mainRoomOf(a.positional[1])});
         t.print(ctx.out);
     } catch (const TDM::ConnectFailed& e) {
@@ -25,7 +27,6 @@ int run(CliContext& ctx) {
     return 0;
 }
 
-const CliCommand::Registrar reg(QStringLiteral("walkout"),
-                                QStringLiteral("walkout    ROOM PARTNER  先走不结帐"), run);
+const CliCommand::Registrar reg(u"walkout"_s, u"walkout    ROOM PARTNER  先走不结帐"_s, run);
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "inifile.h"
 
+using namespace Qt::StringLiterals;
+
 AppSettings& AppSettings::instance() {
     static AppSettings settings;
     return settings;
@@ -24,11 +26,12 @@ const SzSetting kSzSettings[13] = {
 };
 
 namespace {
-const QString kKey = QStringLiteral("类型");
+const QString kKey = u"类型"_s;
 }
 
 QString AppSettings::right(int n) const {
-    const QString* rights[] = {&Right1, &Right2, &Right3, &Right4, &Right5, &Right6, &Right7, &Right8, &Right9};
+    const QString* rights[] = {&Right1, &Right2, &Right3, &Right4, &Right5,
+                               &Right6, &Right7, &Right8, &Right9};
     return (n >= 1 && n <= 9) ? *rights[n - 1] : QString();
 }
 
@@ -39,62 +42,63 @@ void AppSettings::setRight(int n, const QString& value) {
 }
 
 Money::YuanRounding AppSettings::yuanRounding() const {
-    if (roundingRule == QStringLiteral("四舍五入"))
+    if (roundingRule == u"四舍五入"_s)
         return Money::YuanRounding::NearestEven;
-    if (roundingRule == QStringLiteral("取整"))
+    if (roundingRule == u"取整"_s)
         return Money::YuanRounding::Truncate;
-    if (roundingRule == QStringLiteral("取整加一"))
+    if (roundingRule == u"取整加一"_s)
         return Money::YuanRounding::UpIfFraction;
     return Money::YuanRounding::Keep;
 }
 
 void AppSettings::loadSz(const IniFile& sz) {
     for (const SzSetting& s : kSzSettings)
-        this->*(s.field) = sz.setting(QString::fromUtf16(s.section), kKey, QString::fromUtf16(s.defaultValue));
+        this->*(s.field) =
+            sz.setting(QString::fromUtf16(s.section), kKey, QString::fromUtf16(s.defaultValue));
 }
 
 void AppSettings::loadOem(const IniFile& oem) {
-    productName = oem.setting(QStringLiteral("程序简称"), kKey, QStringLiteral("Qelvar"));
+    productName = oem.setting(u"程序简称"_s, kKey, u"Qelvar"_s);
     const AppSettings defaults;
-    supplierQQ = oem.setting(QStringLiteral("QQ"), kKey, defaults.supplierQQ);
-    supplierEmail = oem.setting(QStringLiteral("EMAIL"), kKey, defaults.supplierEmail);
-    supplierWebsite = oem.setting(QStringLiteral("网站"), kKey, defaults.supplierWebsite);
-    supplierPhone = oem.setting(QStringLiteral("电话"), kKey, defaults.supplierPhone);
-    supplierCompany = oem.setting(QStringLiteral("公司全称"), kKey, defaults.supplierCompany);
+    supplierQQ = oem.setting(u"QQ"_s, kKey, defaults.supplierQQ);
+    supplierEmail = oem.setting(u"EMAIL"_s, kKey, defaults.supplierEmail);
+    supplierWebsite = oem.setting(u"网站"_s, kKey, defaults.supplierWebsite);
+    supplierPhone = oem.setting(u"电话"_s, kKey, defaults.supplierPhone);
+    supplierCompany = oem.setting(u"公司全称"_s, kKey, defaults.supplierCompany);
 }
 
 QStringList AppSettings::describe() const {
     QStringList out;
     auto add = [&out](const QString& name, const QString& value) { out << name + u'\t' + value; };
-    auto flag = [](bool b) { return b ? QStringLiteral("是") : QStringLiteral("否"); };
-    add(QStringLiteral("运行模式"), runMode);
-    add(QStringLiteral("操作员"), operatorName);
+    auto flag = [](bool b) { return b ? u"是"_s : u"否"_s; };
+    add(u"运行模式"_s, runMode);
+    add(u"操作员"_s, operatorName);
     for (int i = 1; i <= 9; ++i)
-        add(QStringLiteral("right%1").arg(i), right(i));
-    add(QStringLiteral("来电模式"), callerIdMode);
-    add(QStringLiteral("来电路数"), callerIdLines);
-    add(QStringLiteral("串口"), QString::number(callerIdPort));
-    add(QStringLiteral("日期分隔符"), QString(dateSeparator));
+        add(u"right%1"_s.arg(i), right(i));
+    add(u"来电模式"_s, callerIdMode);
+    add(u"来电路数"_s, callerIdLines);
+    add(u"串口"_s, QString::number(callerIdPort));
+    add(u"日期分隔符"_s, QString(dateSeparator));
     for (const SzSetting& s : kSzSettings)
         add(QString::fromUtf16(s.section), this->*(s.field));
-    add(QStringLiteral("程序简称"), productName);
-    add(QStringLiteral("QQ"), supplierQQ);
-    add(QStringLiteral("EMAIL"), supplierEmail);
-    add(QStringLiteral("网站"), supplierWebsite);
-    add(QStringLiteral("电话"), supplierPhone);
-    add(QStringLiteral("公司全称"), supplierCompany);
-    add(QStringLiteral("酒店名称"), hotelName);
-    add(QStringLiteral("酒店电话"), hotelPhone);
-    add(QStringLiteral("酒店地址"), hotelAddress);
-    add(QStringLiteral("只有房费计入积分"), onlyRoomChargesEarnPoints);
-    add(QStringLiteral("每日提醒"), flag(dailyReminder));
-    add(QStringLiteral("每日提醒时间"), dailyReminderTime);
-    add(QStringLiteral("钟点房提醒"), flag(hourlyRoomReminder));
-    add(QStringLiteral("钟点房提醒提前分钟"), QString::number(hourlyRoomReminderMinutes));
-    add(QStringLiteral("生日提醒"), flag(birthdayReminder));
-    add(QStringLiteral("生日提醒天数"), QString::number(birthdayReminderDays));
-    add(QStringLiteral("未消费提醒"), flag(idleCustomerReminder));
-    add(QStringLiteral("未消费提醒天数"), QString::number(idleCustomerReminderDays));
-    add(QStringLiteral("默认库房"), defaultWarehouse);
+    add(u"程序简称"_s, productName);
+    add(u"QQ"_s, supplierQQ);
+    add(u"EMAIL"_s, supplierEmail);
+    add(u"网站"_s, supplierWebsite);
+    add(u"电话"_s, supplierPhone);
+    add(u"公司全称"_s, supplierCompany);
+    add(u"酒店名称"_s, hotelName);
+    add(u"酒店电话"_s, hotelPhone);
+    add(u"酒店地址"_s, hotelAddress);
+    add(u"只有房费计入积分"_s, onlyRoomChargesEarnPoints);
+    add(u"每日提醒"_s, flag(dailyReminder));
+    add(u"每日提醒时间"_s, dailyReminderTime);
+    add(u"钟点房提醒"_s, flag(hourlyRoomReminder));
+    add(u"钟点房提醒提前分钟"_s, QString::number(hourlyRoomReminderMinutes));
+    add(u"生日提醒"_s, flag(birthdayReminder));
+    add(u"生日提醒天数"_s, QString::number(birthdayReminderDays));
+    add(u"未消费提醒"_s, flag(idleCustomerReminder));
+    add(u"未消费提醒天数"_s, QString::number(idleCustomerReminderDays));
+    add(u"默认库房"_s, defaultWarehouse);
     return out;
 }

@@ -3,6 +3,8 @@
 #include "datetext.h"
 #include "hotelerror.h"
 
+using namespace Qt::StringLiterals;
+
 Clock& Clock::instance() {
     static Clock clock;
     return clock;
@@ -31,7 +33,7 @@ void Clock::advance(qint64 seconds) {
 void Clock::fixFromText(const QString& text) {
     const QDateTime t = DateText::parseDateTime(text);
     if (!t.isValid())
-        throw HotelError(QStringLiteral("时间格式不正确：%1（应为 yyyy-MM-dd HH:mm:ss）").arg(text));
+        throw HotelError(u"时间格式不正确：%1（应为 yyyy-MM-dd HH:mm:ss）"_s.arg(text));
     fix(t);
 }
 

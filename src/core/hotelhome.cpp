@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+using namespace Qt::StringLiterals;
+
 namespace HotelHome {
 
 QString resolve(const QString& fromCommandLine) {
@@ -15,14 +17,13 @@ QString resolve(const QString& fromCommandLine) {
         return QDir(env).absolutePath();
     if (QCoreApplication::instance()) {
         const QDir exe(QCoreApplication::applicationDirPath());
-        if (QFileInfo::exists(exe.filePath(QStringLiteral("kf.ini"))) ||
-            QFileInfo::exists(exe.filePath(QStringLiteral("mr.db"))))
+        if (QFileInfo::exists(exe.filePath(u"kf.ini"_s)) || QFileInfo::exists(exe.filePath(u"mr.db"_s)))
             return exe.absolutePath();
     }
     QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
     if (xdg.isEmpty())
-        xdg = QDir::home().filePath(QStringLiteral(".local/share"));
-    return QDir(xdg).filePath(QStringLiteral("hotel"));
+        xdg = QDir::home().filePath(u".local/share"_s);
+    return QDir(xdg).filePath(u"hotel"_s);
 }
 
 } // namespace HotelHome

@@ -7,9 +7,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-IniFile::IniFile(QString path) : m_path(std::move(path)) { load(); }
+using namespace Qt::StringLiterals;
 
-bool IniFile::exists() const { return QFileInfo::exists(m_path); }
+IniFile::IniFile(QString path) : m_path(std::move(path)) {
+    load();
+}
+
+bool IniFile::exists() const {
+    return QFileInfo::exists(m_path);
+}
 
 void IniFile::load() {
     m_sections.clear();
@@ -89,15 +95,15 @@ void IniFile::write(const QString& section, const QString& key, const QString& v
 void IniFile::save() const {
     QString text;
     for (const Section& s : m_sections) {
-        text += u'[' + s.name + QStringLiteral("]\r\n");
+        text += u'[' + s.name + u"]\r\n"_s;
         for (const Entry& e : s.entries)
-            text += e.key + u'=' + e.value + QStringLiteral("\r\n");
-        text += QStringLiteral("\r\n");
+            text += e.key + u'=' + e.value + u"\r\n"_s;
+        text += u"\r\n"_s;
     }
     QByteArray bytes = m_gbk ? TextCodec::toGbk(text) : text.toUtf8();
     if (m_hadBom && !m_gbk)
         bytes.prepend("\xEF\xBB\xBF");
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw HotelError(QStringLiteral("无法写入设置文件 %1：%2").arg(m_path, f.errorString()));
+        throw HotelError(u"无法写入设置文件 %1：%2"_s.arg(m_path, f.errorString()));
 }

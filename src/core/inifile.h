@@ -3,11 +3,13 @@
 #include <QList>
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 // A Windows-style settings file in which every setting is a section with one fixed key.
 // Kept in the encoding it was found in (GBK or UTF-8); a new file is UTF-8.
 class IniFile {
 public:
-    static inline const QString Default = QStringLiteral("default");
+    static inline const QString Default = u"default"_s;
 
     explicit IniFile(QString path);
 

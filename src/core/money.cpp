@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using i128 = __int128;
@@ -14,7 +16,7 @@ constexpr i128 kMin = std::numeric_limits<qint64>::min();
 
 qint64 checked(i128 v) {
     if (v > kMax || v < kMin)
-        throw HotelError(QStringLiteral("金额超出范围"));
+        throw HotelError(u"金额超出范围"_s);
     return qint64(v);
 }
 
@@ -39,7 +41,7 @@ i128 divRoundEven(i128 num, i128 den) {
 Money Money::fromDouble(double value) {
     const double scaled = std::nearbyint(value * double(Scale));
     if (!std::isfinite(scaled) || scaled > 9.2e18 || scaled < -9.2e18)
-        throw HotelError(QStringLiteral("金额超出范围"));
+        throw HotelError(u"金额超出范围"_s);
     return Money(qint64(scaled));
 }
 
@@ -94,9 +96,9 @@ bool Money::tryParse(const QString& input, Money* out) {
 Money Money::parse(const QString& text) {
     Money m;
     if (text.trimmed().isEmpty())
-        throw HotelError(QStringLiteral("请输入数字！！"));
+        throw HotelError(u"请输入数字！！"_s);
     if (!tryParse(text, &m))
-        throw HotelError(QStringLiteral("“%1”不是有效的数字！！").arg(text.trimmed()));
+        throw HotelError(u"“%1”不是有效的数字！！"_s.arg(text.trimmed()));
     return m;
 }
 
@@ -114,8 +116,8 @@ QString Money::toString() const {
         if (s.endsWith(u'.'))
             s.chop(1);
     }
-    if (s == QStringLiteral("-0"))
-        s = QStringLiteral("0");
+    if (s == u"-0"_s)
+        s = u"0"_s;
     return s;
 }
 
@@ -141,9 +143,15 @@ QString Money::toFixed(int decimals) const {
     return s;
 }
 
-Money Money::operator+(Money o) const { return Money(checked(i128(m_raw) + o.m_raw)); }
-Money Money::operator-(Money o) const { return Money(checked(i128(m_raw) - o.m_raw)); }
-Money Money::operator-() const { return Money(checked(-i128(m_raw))); }
+Money Money::operator+(Money o) const {
+    return Money(checked(i128(m_raw) + o.m_raw));
+}
+Money Money::operator-(Money o) const {
+    return Money(checked(i128(m_raw) - o.m_raw));
+}
+Money Money::operator-() const {
+    return Money(checked(-i128(m_raw)));
+}
 
 Money Money::operator*(Money o) const {
     return Money(checked(divRoundEven(i128(m_raw) * o.m_raw, Scale)));
@@ -151,7 +159,7 @@ Money Money::operator*(Money o) const {
 
 Money Money::operator/(Money o) const {
     if (o.m_raw == 0)
-        throw HotelError(QStringLiteral("除数不能为零"));
+        throw HotelError(u"除数不能为零"_s);
     i128 num = i128(m_raw) * Scale;
     i128 den = o.m_raw;
     if (den < 0) {
@@ -161,11 +169,13 @@ Money Money::operator/(Money o) const {
     return Money(checked(divRoundEven(num, den)));
 }
 
-Money Money::mulInt(qint64 n) const { return Money(checked(i128(m_raw) * n)); }
+Money Money::mulInt(qint64 n) const {
+    return Money(checked(i128(m_raw) * n));
+}
 
 Money Money::mulDiv(Money factor, qint64 divisor) const {
     if (divisor <= 0)
-        throw HotelError(QStringLiteral("除数不能为零"));
+        throw HotelError(u"除数不能为零"_s);
     return Money(checked(divRoundEven(i128(m_raw) * factor.m_raw, i128(Scale) * divisor)));
 }
 

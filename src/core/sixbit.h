@@ -10,7 +10,11 @@ namespace SixBit {
 QString encode(const QByteArray& bytes);
 QByteArray decode(const QString& text);
 // Password helpers: the password's bytes are its UTF-8 form.
-inline QString encodeText(const QString& plain) { return encode(plain.toUtf8()); }
-inline QString decodeText(const QString& coded) { return QString::fromUtf8(decode(coded)); }
+inline QString encodeText(const QString& plain) {
+    return encode(plain.toUtf8());
+}
+inline QString decodeText(const QString& coded) {
+    return QString::fromUtf8(decode(coded));
+}
 
 } // namespace SixBit

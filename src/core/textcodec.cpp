@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <unicode/ucnv.h>
 
+using namespace Qt::StringLiterals;
+
 namespace TextCodec {
 
 bool isValidUtf8(const QByteArray& bytes) {
@@ -20,12 +22,12 @@ QByteArray convert(const char* to, const char* from, const char* src, int32_t le
     UErrorCode status = U_ZERO_ERROR;
     const int32_t needed = ucnv_convert(to, from, nullptr, 0, src, len, &status);
     if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        throw HotelError(QStringLiteral("文字编码转换失败"));
+        throw HotelError(u"文字编码转换失败"_s);
     QByteArray out(needed, Qt::Uninitialized);
     status = U_ZERO_ERROR;
     ucnv_convert(to, from, out.data(), needed, src, len, &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
-        throw HotelError(QStringLiteral("文字编码转换失败"));
+        throw HotelError(u"文字编码转换失败"_s);
     return out;
 }
 

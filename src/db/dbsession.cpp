@@ -6,13 +6,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 [[noreturn]] void fail(const QString& what, const QSqlError& e) {
     QString text = e.databaseText().trimmed();
     if (text.isEmpty())
         text = e.text().trimmed();
-    throw HotelError(what.isEmpty() ? text : what + QStringLiteral("：") + text);
+    throw HotelError(what.isEmpty() ? text : what + u"："_s + text);
 }
 
 } // namespace
@@ -20,30 +22,30 @@ namespace {
 DbSession DbSession::openSqlite(const QString& path, const QString& connectionName) {
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
     db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
     if (!db.open())
-        fail(QStringLiteral("无法打开数据库 %1").arg(path), db.lastError());
+        fail(u"无法打开数据库 %1"_s.arg(path), db.lastError());
     DbSession s(connectionName, Dialect::SQLite);
     QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    q.exec(u"PRAGMA journal_mode=WAL"_s);
+    q.exec(u"PRAGMA synchronous=NORMAL"_s);
+    q.exec(u"PRAGMA foreign_keys=OFF"_s);
     return s;
 }
 
 DbSession DbSession::openPostgres(const ServerParams& p, const QString& connectionName) {
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
     db.setHostName(p.host);
     if (p.port > 0)
         db.setPort(p.port);
     db.setUserName(p.user);
     db.setPassword(p.password);
     db.setDatabaseName(p.database);
-    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    db.setConnectOptions(u"connect_timeout=5"_s);
     // Sums of money come back as numeric: keep them exact.
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
@@ -52,7 +54,7 @@ DbSession DbSession::openPostgres(const ServerParams& p, const QString& connecti
         fail(QString(), e);
     }
     DbSession s(connectionName, Dialect::PostgreSQL);
-    s.exec(QStringLiteral("SET client_min_messages TO WARNING"));
+    s.exec(u"SET client_min_messages TO WARNING"_s);
     return s;
 }
 
@@ -73,7 +75,9 @@ DbSession::ServerParams DbSession::parseServer(const QString& server) {
     return p;
 }
 
-QSqlDatabase DbSession::database() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase DbSession::database() const {
+    return QSqlDatabase::database(m_name, false);
+}
 
 void DbSession::exec(const QString& sql) const {
     QSqlQuery q(database());
@@ -84,10 +88,10 @@ void DbSession::exec(const QString& sql) const {
 bool DbSession::tableExists(const QString& table) const {
     QSqlQuery q(database());
     if (isSqlite()) {
-        q.prepare(QStringLiteral("select 1 from sqlite_master where type='table' and name=?"));
+        q.prepare(u"select 1 from sqlite_master where type='table' and name=?"_s);
     } else {
-        q.prepare(QStringLiteral(
-            "select 1 from information_schema.tables where table_schema=current_schema() and table_name=?"));
+        q.prepare(
+            u"select 1 from information_schema.tables where table_schema=current_schema() and table_name=?"_s);
     }
     q.addBindValue(table);
     if (!q.exec())
@@ -115,14 +119,14 @@ void DbSession::close() {
 }
 
 Transaction::Transaction(const DbSession& session) : m_session(session) {
-    m_session.exec(m_session.isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    m_session.exec(m_session.isSqlite() ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
     m_open = true;
 }
 
 Transaction::~Transaction() {
     if (m_open) {
         try {
-            m_session.exec(QStringLiteral("ROLLBACK"));
+            m_session.exec(u"ROLLBACK"_s);
         } catch (const HotelError&) {
             // The connection is gone; there is nothing left to undo.
         }
@@ -130,13 +134,13 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    m_session.exec(QStringLiteral("COMMIT"));
+    m_session.exec(u"COMMIT"_s);
     m_open = false;
 }
 
 void Transaction::rollback() {
     if (m_open) {
         m_open = false;
-        m_session.exec(QStringLiteral("ROLLBACK"));
+        m_session.exec(u"ROLLBACK"_s);
     }
 }

@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 // One open database connection and the engine behind it. The main database may be
 // SQLite (standalone) or PostgreSQL (network mode); patch and scratch are always SQLite.
 class DbSession {
@@ -31,7 +33,7 @@ public:
     const QString& connectionName() const { return m_name; }
     QSqlDatabase database() const;
     // "access" for the embedded engine, "sql" for the server: the kind of patch commands it takes.
-    QString patchKind() const { return isSqlite() ? QStringLiteral("access") : QStringLiteral("sql"); }
+    QString patchKind() const { return isSqlite() ? u"access"_s : u"sql"_s; }
 
     // Runs one statement without parameters; throws HotelError with the database's text.
     void exec(const QString& sql) const;

@@ -6,9 +6,13 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace PatchUpgrade {
 
-QString normalise(const QString& version) { return QString(version).remove(u'.').trimmed(); }
+QString normalise(const QString& version) {
+    return QString(version).remove(u'.').trimmed();
+}
 
 Result run(const DbSession& main, const DbSession& patch) {
     Result r;
@@ -20,17 +24,17 @@ Result run(const DbSession& main, const DbSession& patch) {
         QString sql;
     };
     QList<Command> commands;
-    SqlQuery all(patch, QStringLiteral("select 版本号, sql语句 from 命令表 where 数据库=:数据库"));
-    all.bind(QStringLiteral("数据库"), kind).exec();
+    SqlQuery all(patch, u"select 版本号, sql语句 from 命令表 where 数据库=:数据库"_s);
+    all.bind(u"数据库"_s, kind).exec();
     while (all.next())
         commands.append({normalise(all.text(0)), all.text(1)});
     for (const Command& c : commands)
         r.targetVersion = std::max(r.targetVersion, c.version);
 
-    SqlQuery stored(main, QStringLiteral("select * from 版本号"));
+    SqlQuery stored(main, u"select * from 版本号"_s);
     stored.exec();
     if (stored.next())
-        r.storedVersion = normalise(stored.text(QStringLiteral("版本号")));
+        r.storedVersion = normalise(stored.text(u"版本号"_s));
     // An open read statement would keep a SQLite snapshot that the write transaction below cannot
     // upgrade once another station has written ("database is locked" at once, without waiting).
     stored.raw().finish();
@@ -51,9 +55,9 @@ Result run(const DbSession& main, const DbSession& patch) {
     }
 
     Transaction tx(main);
-    main.exec(QStringLiteral("delete from 版本号"));
-    SqlQuery(main, QStringLiteral("insert into 版本号 (版本号) values (:版本号)"))
-        .bind(QStringLiteral("版本号"), r.targetVersion)
+    main.exec(u"delete from 版本号"_s);
+    SqlQuery(main, u"insert into 版本号 (版本号) values (:版本号)"_s)
+        .bind(u"版本号"_s, r.targetVersion)
         .exec();
     tx.commit();
     return r;

@@ -22,8 +22,8 @@ enum class Kind {
 struct Column {
     QString name;
     Kind kind = Kind::Text;
-    int width = 50;           // for texts: what the entry fields allow
-    QString defaultText;      // a constant default, empty for none
+    int width = 50;            // for texts: what the entry fields allow
+    QString defaultText;       // a constant default, empty for none
     bool defaultToday = false; // the database fills the current date
 };
 

@@ -9,9 +9,13 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
 
 } // namespace
 
@@ -47,7 +51,7 @@ QString SqlQuery::rewrite(const QString& sql, QStringList* names) {
         }
         if (c == u':') {
             if (i + 1 < n && sql[i + 1] == u':') { // a :: cast
-                out += QStringLiteral("::");
+                out += u"::"_s;
                 ++i;
                 continue;
             }
@@ -89,12 +93,12 @@ void SqlQuery::setValue(const QString& name, const QVariant& v) {
         }
     }
     if (!any)
-        throw HotelError(QStringLiteral("语句中没有参数 :%1").arg(name));
+        throw HotelError(u"语句中没有参数 :%1"_s.arg(name));
 }
 
 SqlQuery& SqlQuery::bind(const QString& name, const QString& value) {
     // A null QString binds as an empty text: the program stores "" rather than null for texts typed.
-    setValue(name, value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value));
+    setValue(name, value.isNull() ? QVariant(u""_s) : QVariant(value));
     return *this;
 }
 
@@ -104,12 +108,14 @@ SqlQuery& SqlQuery::bind(const QString& name, Money value) {
 }
 
 SqlQuery& SqlQuery::bind(const QString& name, const QDateTime& value) {
-    setValue(name, value.isValid() ? QVariant(DateText::storage(value)) : QVariant(QMetaType::fromType<QString>()));
+    setValue(name,
+             value.isValid() ? QVariant(DateText::storage(value)) : QVariant(QMetaType::fromType<QString>()));
     return *this;
 }
 
 SqlQuery& SqlQuery::bind(const QString& name, const QDate& value) {
-    setValue(name, value.isValid() ? QVariant(DateText::storageDate(value)) : QVariant(QMetaType::fromType<QString>()));
+    setValue(name, value.isValid() ? QVariant(DateText::storageDate(value))
+                                   : QVariant(QMetaType::fromType<QString>()));
     return *this;
 }
 
@@ -136,7 +142,7 @@ SqlQuery& SqlQuery::bindNull(const QString& name) {
 SqlQuery& SqlQuery::exec() {
     for (int i = 0; i < m_names.size(); ++i) {
         if (!m_bound[i])
-            throw HotelError(QStringLiteral("参数 :%1 没有赋值").arg(m_names[i]));
+            throw HotelError(u"参数 :%1 没有赋值"_s.arg(m_names[i]));
         m_query.bindValue(i, m_values[i]);
     }
     if (!m_query.exec()) {
@@ -155,18 +161,24 @@ QStringList SqlQuery::columnNames() const {
     return out;
 }
 
-int SqlQuery::columnCount() const { return m_query.record().count(); }
+int SqlQuery::columnCount() const {
+    return m_query.record().count();
+}
 
 int SqlQuery::indexOf(const QString& column) const {
     const int i = m_query.record().indexOf(column);
     if (i < 0)
-        throw HotelError(QStringLiteral("查询结果中没有列 %1").arg(column));
+        throw HotelError(u"查询结果中没有列 %1"_s.arg(column));
     return i;
 }
 
-QVariant SqlQuery::value(const QString& column) const { return m_query.value(indexOf(column)); }
+QVariant SqlQuery::value(const QString& column) const {
+    return m_query.value(indexOf(column));
+}
 
-bool SqlQuery::isNull(const QString& column) const { return m_query.isNull(indexOf(column)); }
+bool SqlQuery::isNull(const QString& column) const {
+    return m_query.isNull(indexOf(column));
+}
 
 QString SqlQuery::textFromVariant(const QVariant& v) {
     if (v.isNull())
@@ -178,8 +190,12 @@ QString SqlQuery::textFromVariant(const QVariant& v) {
     return v.toString();
 }
 
-QString SqlQuery::text(const QString& column) const { return textFromVariant(value(column)); }
-QString SqlQuery::text(int index) const { return textFromVariant(m_query.value(index)); }
+QString SqlQuery::text(const QString& column) const {
+    return textFromVariant(value(column));
+}
+QString SqlQuery::text(int index) const {
+    return textFromVariant(m_query.value(index));
+}
 
 Money SqlQuery::moneyFromVariant(const QVariant& v) {
     if (v.isNull())
@@ -199,12 +215,16 @@ Money SqlQuery::moneyFromVariant(const QVariant& v) {
     const QString s = v.toString().trimmed();
     Money m;
     if (!Money::tryParse(s, &m))
-        throw HotelError(QStringLiteral("金额数据不正确：%1").arg(s));
+        throw HotelError(u"金额数据不正确：%1"_s.arg(s));
     return m / Money::fromInt(Money::Scale);
 }
 
-Money SqlQuery::money(const QString& column) const { return moneyFromVariant(value(column)); }
-Money SqlQuery::money(int index) const { return moneyFromVariant(m_query.value(index)); }
+Money SqlQuery::money(const QString& column) const {
+    return moneyFromVariant(value(column));
+}
+Money SqlQuery::money(int index) const {
+    return moneyFromVariant(m_query.value(index));
+}
 
 QDateTime SqlQuery::dateTimeFromVariant(const QVariant& v) {
     if (v.isNull())
@@ -216,7 +236,9 @@ QDateTime SqlQuery::dateTimeFromVariant(const QVariant& v) {
     return DateText::parseDateTime(v.toString());
 }
 
-QDateTime SqlQuery::dateTime(const QString& column) const { return dateTimeFromVariant(value(column)); }
+QDateTime SqlQuery::dateTime(const QString& column) const {
+    return dateTimeFromVariant(value(column));
+}
 
 qint64 SqlQuery::integer(const QString& column) const {
     const QVariant v = value(column);
@@ -228,4 +250,6 @@ qint64 SqlQuery::integer(const QString& column) const {
     return v.toLongLong();
 }
 
-double SqlQuery::number(const QString& column) const { return value(column).toDouble(); }
+double SqlQuery::number(const QString& column) const {
+    return value(column).toDouble();
+}

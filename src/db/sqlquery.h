@@ -22,7 +22,9 @@ public:
     static QString rewrite(const QString& sql, QStringList* names);
 
     SqlQuery& bind(const QString& name, const QString& value);
-    SqlQuery& bind(const QString& name, const char16_t* value) { return bind(name, QString::fromUtf16(value)); }
+    SqlQuery& bind(const QString& name, const char16_t* value) {
+        return bind(name, QString::fromUtf16(value));
+    }
     SqlQuery& bind(const QString& name, Money value);
     SqlQuery& bind(const QString& name, const QDateTime& value);
     SqlQuery& bind(const QString& name, const QDate& value);

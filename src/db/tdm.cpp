@@ -10,39 +10,43 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 TDM* g_instance = nullptr;
 }
 
-TDM* TDM::instance() { return g_instance; }
+TDM* TDM::instance() {
+    return g_instance;
+}
 
 TDM::TDM(const QString& home, const QString& prefix) : m_home(QDir(home).absolutePath()) {
     if (!QDir().mkpath(m_home))
-        throw HotelError(QStringLiteral("无法创建酒店数据目录 %1").arg(m_home));
+        throw HotelError(u"无法创建酒店数据目录 %1"_s.arg(m_home));
 
     AppSettings& settings = AppSettings::instance();
-    const IniFile kf(path(QStringLiteral("kf.ini")));
-    const QString key = QStringLiteral("值");
-    QString mode = kf.setting(QStringLiteral("运行模式"), key, QStringLiteral("单机版"));
-    if (mode != QStringLiteral("网络版"))
-        mode = QStringLiteral("单机版"); // empty or any other value is standalone
+    const IniFile kf(path(u"kf.ini"_s));
+    const QString key = u"值"_s;
+    QString mode = kf.setting(u"运行模式"_s, key, u"单机版"_s);
+    if (mode != u"网络版"_s)
+        mode = u"单机版"_s; // empty or any other value is standalone
     settings.runMode = mode;
 
     if (settings.isNetworkMode()) {
-        DbSession::ServerParams p = DbSession::parseServer(kf.setting(QStringLiteral("服务器"), key, QString()));
-        p.user = kf.setting(QStringLiteral("用户名"), key, QString());
-        p.password = SixBit::decodeText(kf.setting(QStringLiteral("密码"), key, QString()));
-        p.database = kf.setting(QStringLiteral("数据库名"), key, QString());
+        DbSession::ServerParams p = DbSession::parseServer(kf.setting(u"服务器"_s, key, QString()));
+        p.user = kf.setting(u"用户名"_s, key, QString());
+        p.password = SixBit::decodeText(kf.setting(u"密码"_s, key, QString()));
+        p.database = kf.setting(u"数据库名"_s, key, QString());
         try {
-            m_main = DbSession::openPostgres(p, prefix + QStringLiteral("_main"));
+            m_main = DbSession::openPostgres(p, prefix + u"_main"_s);
         } catch (const HotelError& e) {
             throw ConnectFailed{e.message()};
         }
     } else {
-        m_main = DbSession::openSqlite(path(QStringLiteral("mr.db")), prefix + QStringLiteral("_main"));
+        m_main = DbSession::openSqlite(path(u"mr.db"_s), prefix + u"_main"_s);
     }
-    m_patch = DbSession::openSqlite(path(QStringLiteral("buding.db")), prefix + QStringLiteral("_patch"));
-    m_scratch = DbSession::openSqlite(path(QStringLiteral("temp.db")), prefix + QStringLiteral("_temp"));
+    m_patch = DbSession::openSqlite(path(u"buding.db"_s), prefix + u"_patch"_s);
+    m_scratch = DbSession::openSqlite(path(u"temp.db"_s), prefix + u"_temp"_s);
 
     Schema::ensure(m_main, Schema::Database::Main);
     Schema::ensure(m_patch, Schema::Database::Patch);
@@ -61,40 +65,42 @@ TDM::~TDM() {
     m_scratch.close();
 }
 
-QString TDM::path(const QString& file) const { return QDir(m_home).filePath(file); }
+QString TDM::path(const QString& file) const {
+    return QDir(m_home).filePath(file);
+}
 
 void TDM::loadSettings() const {
     AppSettings& s = AppSettings::instance();
-    s.loadSz(IniFile(path(QStringLiteral("sz.ini"))));
-    s.loadOem(IniFile(path(QStringLiteral("oem.ini"))));
+    s.loadSz(IniFile(path(u"sz.ini"_s)));
+    s.loadOem(IniFile(path(u"oem.ini"_s)));
 
-    SqlQuery hotel(m_main, QStringLiteral("select * from 酒店设置"));
+    SqlQuery hotel(m_main, u"select * from 酒店设置"_s);
     hotel.exec();
     if (hotel.next()) {
-        s.hotelName = hotel.text(QStringLiteral("酒店名称"));
-        s.hotelPhone = hotel.text(QStringLiteral("酒店电话"));
-        s.hotelAddress = hotel.text(QStringLiteral("酒店地址"));
-        s.onlyRoomChargesEarnPoints = hotel.text(QStringLiteral("只有房费计入积分"));
+        s.hotelName = hotel.text(u"酒店名称"_s);
+        s.hotelPhone = hotel.text(u"酒店电话"_s);
+        s.hotelAddress = hotel.text(u"酒店地址"_s);
+        s.onlyRoomChargesEarnPoints = hotel.text(u"只有房费计入积分"_s);
     }
     if (s.onlyRoomChargesEarnPoints.isEmpty())
-        s.onlyRoomChargesEarnPoints = QStringLiteral("否");
+        s.onlyRoomChargesEarnPoints = u"否"_s;
 
-    SqlQuery remind(m_main, QStringLiteral("select * from 提醒设置"));
+    SqlQuery remind(m_main, u"select * from 提醒设置"_s);
     remind.exec();
     if (remind.next()) {
-        const QString yes = QStringLiteral("是");
-        s.dailyReminder = remind.text(QStringLiteral("每日提醒")) == yes;
-        const QDateTime t = remind.dateTime(QStringLiteral("每日提醒时间"));
-        s.dailyReminderTime = t.isValid() ? t.time().toString(QStringLiteral("HH:mm:ss")) : QString();
-        s.hourlyRoomReminder = remind.text(QStringLiteral("钟点房提醒")) == yes;
-        s.hourlyRoomReminderMinutes = int(remind.integer(QStringLiteral("钟点房提醒提前分钟")));
-        s.birthdayReminder = remind.text(QStringLiteral("生日提醒")) == yes;
-        s.birthdayReminderDays = int(remind.integer(QStringLiteral("生日提醒天数")));
-        s.idleCustomerReminder = remind.text(QStringLiteral("未消费提醒")) == yes;
-        s.idleCustomerReminderDays = int(remind.integer(QStringLiteral("未消费提醒天数")));
+        const QString yes = u"是"_s;
+        s.dailyReminder = remind.text(u"每日提醒"_s) == yes;
+        const QDateTime t = remind.dateTime(u"每日提醒时间"_s);
+        s.dailyReminderTime = t.isValid() ? t.time().toString(u"HH:mm:ss"_s) : QString();
+        s.hourlyRoomReminder = remind.text(u"钟点房提醒"_s) == yes;
+        s.hourlyRoomReminderMinutes = int(remind.integer(u"钟点房提醒提前分钟"_s));
+        s.birthdayReminder = remind.text(u"生日提醒"_s) == yes;
+        s.birthdayReminderDays = int(remind.integer(u"生日提醒天数"_s));
+        s.idleCustomerReminder = remind.text(u"未消费提醒"_s) == yes;
+        s.idleCustomerReminderDays = int(remind.integer(u"未消费提醒天数"_s));
     }
 
-    SqlQuery wh(m_main, QStringLiteral("select 库房名称 from 本机默认库房"));
+    SqlQuery wh(m_main, u"select 库房名称 from 本机默认库房"_s);
     wh.exec();
     s.defaultWarehouse = wh.next() ? wh.text(0) : QString();
 }

@@ -5,11 +5,13 @@
 
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 // The data module: owns the three database connections of the run (main, patch,
 // scratch) and brings the main database up to date before any window opens.
 class TDM {
 public:
-    static inline const QString kConnectFailed = QStringLiteral("连接失败，请您先进行数据库设置！！");
+    static inline const QString kConnectFailed = u"连接失败，请您先进行数据库设置！！"_s;
 
     // Raised when network mode cannot reach the server; the program then starts dbsetup and ends.
     struct ConnectFailed {
@@ -19,7 +21,7 @@ public:
     // Opens the hotel in `home`: reads kf.ini, connects (SQLite mr.db, or the server in network
     // mode), creates missing tables, runs the patch upgrade. Throws ConnectFailed in network
     // mode when the server does not answer, HotelError for anything else.
-    explicit TDM(const QString& home, const QString& connectionPrefix = QStringLiteral("hotel"));
+    explicit TDM(const QString& home, const QString& connectionPrefix = u"hotel"_s);
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;

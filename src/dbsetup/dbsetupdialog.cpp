@@ -12,11 +12,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 DbSetupDialog::DbSetupDialog(QString home, QWidget* parent) : QDialog(parent), m_home(std::move(home)) {
-    setWindowTitle(QStringLiteral("数据库设置"));
+    setWindowTitle(u"数据库设置"_s);
     m_mode = new QComboBox(this);
-    m_mode->setObjectName(QStringLiteral("cbMode"));
-    m_mode->addItems({QStringLiteral("单机版"), QStringLiteral("网络版")});
+    m_mode->setObjectName(u"cbMode"_s);
+    m_mode->addItems({u"单机版"_s, u"网络版"_s});
     auto edit = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
@@ -24,32 +26,32 @@ DbSetupDialog::DbSetupDialog(QString home, QWidget* parent) : QDialog(parent), m
         return e;
     };
     m_server = edit("edServer");
-    m_server->setPlaceholderText(QStringLiteral("主机名或主机名:端口"));
+    m_server->setPlaceholderText(u"主机名或主机名:端口"_s);
     m_user = edit("edUser");
     m_password = edit("edPassword");
     m_password->setEchoMode(QLineEdit::Password);
     m_database = edit("edDatabase");
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("运行模式："), m_mode);
-    form->addRow(QStringLiteral("服务器："), m_server);
-    form->addRow(QStringLiteral("用户名："), m_user);
-    form->addRow(QStringLiteral("密码："), m_password);
-    form->addRow(QStringLiteral("数据库名："), m_database);
+    form->addRow(u"运行模式："_s, m_mode);
+    form->addRow(u"服务器："_s, m_server);
+    form->addRow(u"用户名："_s, m_user);
+    form->addRow(u"密码："_s, m_password);
+    form->addRow(u"数据库名："_s, m_database);
 
     m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("lbStatus"));
+    m_status->setObjectName(u"lbStatus"_s);
     m_status->setWordWrap(true);
-    auto* folder = new QLabel(QStringLiteral("酒店目录：") + QDir::toNativeSeparators(m_home), this);
+    auto* folder = new QLabel(u"酒店目录："_s + QDir::toNativeSeparators(m_home), this);
     folder->setWordWrap(true);
 
-    m_test = new QPushButton(QStringLiteral("测试连接"), this);
-    m_test->setObjectName(QStringLiteral("btnTest"));
-    m_save = new QPushButton(QStringLiteral("保存"), this);
-    m_save->setObjectName(QStringLiteral("btnSave"));
+    m_test = new QPushButton(u"测试连接"_s, this);
+    m_test->setObjectName(u"btnTest"_s);
+    m_save = new QPushButton(u"保存"_s, this);
+    m_save->setObjectName(u"btnSave"_s);
     m_save->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("取消"), this);
-    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_cancel = new QPushButton(u"取消"_s, this);
+    m_cancel->setObjectName(u"btnCancel"_s);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_test);
     buttons->addStretch();
@@ -84,7 +86,7 @@ KfSettings DbSetupDialog::values() const {
 }
 
 void DbSetupDialog::setValues(const KfSettings& s) {
-    m_mode->setCurrentIndex(s.mode == QStringLiteral("网络版") ? 1 : 0);
+    m_mode->setCurrentIndex(s.mode == u"网络版"_s ? 1 : 0);
     m_server->setText(s.server);
     m_user->setText(s.user);
     m_password->setText(s.password);
@@ -93,7 +95,7 @@ void DbSetupDialog::setValues(const KfSettings& s) {
 
 QString DbSetupDialog::testConnection() {
     const QString error = values().testConnection();
-    m_status->setText(error.isEmpty() ? QStringLiteral("连接成功") : error);
+    m_status->setText(error.isEmpty() ? u"连接成功"_s : error);
     return m_status->text();
 }
 
@@ -106,7 +108,7 @@ bool DbSetupDialog::save() {
             QMessageBox::warning(this, windowTitle(), e.message());
         return false;
     }
-    m_status->setText(QStringLiteral("保存完毕"));
+    m_status->setText(u"保存完毕"_s);
     accept();
     return true;
 }

@@ -7,42 +7,43 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString kKey = QStringLiteral("值");
+const QString kKey = u"值"_s;
 }
 
 QString KfSettings::filePath(const QString& home) {
-    return QDir(home).filePath(QStringLiteral("kf.ini"));
+    return QDir(home).filePath(u"kf.ini"_s);
 }
 
 KfSettings KfSettings::load(const QString& home) {
     const IniFile kf(filePath(home));
     KfSettings s;
-    s.mode = kf.setting(QStringLiteral("运行模式"), kKey, QStringLiteral("单机版"));
-    if (s.mode != QStringLiteral("网络版"))
-        s.mode = QStringLiteral("单机版");
-    s.server = kf.setting(QStringLiteral("服务器"), kKey, QString());
-    s.user = kf.setting(QStringLiteral("用户名"), kKey, QString());
-    s.password = SixBit::decodeText(kf.setting(QStringLiteral("密码"), kKey, QString()));
-    s.database = kf.setting(QStringLiteral("数据库名"), kKey, QString());
+    s.mode = kf.setting(u"运行模式"_s, kKey, u"单机版"_s);
+    if (s.mode != u"网络版"_s)
+        s.mode = u"单机版"_s;
+    s.server = kf.setting(u"服务器"_s, kKey, QString());
+    s.user = kf.setting(u"用户名"_s, kKey, QString());
+    s.password = SixBit::decodeText(kf.setting(u"密码"_s, kKey, QString()));
+    s.database = kf.setting(u"数据库名"_s, kKey, QString());
     return s;
 }
 
 void KfSettings::save(const QString& home) const {
     if (!QDir().mkpath(home))
-        throw HotelError(QStringLiteral("无法创建酒店数据目录 %1").arg(home));
+        throw HotelError(u"无法创建酒店数据目录 %1"_s.arg(home));
     IniFile kf(filePath(home));
-    kf.write(QStringLiteral("运行模式"), kKey, mode);
-    kf.write(QStringLiteral("服务器"), kKey, server);
-    kf.write(QStringLiteral("用户名"), kKey, user);
-    kf.write(QStringLiteral("密码"), kKey, SixBit::encodeText(password));
-    kf.write(QStringLiteral("数据库名"), kKey, database);
+    kf.write(u"运行模式"_s, kKey, mode);
+    kf.write(u"服务器"_s, kKey, server);
+    kf.write(u"用户名"_s, kKey, user);
+    kf.write(u"密码"_s, kKey, SixBit::encodeText(password));
+    kf.write(u"数据库名"_s, kKey, database);
 }
 
 QStringList KfSettings::describe() const {
-    return {QStringLiteral("运行模式\t") + mode, QStringLiteral("服务器\t") + server,
-            QStringLiteral("用户名\t") + user, QStringLiteral("密码\t") + QString(password.size(), u'*'),
-            QStringLiteral("数据库名\t") + database};
+    return {u"运行模式\t"_s + mode, u"服务器\t"_s + server, u"用户名\t"_s + user,
+            u"密码\t"_s + QString(password.size(), u'*'), u"数据库名\t"_s + database};
 }
 
 QString KfSettings::testConnection() const {
@@ -51,10 +52,10 @@ QString KfSettings::testConnection() const {
     p.password = password;
     p.database = database;
     try {
-        DbSession s = DbSession::openPostgres(p, QStringLiteral("dbsetup_test"));
+        DbSession s = DbSession::openPostgres(p, u"dbsetup_test"_s);
         s.close();
     } catch (const HotelError& e) {
-        return e.message().isEmpty() ? QStringLiteral("连接失败") : e.message();
+        return e.message().isEmpty() ? u"连接失败"_s : e.message();
     }
     return QString();
 }

@@ -6,13 +6,14 @@
 #include <QApplication>
 #include <QTextStream>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 int usage(QTextStream& err) {
-    err << QStringLiteral(
-        "用法：dbsetup [--home DIR]\n"
-        "      dbsetup --cli [--home DIR] [--mode 单机版|网络版] --server S --user U --password P "
-        "--database D\n");
+    err << u"用法：dbsetup [--home DIR]\n"
+           "      dbsetup --cli [--home DIR] [--mode 单机版|网络版] --server S --user U --password P "
+           "--database D\n"_s;
     err.flush();
     return 2;
 }
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    const bool cli = args.contains(QStringLiteral("--cli"));
+    const bool cli = args.contains(u"--cli"_s);
     if (cli && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -37,29 +38,29 @@ int main(int argc, char** argv) {
     bool haveServer = false, haveUser = false, havePassword = false, haveDatabase = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QStringLiteral("--cli"))
+        if (a == u"--cli"_s)
             continue;
-        if (a == QStringLiteral("--help"))
+        if (a == u"--help"_s)
             return usage(err) - 2;
-        if (i + 1 >= args.size() || !a.startsWith(QStringLiteral("--"))) {
-            err << QStringLiteral("未知参数或缺少值：") << a << '\n';
+        if (i + 1 >= args.size() || !a.startsWith(u"--"_s)) {
+            err << u"未知参数或缺少值："_s << a << '\n';
             return usage(err);
         }
         const QString v = args[++i];
-        if (a == QStringLiteral("--home"))
+        if (a == u"--home"_s)
             home = v;
-        else if (a == QStringLiteral("--mode"))
+        else if (a == u"--mode"_s)
             mode = v;
-        else if (a == QStringLiteral("--server"))
+        else if (a == u"--server"_s)
             server = v, haveServer = true;
-        else if (a == QStringLiteral("--user"))
+        else if (a == u"--user"_s)
             user = v, haveUser = true;
-        else if (a == QStringLiteral("--password"))
+        else if (a == u"--password"_s)
             password = v, havePassword = true;
-        else if (a == QStringLiteral("--database"))
+        else if (a == u"--database"_s)
             database = v, haveDatabase = true;
         else {
-            err << QStringLiteral("未知参数：") << a << '\n';
+            err << u"未知参数："_s << a << '\n';
             return usage(err);
         }
     }
@@ -71,8 +72,8 @@ int main(int argc, char** argv) {
     }
 
     try {
-        if (!mode.isEmpty() && mode != QStringLiteral("单机版") && mode != QStringLiteral("网络版"))
-            throw HotelError(QStringLiteral("运行模式只能是 单机版 或 网络版"));
+        if (!mode.isEmpty() && mode != u"单机版"_s && mode != u"网络版"_s)
+            throw HotelError(u"运行模式只能是 单机版 或 网络版"_s);
         // Options not given keep what the file holds, the mode included.
         KfSettings s = KfSettings::load(home);
         if (!mode.isEmpty())
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
         if (haveDatabase)
             s.database = database;
         s.save(home);
-        out << QStringLiteral("名称\t值\n");
+        out << u"名称\t值\n"_s;
         for (const QString& line : s.describe())
             out << line << '\n';
         out.flush();

@@ -7,20 +7,22 @@
 #include "db/sqlquery.h"
 #include "inventory/stockmovements.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kOccupied = QStringLiteral("占用");
-const QString kHourly = QStringLiteral("钟点房");
-const QString kReserved = QStringLiteral("预定");
+const QString kOccupied = u"占用"_s;
+const QString kHourly = u"钟点房"_s;
+const QString kReserved = u"预定"_s;
 
 ConsumptionService::Item itemRow(const SqlQuery& q) {
     ConsumptionService::Item it;
-    it.code = q.text(QStringLiteral("项目编号"));
-    it.name = q.text(QStringLiteral("项目名称"));
-    it.category = q.text(QStringLiteral("项目类别"));
-    it.pinyin = q.text(QStringLiteral("项目拼音"));
-    it.price = q.money(QStringLiteral("项目价格"));
-    it.stockKept = q.text(QStringLiteral("参与库存计算")) == QStringLiteral("是");
+    it.code = q.text(u"项目编号"_s);
+    it.name = q.text(u"项目名称"_s);
+    it.category = q.text(u"项目类别"_s);
+    it.pinyin = q.text(u"项目拼音"_s);
+    it.price = q.money(u"项目价格"_s);
+    it.stockKept = q.text(u"参与库存计算"_s) == u"是"_s;
     return it;
 }
 
@@ -30,9 +32,8 @@ ConsumptionService::ConsumptionService(const DbSession& db, const AppSettings& s
     : m_db(db), m_settings(settings), m_clock(clock) {}
 
 QList<ConsumptionService::Item> ConsumptionService::items(const QString& search) const {
-    SqlQuery q(m_db,
-               QStringLiteral("select * from 酒店服务项目 where 项目拼音 like :项目拼音 order by 项目编号"));
-    q.bind(QStringLiteral("项目拼音"), u'%' + search + u'%').exec();
+    SqlQuery q(m_db, u"select * from 酒店服务项目 where 项目拼音 like :项目拼音 order by 项目编号"_s);
+    q.bind(u"项目拼音"_s, u'%' + search + u'%').exec();
     QList<Item> out;
     while (q.next())
         out << itemRow(q);
@@ -40,8 +41,8 @@ QList<ConsumptionService::Item> ConsumptionService::items(const QString& search)
 }
 
 std::optional<ConsumptionService::Item> ConsumptionService::item(const QString& name) const {
-    SqlQuery q(m_db, QStringLiteral("select * from 酒店服务项目 where 项目名称=:项目名称"));
-    q.bind(QStringLiteral("项目名称"), name).exec();
+    SqlQuery q(m_db, u"select * from 酒店服务项目 where 项目名称=:项目名称"_s);
+    q.bind(u"项目名称"_s, name).exec();
     if (!q.next())
         return std::nullopt;
     return itemRow(q);
@@ -51,9 +52,9 @@ bool ConsumptionService::needsTechnician(const QString& itemName) const {
     const std::optional<Item> it = item(itemName);
     if (!it)
         return false;
-    SqlQuery q(m_db, QStringLiteral("select 是否需要服务生 from 酒店美容类别 where 类别=:类别"));
-    q.bind(QStringLiteral("类别"), it->category).exec();
-    return q.next() && q.text(0) == QStringLiteral("需要");
+    SqlQuery q(m_db, u"select 是否需要服务生 from 酒店美容类别 where 类别=:类别"_s);
+    q.bind(u"类别"_s, it->category).exec();
+    return q.next() && q.text(0) == u"需要"_s;
 }
 
 ConsumptionService::Added ConsumptionService::add(const QString& room, const QString& /*mainRoom*/,
@@ -63,50 +64,49 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
                                                   bool noDiscount) const {
     // Everything is checked before the transaction starts.
     if (quantityText.trimmed().isEmpty())
-        throw HotelError(QStringLiteral("请填写消费数量"));
+        throw HotelError(u"请填写消费数量"_s);
     Money quantity;
     if (!Money::tryParse(quantityText, &quantity))
-        throw HotelError(QStringLiteral("消费数量必须是数字：") + quantityText);
+        throw HotelError(u"消费数量必须是数字："_s + quantityText);
     if (quantity.isNegative() || quantity.isZero())
-        throw HotelError(QStringLiteral("消费数量必须大于0"));
+        throw HotelError(u"消费数量必须大于0"_s);
     const std::optional<Item> it = item(itemName);
     if (!it)
-        throw HotelError(QStringLiteral("没有该服务项目：") + itemName);
-    if (it->name == QStringLiteral("房费") && m_settings.roomChargesAutomatic())
-        throw HotelError(QStringLiteral("自动计算房费时，项目名称不能设计为房费，请设置为其他名称"));
+        throw HotelError(u"没有该服务项目："_s + itemName);
+    if (it->name == u"房费"_s && m_settings.roomChargesAutomatic())
+        throw HotelError(u"自动计算房费时，项目名称不能设计为房费，请设置为其他名称"_s);
     Money price = it->price;
     if (priceText) {
         if (!Money::tryParse(*priceText, &price))
-            throw HotelError(QStringLiteral("单价必须是数字：") + *priceText);
+            throw HotelError(u"单价必须是数字："_s + *priceText);
         if (price.isNegative())
-            throw HotelError(QStringLiteral("单价不能为负数：") + *priceText);
+            throw HotelError(u"单价不能为负数："_s + *priceText);
     }
-    SqlQuery cat(m_db,
-                 QStringLiteral("select 是否需要服务生,是否参与打折 from 酒店美容类别 where 类别=:类别"));
-    cat.bind(QStringLiteral("类别"), it->category).exec();
-    QString discount = QStringLiteral("是");
+    SqlQuery cat(m_db, u"select 是否需要服务生,是否参与打折 from 酒店美容类别 where 类别=:类别"_s);
+    cat.bind(u"类别"_s, it->category).exec();
+    QString discount = u"是"_s;
     if (cat.next()) {
-        if (cat.text(0) == QStringLiteral("需要") && technician.trimmed().isEmpty())
-            throw HotelError(QStringLiteral("该项目需要选择技师"));
-        if (cat.text(1) == QStringLiteral("否"))
-            discount = QStringLiteral("否");
+        if (cat.text(0) == u"需要"_s && technician.trimmed().isEmpty())
+            throw HotelError(u"该项目需要选择技师"_s);
+        if (cat.text(1) == u"否"_s)
+            discount = u"否"_s;
     }
     if (noDiscount)
-        discount = QStringLiteral("否");
+        discount = u"否"_s;
 
     Transaction tx(m_db);
     // The row lock makes the server wait for a check-out settling the group (SQLite's write
     // transaction already does).
-    QString sql = QStringLiteral("select 使用状态,主牌 from 酒店手牌表 where 手牌号=:手牌号");
+    QString sql = u"select 使用状态,主牌 from 酒店手牌表 where 手牌号=:手牌号"_s;
     if (m_db.isPostgres())
-        sql += QStringLiteral(" for update");
+        sql += u" for update"_s;
     SqlQuery r(m_db, sql);
-    r.bind(QStringLiteral("手牌号"), room).exec();
+    r.bind(u"手牌号"_s, room).exec();
     if (!r.next())
-        throw HotelError(QStringLiteral("对不起，没有找到该房间号"));
+        throw HotelError(u"对不起，没有找到该房间号"_s);
     const QString state = r.text(0);
     if (state != kOccupied && state != kHourly && state != kReserved)
-        throw HotelError(QStringLiteral("该手牌目前状态为：") + state + QStringLiteral("，无法增加消费"));
+        throw HotelError(u"该手牌目前状态为："_s + state + u"，无法增加消费"_s);
     Added res;
     // The group as stored now: the window's may be stale (walked out or regrouped meanwhile).
     res.mainRoom = !r.text(1).isEmpty() ? r.text(1) : room;
@@ -129,8 +129,8 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
     StockMovements(m_db, m_settings.defaultWarehouse).issue(it->name, quantity);
 
     if (state == kReserved) {
-        SqlQuery u(m_db, QStringLiteral("update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号"));
-        u.bind(QStringLiteral("使用状态"), kOccupied).bind(QStringLiteral("手牌号"), room).exec();
+        SqlQuery u(m_db, u"update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号"_s);
+        u.bind(u"使用状态"_s, kOccupied).bind(u"手牌号"_s, room).exec();
         res.roomWasReserved = true;
     }
     tx.commit();
@@ -140,51 +140,48 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
 OpenLines::Line ConsumptionService::setPrice(qint64 lineId, const QString& priceText) const {
     Money price;
     if (!Money::tryParse(priceText, &price))
-        throw HotelError(QStringLiteral("单价必须是数字：") + priceText);
+        throw HotelError(u"单价必须是数字："_s + priceText);
     if (price.isNegative())
-        throw HotelError(QStringLiteral("单价不能为负数：") + priceText);
+        throw HotelError(u"单价不能为负数："_s + priceText);
     Transaction tx(m_db);
     std::optional<OpenLines::Line> l = OpenLines(m_db).find(lineId);
     if (!l)
-        throw HotelError(QStringLiteral("该消费记录已不存在"));
+        throw HotelError(u"该消费记录已不存在"_s);
     l->price = price;
     l->amount = price * l->quantity;
-    SqlQuery(m_db, QStringLiteral("update 店内消费记录 set 单价=:单价,金额=:金额 where ID=:ID"))
-        .bind(QStringLiteral("单价"), l->price)
-        .bind(QStringLiteral("金额"), l->amount)
-        .bind(QStringLiteral("ID"), lineId)
+    SqlQuery(m_db, u"update 店内消费记录 set 单价=:单价,金额=:金额 where ID=:ID"_s)
+        .bind(u"单价"_s, l->price)
+        .bind(u"金额"_s, l->amount)
+        .bind(u"ID"_s, lineId)
         .exec();
     tx.commit();
     return *l;
 }
 
 void ConsumptionService::giveAway(qint64 lineId) const {
-    SqlQuery q(m_db, QStringLiteral("update 店内消费记录 set 金额=:金额 where ID=:ID"));
-    q.bind(QStringLiteral("金额"), Money()).bind(QStringLiteral("ID"), lineId).exec();
+    SqlQuery q(m_db, u"update 店内消费记录 set 金额=:金额 where ID=:ID"_s);
+    q.bind(u"金额"_s, Money()).bind(u"ID"_s, lineId).exec();
     if (q.rowsAffected() != 1)
-        throw HotelError(QStringLiteral("该消费记录已不存在"));
+        throw HotelError(u"该消费记录已不存在"_s);
 }
 
 void ConsumptionService::markOld(const QString& room) const {
-    SqlQuery(m_db, QStringLiteral("update 店内消费记录 set 新老=:新老 where 手牌号=:手牌号"))
-        .bind(QStringLiteral("新老"), OpenLines::kOld)
-        .bind(QStringLiteral("手牌号"), room)
+    SqlQuery(m_db, u"update 店内消费记录 set 新老=:新老 where 手牌号=:手牌号"_s)
+        .bind(u"新老"_s, OpenLines::kOld)
+        .bind(u"手牌号"_s, room)
         .exec();
 }
 
 Money ConsumptionService::deposit(const QString& room) const {
-    SqlQuery q(m_db, QStringLiteral("select 押金 from 酒店手牌表 where 手牌号=:手牌号"));
-    q.bind(QStringLiteral("手牌号"), room).exec();
+    SqlQuery q(m_db, u"select 押金 from 酒店手牌表 where 手牌号=:手牌号"_s);
+    q.bind(u"手牌号"_s, room).exec();
     return q.next() ? q.money(0) : Money();
 }
 
 QList<QPair<QString, QString>> ConsumptionService::otherOccupiedRooms(const QString& except) const {
-    SqlQuery q(m_db, QStringLiteral("select 手牌号,主牌 from 酒店手牌表 where (使用状态=:使用状态1 or "
-                                    "使用状态=:使用状态2) and 手牌号<>:手牌号"));
-    q.bind(QStringLiteral("使用状态1"), kOccupied)
-        .bind(QStringLiteral("使用状态2"), kHourly)
-        .bind(QStringLiteral("手牌号"), except)
-        .exec();
+    SqlQuery q(m_db, u"select 手牌号,主牌 from 酒店手牌表 where (使用状态=:使用状态1 or "
+                     "使用状态=:使用状态2) and 手牌号<>:手牌号"_s);
+    q.bind(u"使用状态1"_s, kOccupied).bind(u"使用状态2"_s, kHourly).bind(u"手牌号"_s, except).exec();
     QList<QPair<QString, QString>> out;
     while (q.next())
         out << qMakePair(q.text(0), q.text(1));
@@ -192,5 +189,5 @@ QList<QPair<QString, QString>> ConsumptionService::otherOccupiedRooms(const QStr
 }
 
 QString ConsumptionService::returnCaption(const OpenLines::Line* line) {
-    return line && line->isOld() ? QStringLiteral("退单F9") : QStringLiteral("删单F9");
+    return line && line->isOld() ? u"退单F9"_s : u"删单F9"_s;
 }

@@ -3,39 +3,42 @@
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kColumns = QStringLiteral(
-    "ID,手牌号,主牌,消费项目,项目编号,单价,消费数量,金额,技师,口味,赠单,退菜,状态,参与打折,退菜原因,"
-    "消费时间,新老,操作员");
+const QString kColumns =
+    u"ID,手牌号,主牌,消费项目,项目编号,单价,消费数量,金额,技师,口味,赠单,退菜,状态,参与打折,退菜原因,"
+    "消费时间,新老,操作员"_s;
 
 } // namespace
 
 qint64 OpenLines::insert(const Line& l) const {
-    QString sql = QStringLiteral(
-        "insert into 店内消费记录 (手牌号,主牌,消费项目,项目编号,单价,消费数量,金额,技师,口味,赠单,退菜,状态,"
+    QString sql =
+        u"insert into 店内消费记录 "
+        u"(手牌号,主牌,消费项目,项目编号,单价,消费数量,金额,技师,口味,赠单,退菜,状态,"
         "参与打折,退菜原因,消费时间,新老,操作员) values (:手牌号,:主牌,:消费项目,:项目编号,:单价,:消费数量,"
-        ":金额,:技师,:口味,:赠单,:退菜,:状态,:参与打折,:退菜原因,:消费时间,:新老,:操作员)");
+        ":金额,:技师,:口味,:赠单,:退菜,:状态,:参与打折,:退菜原因,:消费时间,:新老,:操作员)"_s;
     if (m_db.isPostgres())
-        sql += QStringLiteral(" returning ID");
+        sql += u" returning ID"_s;
     SqlQuery q(m_db, sql);
-    q.bind(QStringLiteral("手牌号"), l.room)
-        .bind(QStringLiteral("主牌"), l.mainRoom)
-        .bind(QStringLiteral("消费项目"), l.item)
-        .bind(QStringLiteral("项目编号"), l.itemCode)
-        .bind(QStringLiteral("单价"), l.price)
-        .bind(QStringLiteral("消费数量"), l.quantity)
-        .bind(QStringLiteral("金额"), l.amount)
-        .bind(QStringLiteral("技师"), l.technician)
-        .bind(QStringLiteral("口味"), l.taste)
-        .bind(QStringLiteral("赠单"), l.giveAway)
-        .bind(QStringLiteral("退菜"), l.returned)
-        .bind(QStringLiteral("状态"), l.state)
-        .bind(QStringLiteral("参与打折"), l.discount)
-        .bind(QStringLiteral("退菜原因"), l.returnReason)
-        .bind(QStringLiteral("消费时间"), l.time)
-        .bind(QStringLiteral("新老"), l.newOld)
-        .bind(QStringLiteral("操作员"), l.operatorName)
+    q.bind(u"手牌号"_s, l.room)
+        .bind(u"主牌"_s, l.mainRoom)
+        .bind(u"消费项目"_s, l.item)
+        .bind(u"项目编号"_s, l.itemCode)
+        .bind(u"单价"_s, l.price)
+        .bind(u"消费数量"_s, l.quantity)
+        .bind(u"金额"_s, l.amount)
+        .bind(u"技师"_s, l.technician)
+        .bind(u"口味"_s, l.taste)
+        .bind(u"赠单"_s, l.giveAway)
+        .bind(u"退菜"_s, l.returned)
+        .bind(u"状态"_s, l.state)
+        .bind(u"参与打折"_s, l.discount)
+        .bind(u"退菜原因"_s, l.returnReason)
+        .bind(u"消费时间"_s, l.time)
+        .bind(u"新老"_s, l.newOld)
+        .bind(u"操作员"_s, l.operatorName)
         .exec();
     if (m_db.isPostgres()) {
         q.next();
@@ -45,25 +48,24 @@ qint64 OpenLines::insert(const Line& l) const {
 }
 
 std::optional<OpenLines::Line> OpenLines::find(qint64 id) const {
-    const QList<Line> found = select(QStringLiteral("ID=:ID"), QStringLiteral("ID"), QString::number(id));
+    const QList<Line> found = select(u"ID=:ID"_s, u"ID"_s, QString::number(id));
     if (found.isEmpty())
         return std::nullopt;
     return found.first();
 }
 
 QList<OpenLines::Line> OpenLines::ofRoom(const QString& room) const {
-    return select(QStringLiteral("手牌号=:手牌号"), QStringLiteral("手牌号"), room);
+    return select(u"手牌号=:手牌号"_s, u"手牌号"_s, room);
 }
 
 QList<OpenLines::Line> OpenLines::ofGroup(const QString& mainRoom) const {
-    return select(QStringLiteral("主牌=:主牌"), QStringLiteral("主牌"), mainRoom);
+    return select(u"主牌=:主牌"_s, u"主牌"_s, mainRoom);
 }
 
 QList<OpenLines::Line> OpenLines::select(const QString& where, const QString& name,
                                          const QString& value) const {
-    SqlQuery q(m_db, QStringLiteral("select ") + kColumns + QStringLiteral(" from 店内消费记录 where ") +
-                         where + QStringLiteral(" order by ID"));
-    if (name == QStringLiteral("ID"))
+    SqlQuery q(m_db, u"select "_s + kColumns + u" from 店内消费记录 where "_s + where + u" order by ID"_s);
+    if (name == u"ID"_s)
         q.bind(name, value.toLongLong());
     else
         q.bind(name, value);
@@ -71,24 +73,24 @@ QList<OpenLines::Line> OpenLines::select(const QString& where, const QString& na
     QList<Line> out;
     while (q.next()) {
         Line l;
-        l.id = q.integer(QStringLiteral("ID"));
-        l.room = q.text(QStringLiteral("手牌号"));
-        l.mainRoom = q.text(QStringLiteral("主牌"));
-        l.item = q.text(QStringLiteral("消费项目"));
-        l.itemCode = q.text(QStringLiteral("项目编号"));
-        l.price = q.money(QStringLiteral("单价"));
-        l.quantity = q.money(QStringLiteral("消费数量"));
-        l.amount = q.money(QStringLiteral("金额"));
-        l.technician = q.text(QStringLiteral("技师"));
-        l.taste = q.text(QStringLiteral("口味"));
-        l.giveAway = q.text(QStringLiteral("赠单"));
-        l.returned = q.text(QStringLiteral("退菜"));
-        l.state = q.text(QStringLiteral("状态"));
-        l.discount = q.text(QStringLiteral("参与打折"));
-        l.returnReason = q.text(QStringLiteral("退菜原因"));
-        l.time = q.dateTime(QStringLiteral("消费时间"));
-        l.newOld = q.text(QStringLiteral("新老"));
-        l.operatorName = q.text(QStringLiteral("操作员"));
+        l.id = q.integer(u"ID"_s);
+        l.room = q.text(u"手牌号"_s);
+        l.mainRoom = q.text(u"主牌"_s);
+        l.item = q.text(u"消费项目"_s);
+        l.itemCode = q.text(u"项目编号"_s);
+        l.price = q.money(u"单价"_s);
+        l.quantity = q.money(u"消费数量"_s);
+        l.amount = q.money(u"金额"_s);
+        l.technician = q.text(u"技师"_s);
+        l.taste = q.text(u"口味"_s);
+        l.giveAway = q.text(u"赠单"_s);
+        l.returned = q.text(u"退菜"_s);
+        l.state = q.text(u"状态"_s);
+        l.discount = q.text(u"参与打折"_s);
+        l.returnReason = q.text(u"退菜原因"_s);
+        l.time = q.dateTime(u"消费时间"_s);
+        l.newOld = q.text(u"新老"_s);
+        l.operatorName = q.text(u"操作员"_s);
         out << l;
     }
     return out;

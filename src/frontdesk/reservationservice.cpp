@@ -4,6 +4,8 @@
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void checkGuests(const QString& text) {
@@ -13,14 +15,14 @@ void checkGuests(const QString& text) {
     bool ok = false;
     const int n = t.toInt(&ok);
     if (!ok || n < 0)
-        throw HotelError(QStringLiteral("宾客人数必须是整数：") + text);
+        throw HotelError(u"宾客人数必须是整数："_s + text);
 }
 
 void checkTimes(const ReservationService::Reservation& r) {
     if (!r.arrive.isValid())
-        throw HotelError(QStringLiteral("请填写预抵时间"));
+        throw HotelError(u"请填写预抵时间"_s);
     if (!r.hold.isValid())
-        throw HotelError(QStringLiteral("请填写保留时间"));
+        throw HotelError(u"请填写保留时间"_s);
 }
 
 } // namespace
@@ -29,23 +31,22 @@ ReservationService::Reserved ReservationService::reserve(const Reservation& r) c
     checkGuests(r.guests);
     checkTimes(r);
     Transaction tx(m_db);
-    SqlQuery s(m_db, QStringLiteral("select 手牌号 from 酒店手牌表 where 手牌号=:手牌号"));
-    s.bind(QStringLiteral("手牌号"), r.room).exec();
+    SqlQuery s(m_db, u"select 手牌号 from 酒店手牌表 where 手牌号=:手牌号"_s);
+    s.bind(u"手牌号"_s, r.room).exec();
     if (!s.next())
-        throw HotelError(QStringLiteral("对不起，没有找到该房间号"));
-    QString sql =
-        QStringLiteral("insert into 预定信息 (手牌号,宾客姓名,宾客电话,人数,预抵时间,保留时间,备注) values "
-                       "(:手牌号,:宾客姓名,:宾客电话,:人数,:预抵时间,:保留时间,:备注)");
+        throw HotelError(u"对不起，没有找到该房间号"_s);
+    QString sql = u"insert into 预定信息 (手牌号,宾客姓名,宾客电话,人数,预抵时间,保留时间,备注) values "
+                  "(:手牌号,:宾客姓名,:宾客电话,:人数,:预抵时间,:保留时间,:备注)"_s;
     if (m_db.isPostgres())
-        sql += QStringLiteral(" returning id");
+        sql += u" returning id"_s;
     SqlQuery q(m_db, sql);
-    q.bind(QStringLiteral("手牌号"), r.room)
-        .bind(QStringLiteral("宾客姓名"), r.name)
-        .bind(QStringLiteral("宾客电话"), r.phone)
-        .bind(QStringLiteral("人数"), r.guests.trimmed())
-        .bind(QStringLiteral("预抵时间"), r.arrive)
-        .bind(QStringLiteral("保留时间"), r.hold)
-        .bind(QStringLiteral("备注"), r.remark)
+    q.bind(u"手牌号"_s, r.room)
+        .bind(u"宾客姓名"_s, r.name)
+        .bind(u"宾客电话"_s, r.phone)
+        .bind(u"人数"_s, r.guests.trimmed())
+        .bind(u"预抵时间"_s, r.arrive)
+        .bind(u"保留时间"_s, r.hold)
+        .bind(u"备注"_s, r.remark)
         .exec();
     Reserved res;
     if (m_db.isPostgres()) {
@@ -55,12 +56,8 @@ ReservationService::Reserved ReservationService::reserve(const Reservation& r) c
         res.id = q.lastInsertId().toLongLong();
     }
     SqlQuery u(m_db,
-               QStringLiteral(
-                   "update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and 使用状态=:使用状态2"));
-    u.bind(QStringLiteral("使用状态"), QStringLiteral("预定"))
-        .bind(QStringLiteral("手牌号"), r.room)
-        .bind(QStringLiteral("使用状态2"), QStringLiteral("空闲"))
-        .exec();
+               u"update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and 使用状态=:使用状态2"_s);
+    u.bind(u"使用状态"_s, u"预定"_s).bind(u"手牌号"_s, r.room).bind(u"使用状态2"_s, u"空闲"_s).exec();
     res.roomReserved = u.rowsAffected() == 1;
     tx.commit();
     return res;
@@ -69,30 +66,29 @@ ReservationService::Reserved ReservationService::reserve(const Reservation& r) c
 QList<ReservationService::Reservation> ReservationService::query(const std::optional<QString>& room,
                                                                  const std::optional<QDate>& from,
                                                                  const std::optional<QDate>& to) const {
-    QString sql = QStringLiteral("select * from 预定信息 where 1=1");
+    QString sql = u"select * from 预定信息 where 1=1"_s;
     if (room)
-        sql += QStringLiteral(" and 手牌号=:手牌号");
+        sql += u" and 手牌号=:手牌号"_s;
     if (from && to)
-        sql += QStringLiteral(" and 预抵时间 between :sj1 and :sj2");
-    SqlQuery q(m_db, sql + QStringLiteral(" order by id"));
+        sql += u" and 预抵时间 between :sj1 and :sj2"_s;
+    SqlQuery q(m_db, sql + u" order by id"_s);
     if (room)
-        q.bind(QStringLiteral("手牌号"), *room);
+        q.bind(u"手牌号"_s, *room);
     if (from && to)
-        q.bind(QStringLiteral("sj1"), QDateTime(*from, QTime(0, 0)))
-            .bind(QStringLiteral("sj2"), QDateTime(*to, QTime(0, 0)));
+        q.bind(u"sj1"_s, QDateTime(*from, QTime(0, 0))).bind(u"sj2"_s, QDateTime(*to, QTime(0, 0)));
     q.exec();
     QList<Reservation> out;
     while (q.next()) {
         Reservation r;
-        r.id = q.integer(QStringLiteral("id"));
-        r.room = q.text(QStringLiteral("手牌号"));
-        r.name = q.text(QStringLiteral("宾客姓名"));
-        r.phone = q.text(QStringLiteral("宾客电话"));
-        r.guests = q.text(QStringLiteral("人数"));
-        r.arrive = q.dateTime(QStringLiteral("预抵时间"));
-        r.hold = q.dateTime(QStringLiteral("保留时间"));
-        r.remark = q.text(QStringLiteral("备注"));
-        r.voided = q.text(QStringLiteral("作废"));
+        r.id = q.integer(u"id"_s);
+        r.room = q.text(u"手牌号"_s);
+        r.name = q.text(u"宾客姓名"_s);
+        r.phone = q.text(u"宾客电话"_s);
+        r.guests = q.text(u"人数"_s);
+        r.arrive = q.dateTime(u"预抵时间"_s);
+        r.hold = q.dateTime(u"保留时间"_s);
+        r.remark = q.text(u"备注"_s);
+        r.voided = q.text(u"作废"_s);
         out << r;
     }
     return out;
@@ -101,23 +97,22 @@ QList<ReservationService::Reservation> ReservationService::query(const std::opti
 void ReservationService::update(const Reservation& r) const {
     checkGuests(r.guests);
     checkTimes(r);
-    SqlQuery(m_db, QStringLiteral(
-                       "update 预定信息 set 手牌号=:手牌号,宾客姓名=:宾客姓名,宾客电话=:宾客电话,人数=:人数,"
-                       "预抵时间=:预抵时间,保留时间=:保留时间,备注=:备注 where id=:id"))
-        .bind(QStringLiteral("手牌号"), r.room)
-        .bind(QStringLiteral("宾客姓名"), r.name)
-        .bind(QStringLiteral("宾客电话"), r.phone)
-        .bind(QStringLiteral("人数"), r.guests.trimmed())
-        .bind(QStringLiteral("预抵时间"), r.arrive)
-        .bind(QStringLiteral("保留时间"), r.hold)
-        .bind(QStringLiteral("备注"), r.remark)
-        .bind(QStringLiteral("id"), r.id)
+    SqlQuery(m_db, u"update 预定信息 set 手牌号=:手牌号,宾客姓名=:宾客姓名,宾客电话=:宾客电话,人数=:人数,"
+                   "预抵时间=:预抵时间,保留时间=:保留时间,备注=:备注 where id=:id"_s)
+        .bind(u"手牌号"_s, r.room)
+        .bind(u"宾客姓名"_s, r.name)
+        .bind(u"宾客电话"_s, r.phone)
+        .bind(u"人数"_s, r.guests.trimmed())
+        .bind(u"预抵时间"_s, r.arrive)
+        .bind(u"保留时间"_s, r.hold)
+        .bind(u"备注"_s, r.remark)
+        .bind(u"id"_s, r.id)
         .exec();
 }
 
 void ReservationService::cancel(qint64 id) const {
-    SqlQuery q(m_db, QStringLiteral("delete from 预定信息 where id=:id"));
-    q.bind(QStringLiteral("id"), id).exec();
+    SqlQuery q(m_db, u"delete from 预定信息 where id=:id"_s);
+    q.bind(u"id"_s, id).exec();
     if (q.rowsAffected() != 1)
-        throw HotelError(QStringLiteral("该预定已不存在"));
+        throw HotelError(u"该预定已不存在"_s);
 }

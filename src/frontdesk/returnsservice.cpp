@@ -7,15 +7,15 @@
 #include "db/sqlquery.h"
 #include "inventory/stockmovements.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kAlreadyReturned = QStringLiteral("已经退菜了，不能再退了");
+const QString kAlreadyReturned = u"已经退菜了，不能再退了"_s;
 
 // A returned room fee must not be recomputed as a room fee.
 QString returnedItem(const QString& item) {
-    return item == QStringLiteral("房费") || item == QStringLiteral("钟点房费")
-               ? item + QStringLiteral("[退]")
-               : item;
+    return item == u"房费"_s || item == u"钟点房费"_s ? item + u"[退]"_s : item;
 }
 
 // Return lines keep no reference to their line: they are told apart by what they copy from it.
@@ -32,9 +32,9 @@ ReturnsService::ReturnsService(const DbSession& db, const AppSettings& settings,
 OpenLines::Line ReturnsService::line(qint64 lineId, const QString& room) const {
     const std::optional<OpenLines::Line> l = OpenLines(m_db).find(lineId);
     if (!l)
-        throw HotelError(QStringLiteral("该消费记录已不存在"));
+        throw HotelError(u"该消费记录已不存在"_s);
     if (!room.isEmpty() && l->room != room)
-        throw HotelError(QStringLiteral("该消费记录不属于房间") + room);
+        throw HotelError(u"该消费记录不属于房间"_s + room);
     return *l;
 }
 
@@ -42,26 +42,26 @@ qint64 ReturnsService::returnLine(qint64 lineId, const QString& quantityText, co
                                   const QString& room) const {
     Money quantity;
     if (quantityText.trimmed().isEmpty() || !Money::tryParse(quantityText, &quantity))
-        throw HotelError(QStringLiteral("退单数量必须是数字：") + quantityText);
+        throw HotelError(u"退单数量必须是数字："_s + quantityText);
     if (quantity.isZero())
         return 0;
     if (quantity.isNegative())
-        throw HotelError(QStringLiteral("退单数量不能为负数"));
+        throw HotelError(u"退单数量不能为负数"_s);
 
     Transaction tx(m_db);
     // The room's row lock makes the server wait for a check-out settling the group; the line is
     // read again once it is held.
-    QString lock = QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:手牌号");
+    QString lock = u"select 使用状态 from 酒店手牌表 where 手牌号=:手牌号"_s;
     if (m_db.isPostgres())
-        lock += QStringLiteral(" for update");
-    SqlQuery(m_db, lock).bind(QStringLiteral("手牌号"), line(lineId, room).room).exec();
+        lock += u" for update"_s;
+    SqlQuery(m_db, lock).bind(u"手牌号"_s, line(lineId, room).room).exec();
     const OpenLines::Line l = line(lineId, room);
     if (l.isReturn())
         throw HotelError(kAlreadyReturned);
     if (!l.isOld())
-        throw HotelError(QStringLiteral("新增加的消费请直接删单"));
+        throw HotelError(u"新增加的消费请直接删单"_s);
     if (quantity > l.quantity)
-        throw HotelError(QStringLiteral("退单数量不能大于消费数量"));
+        throw HotelError(u"退单数量不能大于消费数量"_s);
     // What is left of this charge: identical old lines cannot be told apart from their returns,
     // so they share them.
     const QString item = returnedItem(l.item);
@@ -80,7 +80,7 @@ qint64 ReturnsService::returnLine(qint64 lineId, const QString& quantityText, co
     if (remaining.isNegative())
         remaining = Money();
     if (quantity > remaining)
-        throw HotelError(QStringLiteral("退单数量不能超过未退数量：") + remaining.toString());
+        throw HotelError(u"退单数量不能超过未退数量："_s + remaining.toString());
 
     OpenLines::Line r;
     r.room = l.room;
@@ -112,16 +112,14 @@ void ReturnsService::deleteLine(qint64 lineId, const QString& room) const {
     if (l.isReturn())
         throw HotelError(kAlreadyReturned);
     if (l.isOld())
-        throw HotelError(QStringLiteral("该消费已是老单，只能退单"));
+        throw HotelError(u"该消费已是老单，只能退单"_s);
     StockMovements(m_db, m_settings.defaultWarehouse).issue(l.item, -l.quantity);
-    SqlQuery(m_db, QStringLiteral("delete from 店内消费记录 where ID=:ID"))
-        .bind(QStringLiteral("ID"), lineId)
-        .exec();
+    SqlQuery(m_db, u"delete from 店内消费记录 where ID=:ID"_s).bind(u"ID"_s, lineId).exec();
     tx.commit();
 }
 
 QStringList ReturnsService::reasons() const {
-    SqlQuery q(m_db, QStringLiteral("select 退菜原因 from 退菜原因"));
+    SqlQuery q(m_db, u"select 退菜原因 from 退菜原因"_s);
     q.exec();
     QStringList out;
     while (q.next())
@@ -131,40 +129,34 @@ QStringList ReturnsService::reasons() const {
 
 void ReturnsService::addReason(const QString& reason) const {
     if (reason.trimmed().isEmpty())
-        throw HotelError(QStringLiteral("请填写退菜原因"));
-    SqlQuery(m_db, QStringLiteral("insert into 退菜原因 (退菜原因) values (:退菜原因)"))
-        .bind(QStringLiteral("退菜原因"), reason.trimmed())
+        throw HotelError(u"请填写退菜原因"_s);
+    SqlQuery(m_db, u"insert into 退菜原因 (退菜原因) values (:退菜原因)"_s)
+        .bind(u"退菜原因"_s, reason.trimmed())
         .exec();
 }
 
 void ReturnsService::removeReason(const QString& reason) const {
-    SqlQuery(m_db, QStringLiteral("delete from 退菜原因 where 退菜原因=:退菜原因"))
-        .bind(QStringLiteral("退菜原因"), reason)
-        .exec();
+    SqlQuery(m_db, u"delete from 退菜原因 where 退菜原因=:退菜原因"_s).bind(u"退菜原因"_s, reason).exec();
 }
 
 QList<ReturnsService::SettledReturn> ReturnsService::settledReturns(const QDateTime& from,
                                                                     const QDateTime& toExclusive) const {
-    SqlQuery q(m_db,
-               QStringLiteral("select * from 消费详细 where 消费日期>=:sj1 and 消费日期<:sj2 and 退菜=:退菜 "
-                              "order by 消费日期,ID"));
-    q.bind(QStringLiteral("sj1"), from)
-        .bind(QStringLiteral("sj2"), toExclusive)
-        .bind(QStringLiteral("退菜"), OpenLines::kReturned)
-        .exec();
+    SqlQuery q(m_db, u"select * from 消费详细 where 消费日期>=:sj1 and 消费日期<:sj2 and 退菜=:退菜 "
+                     "order by 消费日期,ID"_s);
+    q.bind(u"sj1"_s, from).bind(u"sj2"_s, toExclusive).bind(u"退菜"_s, OpenLines::kReturned).exec();
     QList<SettledReturn> out;
     while (q.next()) {
         SettledReturn r;
-        r.billNo = q.text(QStringLiteral("流水号"));
-        r.totalNo = q.integer(QStringLiteral("总流水号"));
-        r.room = q.text(QStringLiteral("手牌号"));
-        r.item = q.text(QStringLiteral("消费项目"));
-        r.reason = q.text(QStringLiteral("退菜原因"));
-        r.price = q.money(QStringLiteral("单价"));
-        r.quantity = q.money(QStringLiteral("消费数量"));
-        r.amount = q.money(QStringLiteral("金额"));
-        r.technician = q.text(QStringLiteral("技师"));
-        r.date = q.dateTime(QStringLiteral("消费日期"));
+        r.billNo = q.text(u"流水号"_s);
+        r.totalNo = q.integer(u"总流水号"_s);
+        r.room = q.text(u"手牌号"_s);
+        r.item = q.text(u"消费项目"_s);
+        r.reason = q.text(u"退菜原因"_s);
+        r.price = q.money(u"单价"_s);
+        r.quantity = q.money(u"消费数量"_s);
+        r.amount = q.money(u"金额"_s);
+        r.technician = q.text(u"技师"_s);
+        r.date = q.dateTime(u"消费日期"_s);
         out << r;
     }
     return out;

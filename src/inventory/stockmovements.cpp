@@ -3,22 +3,24 @@
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 
+using namespace Qt::StringLiterals;
+
 StockMovements::StockMovements(const DbSession& db, QString warehouse)
     : m_db(db), m_warehouse(std::move(warehouse)) {}
 
 bool StockMovements::isStockKept(const QString& goods) const {
-    SqlQuery q(m_db, QStringLiteral("select 参与库存计算 from 酒店服务项目 where 项目名称=:项目名称"));
-    q.bind(QStringLiteral("项目名称"), goods).exec();
-    return q.next() && q.text(0) == QStringLiteral("是");
+    SqlQuery q(m_db, u"select 参与库存计算 from 酒店服务项目 where 项目名称=:项目名称"_s);
+    q.bind(u"项目名称"_s, goods).exec();
+    return q.next() && q.text(0) == u"是"_s;
 }
 
 StockMovements::Row StockMovements::read(const QString& goods) const {
-    QString sql = QStringLiteral(
-        "select 当前库存, 库存总额, 单位成本 from 库存总表 where 项目名称=:项目名称 and 库房名称=:库房名称");
+    QString sql =
+        u"select 当前库存, 库存总额, 单位成本 from 库存总表 where 项目名称=:项目名称 and 库房名称=:库房名称"_s;
     if (m_db.isPostgres())
-        sql += QStringLiteral(" for update");
+        sql += u" for update"_s;
     SqlQuery q(m_db, sql);
-    q.bind(QStringLiteral("项目名称"), goods).bind(QStringLiteral("库房名称"), m_warehouse).exec();
+    q.bind(u"项目名称"_s, goods).bind(u"库房名称"_s, m_warehouse).exec();
     Row r;
     if (q.next()) {
         r.exists = true; // an empty number counts as 0
@@ -33,27 +35,26 @@ StockMovements::Row StockMovements::read(const QString& goods) const {
 void StockMovements::write(const QString& goods, const Row& before, Money quantity, Money value,
                            std::optional<Money> unitCost) const {
     const QString sql =
-        before.exists
-            ? QStringLiteral("update 库存总表 set 当前库存=:当前库存, 库存总额=:库存总额, 单位成本=:单位成本 "
-                             "where 项目名称=:项目名称 and 库房名称=:库房名称")
-            : QStringLiteral("insert into 库存总表 (项目名称,库房名称,当前库存,库存总额,单位成本) "
-                             "values (:项目名称,:库房名称,:当前库存,:库存总额,:单位成本)");
+        before.exists ? u"update 库存总表 set 当前库存=:当前库存, 库存总额=:库存总额, 单位成本=:单位成本 "
+                        "where 项目名称=:项目名称 and 库房名称=:库房名称"_s
+                      : u"insert into 库存总表 (项目名称,库房名称,当前库存,库存总额,单位成本) "
+                        "values (:项目名称,:库房名称,:当前库存,:库存总额,:单位成本)"_s;
     SqlQuery q(m_db, sql);
-    q.bind(QStringLiteral("项目名称"), goods)
-        .bind(QStringLiteral("库房名称"), m_warehouse)
-        .bind(QStringLiteral("当前库存"), quantity)
-        .bind(QStringLiteral("库存总额"), value);
+    q.bind(u"项目名称"_s, goods)
+        .bind(u"库房名称"_s, m_warehouse)
+        .bind(u"当前库存"_s, quantity)
+        .bind(u"库存总额"_s, value);
     if (unitCost)
-        q.bind(QStringLiteral("单位成本"), *unitCost);
+        q.bind(u"单位成本"_s, *unitCost);
     else
-        q.bindNull(QStringLiteral("单位成本"));
+        q.bindNull(u"单位成本"_s);
     q.exec();
 }
 
 void StockMovements::setCatalogueCost(const QString& goods, Money cost) const {
-    SqlQuery(m_db, QStringLiteral("update 酒店服务项目 set 成本=:成本 where 项目名称=:项目名称"))
-        .bind(QStringLiteral("成本"), cost)
-        .bind(QStringLiteral("项目名称"), goods)
+    SqlQuery(m_db, u"update 酒店服务项目 set 成本=:成本 where 项目名称=:项目名称"_s)
+        .bind(u"成本"_s, cost)
+        .bind(u"项目名称"_s, goods)
         .exec();
 }
 

@@ -7,14 +7,16 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kName = QStringLiteral("库房名称");
+const QString kName = u"库房名称"_s;
 
 QString requiredName(const QString& text) {
     const QString name = text.trimmed();
     if (name.isEmpty())
-        throw HotelError(QStringLiteral("请输入库房名称！！"));
+        throw HotelError(u"请输入库房名称！！"_s);
     return name;
 }
 
@@ -24,7 +26,7 @@ WarehouseService::WarehouseService(const DbSession& db, AppSettings& settings)
     : m_db(db), m_settings(settings) {}
 
 QStringList WarehouseService::names() const {
-    SqlQuery q(m_db, QStringLiteral("select 库房名称 from 库房名称"));
+    SqlQuery q(m_db, u"select 库房名称 from 库房名称"_s);
     q.exec();
     QStringList out;
     while (q.next())
@@ -33,7 +35,7 @@ QStringList WarehouseService::names() const {
 }
 
 bool WarehouseService::exists(const QString& name) const {
-    SqlQuery q(m_db, QStringLiteral("select 1 from 库房名称 where 库房名称=:库房名称"));
+    SqlQuery q(m_db, u"select 1 from 库房名称 where 库房名称=:库房名称"_s);
     q.bind(kName, name).exec();
     return q.next();
 }
@@ -42,10 +44,8 @@ void WarehouseService::addName(const QString& text) const {
     const QString name = requiredName(text);
     Transaction tx(m_db);
     if (exists(name))
-        throw HotelError(QStringLiteral("库房 %1 已经存在！！").arg(name));
-    SqlQuery(m_db, QStringLiteral("insert into 库房名称 (库房名称) values (:库房名称)"))
-        .bind(kName, name)
-        .exec();
+        throw HotelError(u"库房 %1 已经存在！！"_s.arg(name));
+    SqlQuery(m_db, u"insert into 库房名称 (库房名称) values (:库房名称)"_s).bind(kName, name).exec();
     tx.commit();
 }
 
@@ -53,20 +53,20 @@ void WarehouseService::renameName(const QString& oldName, const QString& text) c
     const QString name = requiredName(text);
     Transaction tx(m_db);
     if (name != oldName && exists(name))
-        throw HotelError(QStringLiteral("库房 %1 已经存在！！").arg(name));
-    SqlQuery(m_db, QStringLiteral("update 库房名称 set 库房名称=:库房名称 where 库房名称=:原名称"))
+        throw HotelError(u"库房 %1 已经存在！！"_s.arg(name));
+    SqlQuery(m_db, u"update 库房名称 set 库房名称=:库房名称 where 库房名称=:原名称"_s)
         .bind(kName, name)
-        .bind(QStringLiteral("原名称"), oldName)
+        .bind(u"原名称"_s, oldName)
         .exec();
     tx.commit();
 }
 
 void WarehouseService::deleteName(const QString& name) const {
-    SqlQuery(m_db, QStringLiteral("delete from 库房名称 where 库房名称=:库房名称")).bind(kName, name).exec();
+    SqlQuery(m_db, u"delete from 库房名称 where 库房名称=:库房名称"_s).bind(kName, name).exec();
 }
 
 QString WarehouseService::defaultWarehouse() const {
-    SqlQuery q(m_db, QStringLiteral("select 库房名称 from 本机默认库房"));
+    SqlQuery q(m_db, u"select 库房名称 from 本机默认库房"_s);
     q.exec();
     return q.next() ? q.text(0) : QString();
 }
@@ -74,23 +74,23 @@ QString WarehouseService::defaultWarehouse() const {
 void WarehouseService::setDefaultWarehouse(const QString& text) const {
     const QString name = text.trimmed();
     if (name.isEmpty())
-        throw HotelError(QStringLiteral("请选择库房！！"));
+        throw HotelError(u"请选择库房！！"_s);
     Transaction tx(m_db);
-    SqlQuery probe(m_db, QStringLiteral("select count(*) from 本机默认库房"));
+    SqlQuery probe(m_db, u"select count(*) from 本机默认库房"_s);
     probe.exec();
     const qint64 rows = probe.next() ? probe.value(0).toLongLong() : 0;
     // The table holds one row; a stray second row would make the default ambiguous.
     if (rows > 1)
-        m_db.exec(QStringLiteral("delete from 本机默认库房"));
-    const QString sql = rows == 1 ? QStringLiteral("update 本机默认库房 set 库房名称=:库房名称")
-                                  : QStringLiteral("insert into 本机默认库房 (库房名称) values (:库房名称)");
+        m_db.exec(u"delete from 本机默认库房"_s);
+    const QString sql = rows == 1 ? u"update 本机默认库房 set 库房名称=:库房名称"_s
+                                  : u"insert into 本机默认库房 (库房名称) values (:库房名称)"_s;
     SqlQuery(m_db, sql).bind(kName, name).exec();
     tx.commit();
     m_settings.defaultWarehouse = name;
 }
 
 QList<WarehouseService::StockRow> WarehouseService::stock() const {
-    SqlQuery q(m_db, QStringLiteral("select 库房名称,项目名称,单位成本,当前库存,库存总额 from 库存总表"));
+    SqlQuery q(m_db, u"select 库房名称,项目名称,单位成本,当前库存,库存总额 from 库存总表"_s);
     q.exec();
     QList<StockRow> out;
     while (q.next()) {

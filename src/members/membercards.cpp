@@ -7,6 +7,8 @@
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 
+using namespace Qt::StringLiterals;
+
 MemberCards::MemberCards(const DbSession& db, const AppSettings& settings, const Clock& clock)
     : m_db(db), m_settings(settings), m_clock(clock) {}
 
@@ -19,25 +21,25 @@ Money MemberCards::Card::rateValue() const {
 
 MemberCards::Card MemberCards::read(SqlQuery& q) {
     Card c;
-    c.id = q.integer(QStringLiteral("id"));
-    c.number = q.text(QStringLiteral("卡号"));
-    c.name = q.text(QStringLiteral("姓名"));
-    c.sex = q.text(QStringLiteral("性别"));
-    c.phone = q.text(QStringLiteral("联系电话"));
-    const QDateTime birth = q.dateTime(QStringLiteral("出生日期"));
+    c.id = q.integer(u"id"_s);
+    c.number = q.text(u"卡号"_s);
+    c.name = q.text(u"姓名"_s);
+    c.sex = q.text(u"性别"_s);
+    c.phone = q.text(u"联系电话"_s);
+    const QDateTime birth = q.dateTime(u"出生日期"_s);
     c.birth = birth.isValid() ? DateText::storageDate(birth.date()) : QString();
-    c.type = q.text(QStringLiteral("会员卡类型"));
-    c.rate = q.text(QStringLiteral("折扣率"));
-    c.unit = q.text(QStringLiteral("客户单位"));
-    c.balance = q.money(QStringLiteral("储值金额"));
-    c.points = q.money(QStringLiteral("当前积分"));
-    c.lastUse = q.text(QStringLiteral("最后消费时间"));
+    c.type = q.text(u"会员卡类型"_s);
+    c.rate = q.text(u"折扣率"_s);
+    c.unit = q.text(u"客户单位"_s);
+    c.balance = q.money(u"储值金额"_s);
+    c.points = q.money(u"当前积分"_s);
+    c.lastUse = q.text(u"最后消费时间"_s);
     return c;
 }
 
 QList<MemberCards::Card> MemberCards::findAll(const QString& number) const {
-    SqlQuery q(m_db, QStringLiteral("select * from 会员卡表 where 卡号=:卡号 order by id"));
-    q.bind(QStringLiteral("卡号"), number).exec();
+    SqlQuery q(m_db, u"select * from 会员卡表 where 卡号=:卡号 order by id"_s);
+    q.bind(u"卡号"_s, number).exec();
     QList<Card> out;
     while (q.next())
         out << read(q);
@@ -52,52 +54,48 @@ std::optional<MemberCards::Card> MemberCards::find(const QString& number) const 
 }
 
 MemberCards::Card MemberCards::byId(qint64 id) const {
-    SqlQuery q(m_db, QStringLiteral("select * from 会员卡表 where id=:id"));
-    q.bind(QStringLiteral("id"), id).exec();
+    SqlQuery q(m_db, u"select * from 会员卡表 where id=:id"_s);
+    q.bind(u"id"_s, id).exec();
     if (!q.next())
-        throw HotelError(QStringLiteral("没有该卡信息！！"));
+        throw HotelError(u"没有该卡信息！！"_s);
     return read(q);
 }
 
 qint64 MemberCards::issue(const Card& card, const QString& staff) const {
     if (card.number.trimmed().isEmpty())
-        throw HotelError(QStringLiteral("请输入卡号"));
+        throw HotelError(u"请输入卡号"_s);
     const QDateTime now = m_clock.now();
     Transaction tx(m_db);
-    SqlQuery(m_db,
-             QStringLiteral(
-                 "insert into 会员卡表 (卡号,姓名,性别,联系电话,会员卡类型,折扣率,储值金额,当前积分,"
-                 "客户单位) values (:卡号,:姓名,:性别,:联系电话,:会员卡类型,:折扣率,:储值金额,:当前积分,"
-                 ":客户单位)"))
-        .bind(QStringLiteral("卡号"), card.number)
-        .bind(QStringLiteral("姓名"), card.name)
-        .bind(QStringLiteral("性别"), card.sex)
-        .bind(QStringLiteral("联系电话"), card.phone)
-        .bind(QStringLiteral("会员卡类型"), card.type)
-        .bind(QStringLiteral("折扣率"), card.rate.isEmpty() ? QStringLiteral("10") : card.rate)
-        .bind(QStringLiteral("储值金额"), card.balance)
-        .bind(QStringLiteral("当前积分"), card.points)
-        .bind(QStringLiteral("客户单位"), card.unit)
+    SqlQuery(m_db, u"insert into 会员卡表 (卡号,姓名,性别,联系电话,会员卡类型,折扣率,储值金额,当前积分,"
+                   "客户单位) values (:卡号,:姓名,:性别,:联系电话,:会员卡类型,:折扣率,:储值金额,:当前积分,"
+                   ":客户单位)"_s)
+        .bind(u"卡号"_s, card.number)
+        .bind(u"姓名"_s, card.name)
+        .bind(u"性别"_s, card.sex)
+        .bind(u"联系电话"_s, card.phone)
+        .bind(u"会员卡类型"_s, card.type)
+        .bind(u"折扣率"_s, card.rate.isEmpty() ? u"10"_s : card.rate)
+        .bind(u"储值金额"_s, card.balance)
+        .bind(u"当前积分"_s, card.points)
+        .bind(u"客户单位"_s, card.unit)
         .exec();
-    SqlQuery(m_db,
-             QStringLiteral(
-                 "insert into 会员卡明细表 (卡号,姓名,性别,联系电话,储值金额,会员卡类型,折扣率,年份,月份,"
-                 "办卡人,办卡时间) values (:卡号,:姓名,:性别,:联系电话,:储值金额,:会员卡类型,:折扣率,"
-                 ":年份,:月份,:办卡人,:办卡时间)"))
-        .bind(QStringLiteral("卡号"), card.number)
-        .bind(QStringLiteral("姓名"), card.name)
-        .bind(QStringLiteral("性别"), card.sex)
-        .bind(QStringLiteral("联系电话"), card.phone)
-        .bind(QStringLiteral("储值金额"), card.balance)
-        .bind(QStringLiteral("会员卡类型"), card.type)
-        .bind(QStringLiteral("折扣率"), card.rate.isEmpty() ? QStringLiteral("10") : card.rate)
-        .bind(QStringLiteral("年份"), now.date().year())
-        .bind(QStringLiteral("月份"), now.date().month())
-        .bind(QStringLiteral("办卡人"), staff)
-        .bind(QStringLiteral("办卡时间"), now)
+    SqlQuery(m_db, u"insert into 会员卡明细表 (卡号,姓名,性别,联系电话,储值金额,会员卡类型,折扣率,年份,月份,"
+                   "办卡人,办卡时间) values (:卡号,:姓名,:性别,:联系电话,:储值金额,:会员卡类型,:折扣率,"
+                   ":年份,:月份,:办卡人,:办卡时间)"_s)
+        .bind(u"卡号"_s, card.number)
+        .bind(u"姓名"_s, card.name)
+        .bind(u"性别"_s, card.sex)
+        .bind(u"联系电话"_s, card.phone)
+        .bind(u"储值金额"_s, card.balance)
+        .bind(u"会员卡类型"_s, card.type)
+        .bind(u"折扣率"_s, card.rate.isEmpty() ? u"10"_s : card.rate)
+        .bind(u"年份"_s, now.date().year())
+        .bind(u"月份"_s, now.date().month())
+        .bind(u"办卡人"_s, staff)
+        .bind(u"办卡时间"_s, now)
         .exec();
-    SqlQuery q(m_db, QStringLiteral("select max(id) from 会员卡表 where 卡号=:卡号"));
-    q.bind(QStringLiteral("卡号"), card.number).exec();
+    SqlQuery q(m_db, u"select max(id) from 会员卡表 where 卡号=:卡号"_s);
+    q.bind(u"卡号"_s, card.number).exec();
     const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
     tx.commit();
     return id;
@@ -105,16 +103,16 @@ qint64 MemberCards::issue(const Card& card, const QString& staff) const {
 
 Money MemberCards::topUp(qint64 id, const QString& amountText) const {
     if (id <= 0)
-        throw HotelError(QStringLiteral("没有该卡信息！！"));
+        throw HotelError(u"没有该卡信息！！"_s);
     const Money added = Money::parse(amountText);
     Transaction tx(m_db);
     // Relative: a settlement debiting the card at the same moment keeps its effect.
-    SqlQuery up(m_db, QStringLiteral("update 会员卡表 set 储值金额=储值金额+:储值金额 where id=:id"));
-    up.bind(QStringLiteral("储值金额"), added).bind(QStringLiteral("id"), id).exec();
+    SqlQuery up(m_db, u"update 会员卡表 set 储值金额=储值金额+:储值金额 where id=:id"_s);
+    up.bind(u"储值金额"_s, added).bind(u"id"_s, id).exec();
     if (up.rowsAffected() != 1)
-        throw HotelError(QStringLiteral("没有该卡信息！！"));
-    SqlQuery q(m_db, QStringLiteral("select 储值金额 from 会员卡表 where id=:id"));
-    q.bind(QStringLiteral("id"), id).exec();
+        throw HotelError(u"没有该卡信息！！"_s);
+    SqlQuery q(m_db, u"select 储值金额 from 会员卡表 where id=:id"_s);
+    q.bind(u"id"_s, id).exec();
     const Money balance = q.next() ? q.money(0) : Money();
     tx.commit();
     return balance;
@@ -124,27 +122,25 @@ void MemberCards::debit(const DbSession& db, const QString& number, Money amount
     if (amount.isZero())
         return;
     if (amount.isNegative())
-        throw HotelError(QStringLiteral("储值支付金额不能为负数"));
-    SqlQuery up(db, QStringLiteral(
-                        "update 会员卡表 set 储值金额=储值金额-:金额 where 卡号=:卡号 and 储值金额>=:金额"));
-    up.bind(QStringLiteral("金额"), amount).bind(QStringLiteral("卡号"), number).exec();
+        throw HotelError(u"储值支付金额不能为负数"_s);
+    SqlQuery up(db, u"update 会员卡表 set 储值金额=储值金额-:金额 where 卡号=:卡号 and 储值金额>=:金额"_s);
+    up.bind(u"金额"_s, amount).bind(u"卡号"_s, number).exec();
     if (up.rowsAffected() < 1)
-        throw HotelError(QStringLiteral("卡内余额不足！！"));
+        throw HotelError(u"卡内余额不足！！"_s);
     if (up.rowsAffected() > 1)
-        throw HotelError(QStringLiteral("该会员卡号对应多个客户资料"));
+        throw HotelError(u"该会员卡号对应多个客户资料"_s);
 }
 
 void MemberCards::addPoints(const DbSession& db, const QString& number, Money points) {
-    SqlQuery(db, QStringLiteral("update 会员卡表 set 当前积分=coalesce(当前积分,0)+:积分 where 卡号=:卡号"))
-        .bind(QStringLiteral("积分"), points)
-        .bind(QStringLiteral("卡号"), number)
+    SqlQuery(db, u"update 会员卡表 set 当前积分=coalesce(当前积分,0)+:积分 where 卡号=:卡号"_s)
+        .bind(u"积分"_s, points)
+        .bind(u"卡号"_s, number)
         .exec();
 }
 
 QList<MemberCards::BillRow> MemberCards::bills(const QString& number) const {
-    SqlQuery q(m_db, QStringLiteral(
-                         "select 流水号,应收,实收 from 消费主表 where 会员卡号=:会员卡号 order by 流水号"));
-    q.bind(QStringLiteral("会员卡号"), number).exec();
+    SqlQuery q(m_db, u"select 流水号,应收,实收 from 消费主表 where 会员卡号=:会员卡号 order by 流水号"_s);
+    q.bind(u"会员卡号"_s, number).exec();
     QList<BillRow> out;
     while (q.next())
         out << BillRow{q.text(0), q.money(1), q.money(2)};
@@ -153,9 +149,8 @@ QList<MemberCards::BillRow> MemberCards::bills(const QString& number) const {
 
 QList<MemberCards::BillLine> MemberCards::billLines(const QString& billNo) const {
     SqlQuery q(m_db,
-               QStringLiteral(
-                   "select 消费项目,单价,消费数量,金额,技师 from 消费详细 where 流水号=:流水号 order by ID"));
-    q.bind(QStringLiteral("流水号"), billNo).exec();
+               u"select 消费项目,单价,消费数量,金额,技师 from 消费详细 where 流水号=:流水号 order by ID"_s);
+    q.bind(u"流水号"_s, billNo).exec();
     QList<BillLine> out;
     while (q.next())
         out << BillLine{q.text(0), q.text(4), q.money(1), q.money(2), q.money(3)};
@@ -164,31 +159,31 @@ QList<MemberCards::BillLine> MemberCards::billLines(const QString& billNo) const
 
 QList<MemberCards::IssueRecord>
 MemberCards::issueRecords(std::optional<std::pair<int, int>> yearMonth) const {
-    QString sql = QStringLiteral("select * from 会员卡明细表");
+    QString sql = u"select * from 会员卡明细表"_s;
     if (yearMonth)
-        sql += QStringLiteral(" where 年份=:年份 and 月份=:月份");
-    sql += QStringLiteral(" order by id desc");
+        sql += u" where 年份=:年份 and 月份=:月份"_s;
+    sql += u" order by id desc"_s;
     SqlQuery q(m_db, sql);
     if (yearMonth)
-        q.bind(QStringLiteral("年份"), yearMonth->first).bind(QStringLiteral("月份"), yearMonth->second);
+        q.bind(u"年份"_s, yearMonth->first).bind(u"月份"_s, yearMonth->second);
     q.exec();
     QList<IssueRecord> out;
     while (q.next()) {
         IssueRecord r;
-        r.id = q.integer(QStringLiteral("id"));
-        r.name = q.text(QStringLiteral("姓名"));
-        r.sex = q.text(QStringLiteral("性别"));
-        r.phone = q.text(QStringLiteral("联系电话"));
-        const QDateTime birth = q.dateTime(QStringLiteral("出生日期"));
+        r.id = q.integer(u"id"_s);
+        r.name = q.text(u"姓名"_s);
+        r.sex = q.text(u"性别"_s);
+        r.phone = q.text(u"联系电话"_s);
+        const QDateTime birth = q.dateTime(u"出生日期"_s);
         r.birth = birth.isValid() ? DateText::storageDate(birth.date()) : QString();
-        r.number = q.text(QStringLiteral("卡号"));
-        r.balance = q.money(QStringLiteral("储值金额"));
-        r.type = q.text(QStringLiteral("会员卡类型"));
-        r.rate = q.text(QStringLiteral("折扣率"));
-        r.staff = q.text(QStringLiteral("办卡人"));
-        r.issuedAt = q.text(QStringLiteral("办卡时间"));
-        r.year = int(q.integer(QStringLiteral("年份")));
-        r.month = int(q.integer(QStringLiteral("月份")));
+        r.number = q.text(u"卡号"_s);
+        r.balance = q.money(u"储值金额"_s);
+        r.type = q.text(u"会员卡类型"_s);
+        r.rate = q.text(u"折扣率"_s);
+        r.staff = q.text(u"办卡人"_s);
+        r.issuedAt = q.text(u"办卡时间"_s);
+        r.year = int(q.integer(u"年份"_s));
+        r.month = int(q.integer(u"月份"_s));
         out << r;
     }
     return out;
@@ -196,15 +191,15 @@ MemberCards::issueRecords(std::optional<std::pair<int, int>> yearMonth) const {
 
 ReportData MemberCards::topUpReceipt(const Card& card, Money added) const {
     ReportData d;
-    d.setVariable(QStringLiteral("会员卡类型"), card.type);
-    d.setVariable(QStringLiteral("会员卡号"), card.number);
-    d.setVariable(QStringLiteral("支付金额"), added);
-    d.setVariable(QStringLiteral("入卡金额"), added);
-    d.setVariable(QStringLiteral("客户姓名"), card.name);
-    d.setVariable(QStringLiteral("联系电话"), card.phone);
-    d.setVariable(QStringLiteral("联系地址"), QString());
-    d.setVariable(QStringLiteral("公司名称"), m_settings.hotelName);
-    d.setVariable(QStringLiteral("办理时间"), DateText::storage(m_clock.now()));
-    d.setVariable(QStringLiteral("操作员"), m_settings.operatorName);
+    d.setVariable(u"会员卡类型"_s, card.type);
+    d.setVariable(u"会员卡号"_s, card.number);
+    d.setVariable(u"支付金额"_s, added);
+    d.setVariable(u"入卡金额"_s, added);
+    d.setVariable(u"客户姓名"_s, card.name);
+    d.setVariable(u"联系电话"_s, card.phone);
+    d.setVariable(u"联系地址"_s, QString());
+    d.setVariable(u"公司名称"_s, m_settings.hotelName);
+    d.setVariable(u"办理时间"_s, DateText::storage(m_clock.now()));
+    d.setVariable(u"操作员"_s, m_settings.operatorName);
     return d;
 }

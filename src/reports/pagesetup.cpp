@@ -3,6 +3,8 @@
 #include <QRectF>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QMarginsF defaultMargins(PageSetup::Paper paper) {
@@ -20,10 +22,10 @@ QMarginsF defaultMargins(PageSetup::Paper paper) {
 
 QString metaContent(const QString& html, const QString& name) {
     // <meta name="纸张" content="80mm">, attributes in either order, either quote.
-    const QRegularExpression tag(QStringLiteral("<meta\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpression nameAttr(QStringLiteral("\\bname\\s*=\\s*[\"']([^\"']*)[\"']"),
+    const QRegularExpression tag(u"<meta\\b[^>]*>"_s, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression nameAttr(u"\\bname\\s*=\\s*[\"']([^\"']*)[\"']"_s,
                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpression contentAttr(QStringLiteral("\\bcontent\\s*=\\s*[\"']([^\"']*)[\"']"),
+    const QRegularExpression contentAttr(u"\\bcontent\\s*=\\s*[\"']([^\"']*)[\"']"_s,
                                          QRegularExpression::CaseInsensitiveOption);
     auto it = tag.globalMatch(html);
     while (it.hasNext()) {
@@ -42,18 +44,17 @@ QString metaContent(const QString& html, const QString& name) {
 PageSetup::PageSetup(Paper paper) : m_paper(paper), m_margins(defaultMargins(paper)) {}
 
 PageSetup PageSetup::fromTemplate(const QString& html) {
-    const QString paper = metaContent(html, QStringLiteral("纸张")).toUpper().remove(u' ');
+    const QString paper = metaContent(html, u"纸张"_s).toUpper().remove(u' ');
     PageSetup setup(Paper::A4);
-    if (paper == QStringLiteral("A5"))
+    if (paper == u"A5"_s)
         setup = PageSetup(Paper::A5);
-    else if (paper == QStringLiteral("80MM"))
+    else if (paper == u"80MM"_s)
         setup = PageSetup(Paper::Roll80);
-    else if (paper == QStringLiteral("58MM"))
+    else if (paper == u"58MM"_s)
         setup = PageSetup(Paper::Roll58);
-    setup.m_landscape =
-        !setup.isRoll() && metaContent(html, QStringLiteral("方向")) == QStringLiteral("横向");
+    setup.m_landscape = !setup.isRoll() && metaContent(html, u"方向"_s) == u"横向"_s;
     bool ok = false;
-    const double margin = metaContent(html, QStringLiteral("边距")).toDouble(&ok);
+    const double margin = metaContent(html, u"边距"_s).toDouble(&ok);
     if (ok && margin >= 0 && margin <= 40)
         setup.m_margins = QMarginsF(margin, margin, margin, margin);
     return setup;
@@ -62,13 +63,13 @@ PageSetup PageSetup::fromTemplate(const QString& html) {
 QString PageSetup::paperName() const {
     switch (m_paper) {
     case Paper::A4:
-        return QStringLiteral("A4");
+        return u"A4"_s;
     case Paper::A5:
-        return QStringLiteral("A5");
+        return u"A5"_s;
     case Paper::Roll80:
-        return QStringLiteral("80mm");
+        return u"80mm"_s;
     case Paper::Roll58:
-        return QStringLiteral("58mm");
+        return u"58mm"_s;
     }
     return {};
 }
@@ -91,7 +92,7 @@ QPageLayout PageSetup::pageLayout(double rollContentHeightMm) const {
         const double width = m_paper == Paper::Roll80 ? 80 : 58;
         // A roll is cut after its last line; a little slack keeps the last line off the edge.
         const double length = qMax(40.0, rollContentHeightMm + m_margins.top() + m_margins.bottom() + 2);
-        size = QPageSize(QSizeF(width, length), QPageSize::Millimeter, paperName() + QStringLiteral(" 小票"),
+        size = QPageSize(QSizeF(width, length), QPageSize::Millimeter, paperName() + u" 小票"_s,
                          QPageSize::ExactMatch);
         break;
     }

@@ -2,6 +2,8 @@
 
 #include "core/hotelerror.h"
 
+using namespace Qt::StringLiterals;
+
 void ReportData::setVariable(const QString& name, const QString& value) {
     m_variables.insert(name, value);
 }
@@ -13,9 +15,8 @@ void ReportData::setColumns(const QStringList& columns) {
 
 void ReportData::addRow(const QStringList& values) {
     if (values.size() > m_columns.size())
-        throw HotelError(QStringLiteral("报表明细行的值比列多（%1 列，%2 个值）")
-                             .arg(m_columns.size())
-                             .arg(values.size()));
+        throw HotelError(
+            u"报表明细行的值比列多（%1 列，%2 个值）"_s.arg(m_columns.size()).arg(values.size()));
     QStringList row = values;
     while (row.size() < m_columns.size())
         row << QString();
@@ -27,7 +28,7 @@ void ReportData::addRow(const QMap<QString, QString>& values) {
     for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
         const int i = m_columns.indexOf(it.key());
         if (i < 0)
-            throw HotelError(QStringLiteral("报表明细没有列“%1”").arg(it.key()));
+            throw HotelError(u"报表明细没有列“%1”"_s.arg(it.key()));
         row[i] = it.value();
     }
     m_rows << row;

@@ -12,6 +12,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Layout happens at a fixed 96 dpi, whatever the screen, so that preview, printer and PDF
@@ -40,7 +42,7 @@ double layoutToMm(double units) {
 } // namespace
 
 const QString& ReportDocument::fontFamily() {
-    static const QString family = QStringLiteral("WenQuanYi Zen Hei");
+    static const QString family = u"WenQuanYi Zen Hei"_s;
     return family;
 }
 
@@ -85,7 +87,7 @@ int ReportDocument::pageCount() const {
 void ReportDocument::paint(QPagedPaintDevice* device) const {
     QPainter painter;
     if (!painter.begin(device))
-        throw HotelError(QStringLiteral("无法开始打印“%1”").arg(m_templateName));
+        throw HotelError(u"无法开始打印“%1”"_s.arg(m_templateName));
     const QSizeF page = m_doc->pageSize();
     // The painter's origin is the printable area's corner; scale layout units to the device.
     const double scaleX = device->logicalDpiX() / kLayoutDpi;
@@ -119,11 +121,11 @@ void ReportDocument::writePdf(const QString& path) const {
         // QPdfWriter reports no open failure: find out first, with the file's own error.
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly))
-            throw HotelError(QStringLiteral("无法写入文件“%1”：%2")
-                                 .arg(QDir::toNativeSeparators(path), probe.errorString()));
+            throw HotelError(
+                u"无法写入文件“%1”：%2"_s.arg(QDir::toNativeSeparators(path), probe.errorString()));
     }
     QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("酒店客房管理系统"));
+    writer.setCreator(u"酒店客房管理系统"_s);
     writer.setTitle(QFileInfo(m_templateName).completeBaseName());
     writer.setResolution(600);
     writer.setPageLayout(m_layout);
@@ -133,7 +135,7 @@ void ReportDocument::writePdf(const QString& path) const {
 void ReportDocument::printToDefaultPrinter() const {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        throw HotelError(QStringLiteral("没有找到默认打印机，“%1”未打印。").arg(m_templateName));
+        throw HotelError(u"没有找到默认打印机，“%1”未打印。"_s.arg(m_templateName));
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(QFileInfo(m_templateName).completeBaseName());
     printer.setCopyCount(1);

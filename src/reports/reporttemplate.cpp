@@ -7,22 +7,24 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QRegularExpression& placeholderPattern() {
-    static const QRegularExpression re(QStringLiteral("\\[([^\\[\\]<>\\r\\n\"]{1,60})\\]"));
+    static const QRegularExpression re(u"\\[([^\\[\\]<>\\r\\n\"]{1,60})\\]"_s);
     return re;
 }
 
 const QRegularExpression& bandPattern() {
-    static const QRegularExpression re(QStringLiteral("<!--\\s*明细\\s*-->(.*?)<!--\\s*/\\s*明细\\s*-->"),
+    static const QRegularExpression re(u"<!--\\s*明细\\s*-->(.*?)<!--\\s*/\\s*明细\\s*-->"_s,
                                        QRegularExpression::DotMatchesEverythingOption);
     return re;
 }
 
-const QString kSumPrefix = QStringLiteral("合计:");
-const QString kRowCount = QStringLiteral("行数");
-const QString kRowNumber = QStringLiteral("序号");
+const QString kSumPrefix = u"合计:"_s;
+const QString kRowCount = u"行数"_s;
+const QString kRowNumber = u"序号"_s;
 
 struct Substituter {
     const ReportData& data;
@@ -33,15 +35,15 @@ struct Substituter {
         if (row) {
             const int col = data.columnIndex(name);
             if (col >= 0) // an empty cell is a known, empty value
-                return row->at(col).isNull() ? QStringLiteral("") : row->at(col);
+                return row->at(col).isNull() ? u""_s : row->at(col);
             if (name == kRowNumber)
                 return QString::number(rowNumber);
         }
         if (data.hasVariable(name)) {
             const QString v = data.variable(name);
-            return v.isNull() ? QStringLiteral("") : v;
+            return v.isNull() ? u""_s : v;
         }
-        if (name.startsWith(kSumPrefix) || name.startsWith(QStringLiteral("合计："))) {
+        if (name.startsWith(kSumPrefix) || name.startsWith(u"合计："_s)) {
             const QString column = name.mid(kSumPrefix.size()).trimmed();
             if (data.columns().contains(column))
                 return data.columnSum(column).toString();
@@ -66,7 +68,7 @@ struct Substituter {
                     unknown << name;
             } else {
                 // Values are text: a "<" in a guest's name must print as "<".
-                out += value.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+                out += value.toHtmlEscaped().replace(u'\n', u"<br>"_s);
             }
             last = m.capturedEnd();
         }
@@ -82,8 +84,8 @@ ReportTemplate::ReportTemplate(QString fileName, QString source)
 
 QString ReportTemplate::pathIn(const QString& home, const QString& fileName) {
     QString name = fileName;
-    if (name.endsWith(QStringLiteral(".frf"), Qt::CaseInsensitive))
-        name = name.left(name.size() - 4) + QStringLiteral(".html");
+    if (name.endsWith(u".frf"_s, Qt::CaseInsensitive))
+        name = name.left(name.size() - 4) + u".html"_s;
     if (name.contains(u'/') || QDir::isAbsolutePath(name))
         return name;
     return QDir(home).filePath(name);
@@ -94,11 +96,10 @@ ReportTemplate ReportTemplate::load(const QString& home, const QString& fileName
     const QString shown = QFileInfo(path).fileName();
     QFile f(path);
     if (!f.exists())
-        throw HotelError(QStringLiteral("找不到报表模板文件“%1”（%2），未打印。")
-                             .arg(shown, QDir::toNativeSeparators(path)));
-    if (!f.open(QIODevice::ReadOnly))
         throw HotelError(
-            QStringLiteral("无法读取报表模板文件“%1”：%2，未打印。").arg(shown, f.errorString()));
+            u"找不到报表模板文件“%1”（%2），未打印。"_s.arg(shown, QDir::toNativeSeparators(path)));
+    if (!f.open(QIODevice::ReadOnly))
+        throw HotelError(u"无法读取报表模板文件“%1”：%2，未打印。"_s.arg(shown, f.errorString()));
     return ReportTemplate(shown, QString::fromUtf8(f.readAll()));
 }
 

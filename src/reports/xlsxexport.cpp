@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <xlsxwriter.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString sanitized(const QString& text, const QString& refused) {
@@ -18,22 +20,22 @@ QString sanitized(const QString& text, const QString& refused) {
 }
 
 [[noreturn]] void fail(const QString& path, const QString& why) {
-    throw HotelError(QStringLiteral("无法导出到文件“%1”：%2").arg(QDir::toNativeSeparators(path), why));
+    throw HotelError(u"无法导出到文件“%1”：%2"_s.arg(QDir::toNativeSeparators(path), why));
 }
 
 } // namespace
 
 QString XlsxExport::sheetName(const QString& windowTitle) {
-    QString name = sanitized(windowTitle, QStringLiteral("[]:*?/\\"));
+    QString name = sanitized(windowTitle, u"[]:*?/\\"_s);
     if (name.startsWith(u'\''))
         name[0] = u'_';
     name = name.left(31);
-    return name.isEmpty() ? QStringLiteral("Sheet1") : name;
+    return name.isEmpty() ? u"Sheet1"_s : name;
 }
 
 QString XlsxExport::fileName(const QString& windowTitle) {
-    QString name = sanitized(windowTitle, QStringLiteral("<>:\"/\\|?*"));
-    return (name.isEmpty() ? QStringLiteral("导出") : name) + QStringLiteral(".xlsx");
+    QString name = sanitized(windowTitle, u"<>:\"/\\|?*"_s);
+    return (name.isEmpty() ? u"导出"_s : name) + u".xlsx"_s;
 }
 
 void XlsxExport::write(const QString& path, const QString& sheet, const QStringList& headers,
@@ -49,11 +51,11 @@ void XlsxExport::write(const QString& path, const QString& sheet, const QStringL
             probe.remove();
     }
     if (rows.size() + 1 > LXW_ROW_MAX)
-        fail(path, QStringLiteral("行数超过表格上限"));
+        fail(path, u"行数超过表格上限"_s);
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook* wb = workbook_new(file.constData());
     if (!wb)
-        fail(path, QStringLiteral("无法创建工作簿"));
+        fail(path, u"无法创建工作簿"_s);
     lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName(sheet).toUtf8().constData());
     lxw_error err = ws ? LXW_NO_ERROR : LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE;
     lxw_format* bold = workbook_add_format(wb);

@@ -19,6 +19,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace AppTestData;
 
 class TestBoard : public QObject {
@@ -40,15 +42,14 @@ class TestBoard : public QObject {
     static void seed(const DbSession& db) {
         for (int i = 1; i <= 9; ++i)
             AppSettings::instance().setRight(i, QString(47, u'1'));
-        roomType(db, QStringLiteral("标准间"));
-        roomType(db, QStringLiteral("大床房"));
-        room(db, QStringLiteral("101"), QStringLiteral("标准间"));
-        room(db, QStringLiteral("1011"), QStringLiteral("标准间"), QStringLiteral("脏台"));
-        room(db, QStringLiteral("102"), QStringLiteral("标准间"), QStringLiteral("占用"),
-             QDateTime(QDate(2026, 3, 14), QTime(15, 0)), QStringLiteral("张伟"));
-        room(db, QStringLiteral("201"), QStringLiteral("大床房"), QStringLiteral("预定"));
-        line(db, QStringLiteral("102"), QStringLiteral("房费"), Money::fromInt(188));
-        line(db, QStringLiteral("102"), QStringLiteral("矿泉水"), Money::parse(QStringLiteral("5.5")));
+        roomType(db, u"标准间"_s);
+        roomType(db, u"大床房"_s);
+        room(db, u"101"_s, u"标准间"_s);
+        room(db, u"1011"_s, u"标准间"_s, u"脏台"_s);
+        room(db, u"102"_s, u"标准间"_s, u"占用"_s, QDateTime(QDate(2026, 3, 14), QTime(15, 0)), u"张伟"_s);
+        room(db, u"201"_s, u"大床房"_s, u"预定"_s);
+        line(db, u"102"_s, u"房费"_s, Money::fromInt(188));
+        line(db, u"102"_s, u"矿泉水"_s, Money::parse(u"5.5"_s));
     }
 
 private slots:
@@ -73,22 +74,21 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         for (int i = 1; i <= 11; ++i) {
-            roomType(h.db(), QStringLiteral("类型%1").arg(i));
-            room(h.db(), QStringLiteral("%1").arg(i * 100 + 1), QStringLiteral("类型%1").arg(i));
+            roomType(h.db(), u"类型%1"_s.arg(i));
+            room(h.db(), u"%1"_s.arg(i * 100 + 1), u"类型%1"_s.arg(i));
         }
         Tmain main(h.dm());
         main.show();
         QTabWidget* pages = main.pages();
         for (int i = 0; i < 10; ++i) {
             QVERIFY(pages->isTabVisible(i));
-            QCOMPARE(pages->tabText(i), QStringLiteral("类型%1").arg(i + 1));
+            QCOMPARE(pages->tabText(i), u"类型%1"_s.arg(i + 1));
             QCOMPARE(main.pageModel(i)->rowCount(), 1);
         }
         // the eleventh type has no page: room 1101 is nowhere
         for (int i = 0; i < 10; ++i)
-            QCOMPARE(main.pageModel(i)->rowOf(QStringLiteral("1101")), -1);
-        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(),
-                 QStringLiteral("总房间：11   占用：0"));
+            QCOMPARE(main.pageModel(i)->rowOf(u"1101"_s), -1);
+        QCOMPARE(main.findChild<QLabel*>(u"StatusPanel2"_s)->text(), u"总房间：11   占用：0"_s);
     }
 
     void noRoomTypeShowsAnEmptyFirstPage() {
@@ -105,51 +105,47 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         seed(h.db());
-        SqlQuery(
-            h.db(),
-            QStringLiteral("insert into 消费主表 (流水号,总流水号,现金收取,交班完毕) values ('1',1,:a,'否'),"
-                           "('2',2,:b,'是')"))
-            .bind(QStringLiteral("a"), Money::parse(QStringLiteral("120.5")))
-            .bind(QStringLiteral("b"), Money::fromInt(1000))
+        SqlQuery(h.db(), u"insert into 消费主表 (流水号,总流水号,现金收取,交班完毕) values ('1',1,:a,'否'),"
+                         "('2',2,:b,'是')"_s)
+            .bind(u"a"_s, Money::parse(u"120.5"_s))
+            .bind(u"b"_s, Money::fromInt(1000))
             .exec();
         Tmain main(h.dm());
         main.show();
         QCOMPARE(main.pageModel(0)->rowCount(), 3);
-        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(QStringLiteral("102"))),
-                 QStringLiteral("占用"));
+        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(u"102"_s)), u"占用"_s);
         auto money = [&main](const char* which) {
-            for (QLabel* l : main.findChildren<QLabel*>(QStringLiteral("moneyValue"))) {
+            for (QLabel* l : main.findChildren<QLabel*>(u"moneyValue"_s)) {
                 if (l->property("money").toString() == QString::fromLatin1(which))
                     return l->text();
             }
             return QString();
         };
-        QCOMPARE(money("taken"), QStringLiteral("120.5"));
-        QCOMPARE(money("open"), QStringLiteral("193.5"));
-        QCOMPARE(money("total"), QStringLiteral("314"));
-        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(),
-                 QStringLiteral("总房间：4   占用：1"));
+        QCOMPARE(money("taken"), u"120.5"_s);
+        QCOMPARE(money("open"), u"193.5"_s);
+        QCOMPARE(money("total"), u"314"_s);
+        QCOMPARE(main.findChild<QLabel*>(u"StatusPanel2"_s)->text(), u"总房间：4   占用：1"_s);
 
-        select(main, 0, QStringLiteral("102"));
+        select(main, 0, u"102"_s);
         auto field = [&main](const char* f) {
-            for (QLabel* l : main.findChildren<QLabel*>(QStringLiteral("infoValue"))) {
+            for (QLabel* l : main.findChildren<QLabel*>(u"infoValue"_s)) {
                 if (l->property("field").toString() == QString::fromLatin1(f))
                     return l->text();
             }
             return QString();
         };
-        QCOMPARE(field("room"), QStringLiteral("102"));
-        QCOMPARE(field("state"), QStringLiteral("占用"));
-        QCOMPARE(field("name"), QStringLiteral("张伟"));
-        QCOMPARE(field("deposit"), QStringLiteral("200"));
-        QCOMPARE(field("since"), QStringLiteral("2026-03-14 15:00:00"));
+        QCOMPARE(field("room"), u"102"_s);
+        QCOMPARE(field("state"), u"占用"_s);
+        QCOMPARE(field("name"), u"张伟"_s);
+        QCOMPARE(field("deposit"), u"200"_s);
+        QCOMPARE(field("since"), u"2026-03-14 15:00:00"_s);
         QCOMPARE(main.billModel()->rowCount(), 2);
-        QCOMPARE(main.billModel()->columnSum(3).toString(), QStringLiteral("193.5"));
+        QCOMPARE(main.billModel()->columnSum(3).toString(), u"193.5"_s);
         // an idle room empties the grid and the guest fields
-        select(main, 0, QStringLiteral("101"));
+        select(main, 0, u"101"_s);
         QCOMPARE(main.billModel()->rowCount(), 0);
         QCOMPARE(field("name"), QString());
-        QCOMPARE(field("state"), QStringLiteral("空闲"));
+        QCOMPARE(field("state"), u"空闲"_s);
     }
 
     // A mouse click shows the room; a room event after a check-in redraws the shown room,
@@ -163,28 +159,27 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         auto field = [&main](const char* f) {
-            for (QLabel* l : main.findChildren<QLabel*>(QStringLiteral("infoValue"))) {
+            for (QLabel* l : main.findChildren<QLabel*>(u"infoValue"_s)) {
                 if (l->property("field").toString() == QString::fromLatin1(f))
                     return l->text();
             }
             return QString();
         };
         QListView* list = main.pageList(0);
-        const QModelIndex idx = main.pageModel(0)->index(main.pageModel(0)->rowOf(QStringLiteral("101")), 0);
+        const QModelIndex idx = main.pageModel(0)->index(main.pageModel(0)->rowOf(u"101"_s), 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(idx).center());
-        QCOMPARE(field("room"), QStringLiteral("101"));
-        QCOMPARE(field("state"), QStringLiteral("空闲"));
+        QCOMPARE(field("room"), u"101"_s);
+        QCOMPARE(field("state"), u"空闲"_s);
 
         // Another window checks 101 in and says so.
-        setState(h.db(), QStringLiteral("101"), QStringLiteral("占用"));
-        line(h.db(), QStringLiteral("101"), QStringLiteral("房费"), Money::fromInt(88));
-        emit HotelEvents::instance().roomChanged(QStringLiteral("101"));
-        QCOMPARE(field("state"), QStringLiteral("占用"));
+        setState(h.db(), u"101"_s, u"占用"_s);
+        line(h.db(), u"101"_s, u"房费"_s, Money::fromInt(88));
+        emit HotelEvents::instance().roomChanged(u"101"_s);
+        QCOMPARE(field("state"), u"占用"_s);
         QCOMPARE(main.billModel()->rowCount(), 1);
-        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(),
-                 QStringLiteral("总房间：4   占用：2"));
+        QCOMPARE(main.findChild<QLabel*>(u"StatusPanel2"_s)->text(), u"总房间：4   占用：2"_s);
         // The same room clicked again is read afresh.
-        line(h.db(), QStringLiteral("101"), QStringLiteral("矿泉水"), Money::fromInt(3));
+        line(h.db(), u"101"_s, u"矿泉水"_s, Money::fromInt(3));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(idx).center());
         QCOMPARE(main.billModel()->rowCount(), 2);
     }
@@ -195,25 +190,23 @@ private slots:
         seed(h.db());
         Tmain main(h.dm());
         main.show();
-        select(main, 0, QStringLiteral("1011"));
+        select(main, 0, u"1011"_s);
         // another workstation cleaned the room meanwhile
-        setState(h.db(), QStringLiteral("1011"), QStringLiteral("空闲"));
+        setState(h.db(), u"1011"_s, u"空闲"_s);
         main.roomDoubleClicked(main.pageList(0));
-        QCOMPARE(m_messages,
-                 QStringList{QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态")});
+        QCOMPARE(m_messages, QStringList{u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s});
         QVERIFY(m_modals.isEmpty());
-        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(QStringLiteral("1011"))),
-                 QStringLiteral("空闲"));
+        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(u"1011"_s)), u"空闲"_s);
         // a fresh state opens the state window for a dirty room
-        setState(h.db(), QStringLiteral("1011"), QStringLiteral("脏台"));
-        main.shuaxindan(QStringLiteral("1011"));
+        setState(h.db(), u"1011"_s, u"脏台"_s);
+        main.shuaxindan(u"1011"_s);
         m_messages.clear();
         main.roomDoubleClicked(main.pageList(0));
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(m_modals.size(), 1);
-        QCOMPARE(m_modals[0]->objectName(), QStringLiteral("TFgenggai_zhuangtai"));
+        QCOMPARE(m_modals[0]->objectName(), u"TFgenggai_zhuangtai"_s);
         // without the state right nothing opens
-        AppSettings::instance().Right2 = QStringLiteral("10111111");
+        AppSettings::instance().Right2 = u"10111111"_s;
         main.roomDoubleClicked(main.pageList(0));
         QCOMPARE(m_modals.size(), 1);
         // Enter does the same without the stale-state check
@@ -228,60 +221,46 @@ private slots:
         seed(h.db());
         Tmain main(h.dm());
         QStringList opened;
-        main.setOpener(QStringLiteral("N8"),
-                       [&opened](const QString& r, const QString&) { opened << QStringLiteral("开单") + r; });
-        main.setOpener(QStringLiteral("N11"), [&opened](const QString& r, const QString& m) {
-            opened << QStringLiteral("消费") + r + m;
-        });
+        main.setOpener(u"N8"_s, [&opened](const QString& r, const QString&) { opened << u"开单"_s + r; });
+        main.setOpener(u"N11"_s,
+                       [&opened](const QString& r, const QString& m) { opened << u"消费"_s + r + m; });
         main.show();
-        select(main, 0, QStringLiteral("101"));
+        select(main, 0, u"101"_s);
         main.roomDoubleClicked(main.pageList(0));
-        select(main, 0, QStringLiteral("102"));
+        select(main, 0, u"102"_s);
         main.roomDoubleClicked(main.pageList(0));
-        AppSettings::instance().Right2 = QStringLiteral("11011101"); // no 开单, and 增加消费 only by "1"
-        select(main, 0, QStringLiteral("101"));
+        AppSettings::instance().Right2 = u"11011101"_s; // no 开单, and 增加消费 only by "1"
+        select(main, 0, u"101"_s);
         main.roomDoubleClicked(main.pageList(0));
-        AppSettings::instance().Right2 = QStringLiteral("111111");
-        select(main, 0, QStringLiteral("102"));
+        AppSettings::instance().Right2 = u"111111"_s;
+        select(main, 0, u"102"_s);
         main.roomDoubleClicked(main.pageList(0));
         QCOMPARE(m_messages.join(u'|'), QString());
-        QCOMPARE(opened.join(u','), QStringLiteral("开单101,消费102102"));
+        QCOMPARE(opened.join(u','), u"开单101,消费102102"_s);
     }
 
     void roomMenuChecks_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("room");
         QTest::addColumn<QString>("message");
-        QTest::newRow("开单 none") << QStringLiteral("N8") << QString() << QStringLiteral("请选择手牌号！！");
-        QTest::newRow("开单 occupied") << QStringLiteral("N8") << QStringLiteral("102")
-                                       << QStringLiteral("该手牌目前状态为：占用，无法开手牌");
-        QTest::newRow("开单 reserved") << QStringLiteral("N8") << QStringLiteral("201") << QString();
-        QTest::newRow("结帐 idle") << QStringLiteral("N10") << QStringLiteral("101")
-                                   << QStringLiteral("该手牌目前状态为：空闲，无法结帐");
-        QTest::newRow("结帐 occupied") << QStringLiteral("N10") << QStringLiteral("102") << QString();
-        QTest::newRow("宾客预定 none")
-            << QStringLiteral("actYuding") << QString() << QStringLiteral("请选择手牌号！！");
-        QTest::newRow("增加消费 dirty") << QStringLiteral("N11") << QStringLiteral("1011")
-                                        << QStringLiteral("该手牌目前状态为：脏台，无法增加消费");
-        QTest::newRow("更换房间 none")
-            << QStringLiteral("N36") << QString() << QStringLiteral("请选择房间号！！");
-        QTest::newRow("更换房间 idle") << QStringLiteral("N36") << QStringLiteral("101")
-                                       << QStringLiteral("该餐台目前状态为：空闲，无法更换餐台");
-        QTest::newRow("续交押金 idle") << QStringLiteral("N48") << QStringLiteral("101")
-                                       << QStringLiteral("该餐台目前状态为：空闲，无法续交押金");
-        QTest::newRow("房间状态 none")
-            << QStringLiteral("N37") << QString() << QStringLiteral("请选择房间号！！");
-        QTest::newRow("房间状态 occupied") << QStringLiteral("N37") << QStringLiteral("102")
-                                           << QStringLiteral("该房间目前状态为：占用，无法更改其状态");
-        QTest::newRow("修改登记 none") << QStringLiteral("N54") << QString() << QString();
-        QTest::newRow("先走不结帐 none")
-            << QStringLiteral("N46") << QString() << QStringLiteral("请选择餐台号！！");
-        QTest::newRow("先走不结帐 idle") << QStringLiteral("N46") << QStringLiteral("101")
-                                         << QStringLiteral("该餐台目前状态为：空闲，无法结帐");
-        QTest::newRow("制作门卡 idle") << QStringLiteral("actMenka") << QStringLiteral("101")
-                                       << QStringLiteral("该手牌目前状态为：空闲，无法制卡");
-        QTest::newRow("制作门卡 occupied")
-            << QStringLiteral("actMenka") << QStringLiteral("102") << QString();
+        QTest::newRow("开单 none") << u"N8"_s << QString() << u"请选择手牌号！！"_s;
+        QTest::newRow("开单 occupied") << u"N8"_s << u"102"_s << u"该手牌目前状态为：占用，无法开手牌"_s;
+        QTest::newRow("开单 reserved") << u"N8"_s << u"201"_s << QString();
+        QTest::newRow("结帐 idle") << u"N10"_s << u"101"_s << u"该手牌目前状态为：空闲，无法结帐"_s;
+        QTest::newRow("结帐 occupied") << u"N10"_s << u"102"_s << QString();
+        QTest::newRow("宾客预定 none") << u"actYuding"_s << QString() << u"请选择手牌号！！"_s;
+        QTest::newRow("增加消费 dirty") << u"N11"_s << u"1011"_s << u"该手牌目前状态为：脏台，无法增加消费"_s;
+        QTest::newRow("更换房间 none") << u"N36"_s << QString() << u"请选择房间号！！"_s;
+        QTest::newRow("更换房间 idle") << u"N36"_s << u"101"_s << u"该餐台目前状态为：空闲，无法更换餐台"_s;
+        QTest::newRow("续交押金 idle") << u"N48"_s << u"101"_s << u"该餐台目前状态为：空闲，无法续交押金"_s;
+        QTest::newRow("房间状态 none") << u"N37"_s << QString() << u"请选择房间号！！"_s;
+        QTest::newRow("房间状态 occupied")
+            << u"N37"_s << u"102"_s << u"该房间目前状态为：占用，无法更改其状态"_s;
+        QTest::newRow("修改登记 none") << u"N54"_s << QString() << QString();
+        QTest::newRow("先走不结帐 none") << u"N46"_s << QString() << u"请选择餐台号！！"_s;
+        QTest::newRow("先走不结帐 idle") << u"N46"_s << u"101"_s << u"该餐台目前状态为：空闲，无法结帐"_s;
+        QTest::newRow("制作门卡 idle") << u"actMenka"_s << u"101"_s << u"该手牌目前状态为：空闲，无法制卡"_s;
+        QTest::newRow("制作门卡 occupied") << u"actMenka"_s << u"102"_s << QString();
     }
     void roomMenuChecks() {
         QFETCH(QString, item);
@@ -298,12 +277,12 @@ private slots:
             });
         main.show();
         if (!room.isEmpty())
-            select(main, room == QStringLiteral("201") ? 1 : 0, room);
+            select(main, room == u"201"_s ? 1 : 0, room);
         else
             main.pageList(0)->selectionModel()->clearSelection();
-        const QByteArray slot = item == QStringLiteral("actYuding")  ? QByteArray("reserveClick")
-                                : item == QStringLiteral("actMenka") ? QByteArray("doorCardClick")
-                                                                     : item.toLatin1() + "Click";
+        const QByteArray slot = item == u"actYuding"_s  ? QByteArray("reserveClick")
+                                : item == u"actMenka"_s ? QByteArray("doorCardClick")
+                                                        : item.toLatin1() + "Click";
         QVERIFY(QMetaObject::invokeMethod(&main, slot.constData()));
         if (message.isEmpty()) {
             QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
@@ -321,17 +300,14 @@ private slots:
         seed(h.db());
         Tmain main(h.dm());
         QStringList opened;
-        main.setOpener(QStringLiteral("actMenka"),
-                       [&opened](const QString& r, const QString&) { opened << r; });
+        main.setOpener(u"actMenka"_s, [&opened](const QString& r, const QString&) { opened << r; });
         main.show();
-        select(main, 0, QStringLiteral("101"));
-        setState(h.db(), QStringLiteral("101"), QStringLiteral("占用")); // checked in elsewhere
+        select(main, 0, u"101"_s);
+        setState(h.db(), u"101"_s, u"占用"_s); // checked in elsewhere
         main.doorCardClick();
-        QCOMPARE(m_messages,
-                 QStringList{QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态")});
+        QCOMPARE(m_messages, QStringList{u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s});
         QVERIFY(opened.isEmpty());
-        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(QStringLiteral("101"))),
-                 QStringLiteral("占用"));
+        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(u"101"_s)), u"占用"_s);
     }
 
     void quickSearch() {
@@ -340,26 +316,26 @@ private slots:
         seed(h.db());
         Tmain main(h.dm());
         main.show();
-        auto* box = main.findChild<QLineEdit*>(QStringLiteral("quickSearch"));
-        box->setText(QStringLiteral("99"));
-        QCOMPARE(box->text(), QStringLiteral("99")); // no such room: unchanged
+        auto* box = main.findChild<QLineEdit*>(u"quickSearch"_s);
+        box->setText(u"99"_s);
+        QCOMPARE(box->text(), u"99"_s); // no such room: unchanged
         box->clear();
-        QTest::keyClicks(box, QStringLiteral("101"));
+        QTest::keyClicks(box, u"101"_s);
         QCOMPARE(box->text(), QString()); // 101 exists: selected at once, box cleared
-        QCOMPARE(main.selectedRoom(main.pageList(0)), QStringLiteral("101"));
-        QTest::keyClicks(box, QStringLiteral("201"));
+        QCOMPARE(main.selectedRoom(main.pageList(0)), u"101"_s);
+        QTest::keyClicks(box, u"201"_s);
         QCOMPARE(main.pages()->currentIndex(), 1);
-        QCOMPARE(main.selectedRoom(main.pageList(1)), QStringLiteral("201"));
+        QCOMPARE(main.selectedRoom(main.pageList(1)), u"201"_s);
         // room numbers can be Chinese too: typed through the input method
-        roomType(h.db(), QStringLiteral("会议室"));
-        room(h.db(), QStringLiteral("贵宾一"), QStringLiteral("会议室"));
+        roomType(h.db(), u"会议室"_s);
+        room(h.db(), u"贵宾一"_s, u"会议室"_s);
         main.shuaxinmain();
         box->setFocus();
         QInputMethodEvent ime;
-        ime.setCommitString(QStringLiteral("贵宾一"));
+        ime.setCommitString(u"贵宾一"_s);
         QCoreApplication::sendEvent(box, &ime);
         QCOMPARE(box->text(), QString());
-        QCOMPARE(main.selectedRoom(main.pageList(2)), QStringLiteral("贵宾一"));
+        QCOMPARE(main.selectedRoom(main.pageList(2)), u"贵宾一"_s);
     }
 
     void keysAndClose() {
@@ -368,44 +344,42 @@ private slots:
         seed(h.db());
         Tmain main(h.dm());
         QStringList opened;
-        main.setOpener(QStringLiteral("quickCheckIn"),
-                       [&opened](const QString&, const QString&) { opened << QStringLiteral("F1"); });
-        main.setOpener(QStringLiteral("quickCheckOut"),
-                       [&opened](const QString&, const QString&) { opened << QStringLiteral("F5"); });
+        main.setOpener(u"quickCheckIn"_s, [&opened](const QString&, const QString&) { opened << u"F1"_s; });
+        main.setOpener(u"quickCheckOut"_s, [&opened](const QString&, const QString&) { opened << u"F5"_s; });
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
-        auto* takings = main.findChild<QGroupBox*>(QStringLiteral("GroupBoxYye"));
+        auto* takings = main.findChild<QGroupBox*>(u"GroupBoxYye"_s);
         QVERIFY(takings->isVisible());
         QTest::keyClick(main.pageList(0), Qt::Key_Slash);
         QVERIFY(!takings->isVisible());
         QTest::keyClick(main.pageList(0), Qt::Key_Slash);
         QVERIFY(takings->isVisible());
         QTest::keyClick(main.pageList(0), Qt::Key_F2);
-        QVERIFY(main.findChild<QLineEdit*>(QStringLiteral("quickSearch"))->hasFocus());
+        QVERIFY(main.findChild<QLineEdit*>(u"quickSearch"_s)->hasFocus());
         QTest::keyClick(&main, Qt::Key_F1);
         QTest::keyClick(&main, Qt::Key_F5);
-        AppSettings::instance().Right2 = QStringLiteral("11000000");
+        AppSettings::instance().Right2 = u"11000000"_s;
         QTest::keyClick(&main, Qt::Key_F1);
         QTest::keyClick(&main, Qt::Key_F5);
-        QCOMPARE(opened, (QStringList{QStringLiteral("F1"), QStringLiteral("F5")}));
+        QCOMPARE(opened, (QStringList{u"F1"_s, u"F5"_s}));
 
         m_confirm = false;
         QVERIFY(!main.close());
-        QCOMPARE(m_messages.last(), QStringLiteral("Qelvar酒店客房管理系统|确实要离开吗？"));
+        QCOMPARE(m_messages.last(), u"Qelvar酒店客房管理系统|确实要离开吗？"_s);
         QVERIFY(main.isVisible());
     }
 
     void bugLogLoadedAndAppended() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        h.writeFile(QStringLiteral("bug.txt"), QByteArray("2026-03-01 结帐失败\r\n"));
+        h.writeFile(u"bug.txt"_s, QByteArray("2026-03-01 结帐失败\r\n"));
         Tmain main(h.dm());
         main.show();
-        QCOMPARE(main.errorLog(), QStringList{QStringLiteral("2026-03-01 结帐失败")});
-        main.appendErrorLog(QStringLiteral("第二条"));
-        QFile f(h.home() + QStringLiteral("/bug.txt"));
+        QCOMPARE(main.errorLog(), QStringList{u"2026-03-01 结帐失败"_s});
+        main.appendErrorLog(u"第二条"_s);
+        QFile f(h.home() + u"/bug.txt"_s);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("2026-03-01 结帐失败\r\n第二条\r\n"));
+        QCOMPARE(QString::fromUtf8(f.readAll()), u"2026-03-01 结帐失败\r\n第二条\r\n"_s);
     }
 
     void networkModeReloadsAPageWhenItOpens() {
@@ -414,11 +388,10 @@ private slots:
         seed(h.db());
         Tmain main(h.dm());
         main.show();
-        setState(h.db(), QStringLiteral("201"), QStringLiteral("停用"));
+        setState(h.db(), u"201"_s, u"停用"_s);
         main.pages()->setCurrentIndex(1);
         const QString shown = main.pageModel(1)->stateAt(0);
-        QCOMPARE(shown,
-                 AppSettings::instance().isNetworkMode() ? QStringLiteral("停用") : QStringLiteral("预定"));
+        QCOMPARE(shown, AppSettings::instance().isNetworkMode() ? u"停用"_s : u"预定"_s);
     }
 
     void stateWindowSetsAndRefreshes() {
@@ -427,25 +400,22 @@ private slots:
         seed(h.db());
         Tmain main(h.dm());
         main.show();
-        select(main, 0, QStringLiteral("1011"));
+        select(main, 0, u"1011"_s);
         main.N37Click();
         QCOMPARE(m_modals.size(), 1);
         auto* w = qobject_cast<TFgenggai_zhuangtai*>(m_modals[0]);
         QVERIFY(w);
-        QVERIFY(w->findChild<QLabel*>(QStringLiteral("Label1"))->text() == QStringLiteral("房间名称：1011"));
-        QVERIFY(w->findChild<QLabel*>(QStringLiteral("Label2"))->text() == QStringLiteral("当前状态：脏台"));
-        w->button(QStringLiteral("空闲"))->click();
-        QCOMPARE(h.scalar(QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号='1011'")),
-                 QStringLiteral("空闲"));
-        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(QStringLiteral("1011"))),
-                 QStringLiteral("空闲"));
-        QCOMPARE(main.selectedRoom(main.pageList(0)), QStringLiteral("1011"));
+        QVERIFY(w->findChild<QLabel*>(u"Label1"_s)->text() == u"房间名称：1011"_s);
+        QVERIFY(w->findChild<QLabel*>(u"Label2"_s)->text() == u"当前状态：脏台"_s);
+        w->button(u"空闲"_s)->click();
+        QCOMPARE(h.scalar(u"select 使用状态 from 酒店手牌表 where 手牌号='1011'"_s), u"空闲"_s);
+        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(u"1011"_s)), u"空闲"_s);
+        QCOMPARE(main.selectedRoom(main.pageList(0)), u"1011"_s);
         // an occupied room is refused even when the window was opened on an older state
-        w->setRoom(QStringLiteral("102"), QStringLiteral("脏台"));
-        w->button(QStringLiteral("停用"))->click();
-        QCOMPARE(m_messages.last(), QStringLiteral("该房间目前状态为：占用，无法更改其状态"));
-        QCOMPARE(h.scalar(QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号='102'")),
-                 QStringLiteral("占用"));
+        w->setRoom(u"102"_s, u"脏台"_s);
+        w->button(u"停用"_s)->click();
+        QCOMPARE(m_messages.last(), u"该房间目前状态为：占用，无法更改其状态"_s);
+        QCOMPARE(h.scalar(u"select 使用状态 from 酒店手牌表 where 手牌号='102'"_s), u"占用"_s);
     }
 };
 

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace AppTestData;
 
 class TestLogin : public QObject {
@@ -28,10 +30,10 @@ class TestLogin : public QObject {
                             [](const QString&, const QString&) { return true; }, [](QDialog*) { return 0; }});
     }
     static void type(Tlogin& w, const QString& user, const QString& password) {
-        w.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentText(user);
-        w.findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(password);
+        w.findChild<QComboBox*>(u"ComboBox1"_s)->setCurrentText(user);
+        w.findChild<QLineEdit*>(u"Edit2"_s)->setText(password);
     }
-    static void press(Tlogin& w) { w.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click(); }
+    static void press(Tlogin& w) { w.findChild<QPushButton*>(u"BitBtn1"_s)->click(); }
 
 private slots:
     void init() {
@@ -43,43 +45,39 @@ private slots:
     void showFillsMissingRightsAndListsOperators() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        operatorRow(h.db(), QStringLiteral("admin"), PasswordHash::hash(QStringLiteral("admin")), true);
-        operatorRow(h.db(), QStringLiteral("前台"), PasswordHash::hash(QStringLiteral("1")), false,
-                    QStringLiteral("0101"));
+        operatorRow(h.db(), u"admin"_s, PasswordHash::hash(u"admin"_s), true);
+        operatorRow(h.db(), u"前台"_s, PasswordHash::hash(u"1"_s), false, u"0101"_s);
         Tmain main(h.dm());
         Tlogin w(h.dm(), &main);
-        auto* users = w.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        auto* users = w.findChild<QComboBox*>(u"ComboBox1"_s);
         QCOMPARE(users->count(), 2);
-        QCOMPARE(users->itemText(0), QStringLiteral("admin"));
-        QCOMPARE(users->itemText(1), QStringLiteral("前台"));
+        QCOMPARE(users->itemText(0), u"admin"_s);
+        QCOMPARE(users->itemText(1), u"前台"_s);
         w.show();
         for (int i = 1; i <= 9; ++i) {
-            QCOMPARE(h.scalar(QStringLiteral("select right%1 from 登陆 where 用户='admin'").arg(i)),
-                     QString(47, u'1'));
-            QCOMPARE(h.scalar(QStringLiteral("select right%1 from 登陆 where 用户='前台'").arg(i)),
-                     QStringLiteral("0101"));
+            QCOMPARE(h.scalar(u"select right%1 from 登陆 where 用户='admin'"_s.arg(i)), QString(47, u'1'));
+            QCOMPARE(h.scalar(u"select right%1 from 登陆 where 用户='前台'"_s.arg(i)), u"0101"_s);
         }
-        QVERIFY(w.findChild<QLabel*>(QStringLiteral("Label4"))->text() ==
-                QStringLiteral("初始密码为：admin"));
+        QVERIFY(w.findChild<QLabel*>(u"Label4"_s)->text() == u"初始密码为：admin"_s);
         // choosing a user shows the name and moves on to the password
         users->setCurrentIndex(1);
         emit users->textActivated(users->currentText());
-        QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("前台姓名"));
+        QCOMPARE(w.findChild<QLineEdit*>(u"Edit1"_s)->text(), u"前台姓名"_s);
     }
 
     void wrongPasswordStaysAndLogsNothing() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        operatorRow(h.db(), QStringLiteral("admin"), PasswordHash::hash(QStringLiteral("admin")), false);
+        operatorRow(h.db(), u"admin"_s, PasswordHash::hash(u"admin"_s), false);
         Tmain main(h.dm());
         Tlogin w(h.dm(), &main);
         w.show();
-        type(w, QStringLiteral("admin"), QStringLiteral("Admin"));
+        type(w, u"admin"_s, u"Admin"_s);
         press(w);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("您无权登陆本系统！！")});
+        QCOMPARE(m_messages, QStringList{u"您无权登陆本系统！！"_s});
         QVERIFY(!main.isVisible());
-        QVERIFY(w.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->isEnabled());
-        QCOMPARE(h.scalar(QStringLiteral("select count(*) from 登陆日志")), QStringLiteral("0"));
+        QVERIFY(w.findChild<QPushButton*>(u"BitBtn1"_s)->isEnabled());
+        QCOMPARE(h.scalar(u"select count(*) from 登陆日志"_s), u"0"_s);
         // and again, any number of times
         press(w);
         QCOMPARE(m_messages.size(), 2);
@@ -91,106 +89,100 @@ private slots:
         // an old database: plain-text password, typed by hand (the list is filled before the row exists)
         Tmain main(h.dm());
         Tlogin w(h.dm(), &main);
-        operatorRow(h.db(), QStringLiteral("老王"), QStringLiteral("secret"), false, QStringLiteral("1011"));
-        roomType(h.db(), QStringLiteral("标准间"));
-        room(h.db(), QStringLiteral("101"), QStringLiteral("标准间"), QStringLiteral("占用"),
-             QDateTime(QDate(2026, 3, 14), QTime(12, 0)));
-        line(h.db(), QStringLiteral("101"), QStringLiteral("房费"), Money::fromInt(188));
-        h.db().exec(QStringLiteral("update 酒店手牌表 set 应收房费单价=null, 实收房费单价=null"));
+        operatorRow(h.db(), u"老王"_s, u"secret"_s, false, u"1011"_s);
+        roomType(h.db(), u"标准间"_s);
+        room(h.db(), u"101"_s, u"标准间"_s, u"占用"_s, QDateTime(QDate(2026, 3, 14), QTime(12, 0)));
+        line(h.db(), u"101"_s, u"房费"_s, Money::fromInt(188));
+        h.db().exec(u"update 酒店手牌表 set 应收房费单价=null, 实收房费单价=null"_s);
         w.show();
-        auto* cb1 = w.findChild<QCheckBox*>(QStringLiteral("cb1"));
-        auto* cb2 = w.findChild<QCheckBox*>(QStringLiteral("cb2"));
+        auto* cb1 = w.findChild<QCheckBox*>(u"cb1"_s);
+        auto* cb2 = w.findChild<QCheckBox*>(u"cb2"_s);
         QVERIFY(!cb1->isChecked());
         QVERIFY(!cb2->isChecked());
-        type(w, QStringLiteral("老王"), QStringLiteral("secret"));
+        type(w, u"老王"_s, u"secret"_s);
         press(w);
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
         QVERIFY(main.isVisible());
         QVERIFY(!w.isVisible());
         const AppSettings& s = AppSettings::instance();
-        QCOMPARE(s.operatorName, QStringLiteral("老王"));
-        QCOMPARE(s.Right2, QStringLiteral("1011"));
+        QCOMPARE(s.operatorName, u"老王"_s);
+        QCOMPARE(s.Right2, u"1011"_s);
         QCOMPARE(s.callerIdMode, QString());
-        QCOMPARE(h.scalar(QStringLiteral("select 类型 from 登陆日志")), QStringLiteral("登陆"));
-        QCOMPARE(h.scalar(QStringLiteral("select 用户名 from 登陆日志")), QStringLiteral("老王"));
-        QCOMPARE(h.scalar(QStringLiteral("select 时间 from 登陆日志")),
-                 QStringLiteral("2026-03-15 10:00:00"));
+        QCOMPARE(h.scalar(u"select 类型 from 登陆日志"_s), u"登陆"_s);
+        QCOMPARE(h.scalar(u"select 用户名 from 登陆日志"_s), u"老王"_s);
+        QCOMPARE(h.scalar(u"select 时间 from 登陆日志"_s), u"2026-03-15 10:00:00"_s);
         // the plain text became a hash that still verifies
-        const QString stored = h.scalar(QStringLiteral("select 密码 from 登陆 where 用户='老王'"));
+        const QString stored = h.scalar(u"select 密码 from 登陆 where 用户='老王'"_s);
         QVERIFY(PasswordHash::isHash(stored));
-        QVERIFY(PasswordHash::verify(QStringLiteral("secret"), stored));
+        QVERIFY(PasswordHash::verify(u"secret"_s, stored));
         // null fills; room charges not automatic: the line is untouched
-        QCOMPARE(h.scalar(QStringLiteral("select 参与打折 from 店内消费记录")), QStringLiteral("是"));
-        QCOMPARE(h.scalar(QStringLiteral("select 应收房费单价 from 酒店手牌表")), QStringLiteral("0"));
-        QCOMPARE(h.scalar(QStringLiteral("select 实收房费单价 from 酒店手牌表")), QStringLiteral("0"));
-        QCOMPARE(h.scalar(QStringLiteral("select 金额 from 店内消费记录")), QString::number(188 * 10000));
+        QCOMPARE(h.scalar(u"select 参与打折 from 店内消费记录"_s), u"是"_s);
+        QCOMPARE(h.scalar(u"select 应收房费单价 from 酒店手牌表"_s), u"0"_s);
+        QCOMPARE(h.scalar(u"select 实收房费单价 from 酒店手牌表"_s), u"0"_s);
+        QCOMPARE(h.scalar(u"select 金额 from 店内消费记录"_s), QString::number(188 * 10000));
         // caller-ID choices stored in temp.db
-        SqlQuery port(h.dm().scratch(), QStringLiteral("select 编号 from 串口编号"));
+        SqlQuery port(h.dm().scratch(), u"select 编号 from 串口编号"_s);
         port.exec();
         QVERIFY(port.next());
-        QCOMPARE(port.text(0), QStringLiteral("0"));
-        SqlQuery rec(h.dm().scratch(), QStringLiteral("select 录音设备 from 录音设备"));
+        QCOMPARE(port.text(0), u"0"_s);
+        SqlQuery rec(h.dm().scratch(), u"select 录音设备 from 录音设备"_s);
         rec.exec();
         QVERIFY(rec.next());
         QCOMPARE(rec.text(0), QString());
         // status bar panels 1 and 4
-        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
-                 QStringLiteral("操作员：老王"));
-        QCOMPARE(main.findChild<QLabel*>(QStringLiteral("StatusPanel4"))->text(),
-                 QStringLiteral("当前房费计算方式：不自动计算"));
+        QCOMPARE(main.findChild<QLabel*>(u"StatusPanel1"_s)->text(), u"操作员：老王"_s);
+        QCOMPARE(main.findChild<QLabel*>(u"StatusPanel4"_s)->text(), u"当前房费计算方式：不自动计算"_s);
         // rights applied: 开单 needs an explicit "1" at right2 position 3, which "1011" has
-        QVERIFY(main.action(QStringLiteral("N8"))->property("granted").toBool());
-        QVERIFY(!main.action(QStringLiteral("N37"))->property("granted").toBool());
+        QVERIFY(main.action(u"N8"_s)->property("granted").toBool());
+        QVERIFY(!main.action(u"N37"_s)->property("granted").toBool());
     }
 
     void callerIdBoxesExcludeEachOtherAndAreStored() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        operatorRow(h.db(), QStringLiteral("admin"), PasswordHash::hash(QStringLiteral("admin")), false);
+        operatorRow(h.db(), u"admin"_s, PasswordHash::hash(u"admin"_s), false);
         Tmain main(h.dm());
         {
             Tlogin w(h.dm(), &main);
             w.show();
-            auto* cb1 = w.findChild<QCheckBox*>(QStringLiteral("cb1"));
-            auto* cb2 = w.findChild<QCheckBox*>(QStringLiteral("cb2"));
-            auto* port = w.findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+            auto* cb1 = w.findChild<QCheckBox*>(u"cb1"_s);
+            auto* cb2 = w.findChild<QCheckBox*>(u"cb2"_s);
+            auto* port = w.findChild<QComboBox*>(u"ComboBox2"_s);
             QVERIFY(port->isHidden());
             cb2->setChecked(true);
             cb1->setChecked(true);
             QVERIFY(!cb2->isChecked());
             QVERIFY(!port->isHidden());
-            port->setCurrentText(QStringLiteral("5"));
-            w.findChild<QComboBox*>(QStringLiteral("ComboBox3"))->setCurrentText(QStringLiteral("四路"));
-            type(w, QStringLiteral("admin"), QStringLiteral("admin"));
+            port->setCurrentText(u"5"_s);
+            w.findChild<QComboBox*>(u"ComboBox3"_s)->setCurrentText(u"四路"_s);
+            type(w, u"admin"_s, u"admin"_s);
             press(w);
-            QCOMPARE(AppSettings::instance().callerIdMode, QStringLiteral("来电登陆"));
+            QCOMPARE(AppSettings::instance().callerIdMode, u"来电登陆"_s);
             QCOMPARE(AppSettings::instance().callerIdPort, 5);
-            QCOMPARE(AppSettings::instance().callerIdLines, QStringLiteral("四路"));
+            QCOMPARE(AppSettings::instance().callerIdLines, u"四路"_s);
         }
         // the next login window starts with the stored choices
         Tlogin again(h.dm(), &main);
         again.show();
-        QVERIFY(again.findChild<QCheckBox*>(QStringLiteral("cb1"))->isChecked());
-        QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->currentText(),
-                 QStringLiteral("5"));
-        QCOMPARE(again.findChild<QComboBox*>(QStringLiteral("ComboBox3"))->currentText(),
-                 QStringLiteral("四路"));
-        QVERIFY(!again.findChild<QCheckBox*>(QStringLiteral("cb2"))->isChecked());
+        QVERIFY(again.findChild<QCheckBox*>(u"cb1"_s)->isChecked());
+        QCOMPARE(again.findChild<QComboBox*>(u"ComboBox2"_s)->currentText(), u"5"_s);
+        QCOMPARE(again.findChild<QComboBox*>(u"ComboBox3"_s)->currentText(), u"四路"_s);
+        QVERIFY(!again.findChild<QCheckBox*>(u"cb2"_s)->isChecked());
     }
 
     void enterKeysMoveAndLogIn() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        operatorRow(h.db(), QStringLiteral("admin"), PasswordHash::hash(QStringLiteral("admin")), false);
+        operatorRow(h.db(), u"admin"_s, PasswordHash::hash(u"admin"_s), false);
         Tmain main(h.dm());
         Tlogin w(h.dm(), &main);
         w.show();
-        auto* user = w.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
-        auto* pw = w.findChild<QLineEdit*>(QStringLiteral("Edit2"));
-        user->setCurrentText(QStringLiteral("admin"));
+        auto* user = w.findChild<QComboBox*>(u"ComboBox1"_s);
+        auto* pw = w.findChild<QLineEdit*>(u"Edit2"_s);
+        user->setCurrentText(u"admin"_s);
         QTest::keyClick(user->lineEdit(), Qt::Key_Return);
-        QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("admin姓名"));
-        pw->setText(QStringLiteral("admin"));
+        QCOMPARE(w.findChild<QLineEdit*>(u"Edit1"_s)->text(), u"admin姓名"_s);
+        pw->setText(u"admin"_s);
         QTest::keyClick(pw, Qt::Key_Return);
         QVERIFY(main.isVisible());
     }
@@ -202,16 +194,14 @@ private slots:
         if (!h.db().isPostgres())
             return;
         // a server database whose column lost its type gets it back, with its values
-        h.db().exec(QStringLiteral("alter table 消费主表 alter column 时间 type text"));
-        h.db().exec(QStringLiteral(
-            "insert into 消费主表 (流水号,总流水号,时间) values ('202603150001',1,'2026-03-15 08:00:00')"));
-        QCOMPARE(LoginService::ensureColumnTypes(h.db()), QStringList{QStringLiteral("消费主表.时间")});
-        QCOMPARE(h.scalar(QStringLiteral(
-                     "select data_type from information_schema.columns where table_name='消费主表' "
-                     "and column_name='时间'")),
-                 QStringLiteral("timestamp without time zone"));
-        QCOMPARE(h.scalar(QStringLiteral("select 时间 from 消费主表")),
-                 QStringLiteral("2026-03-15 08:00:00"));
+        h.db().exec(u"alter table 消费主表 alter column 时间 type text"_s);
+        h.db().exec(
+            u"insert into 消费主表 (流水号,总流水号,时间) values ('202603150001',1,'2026-03-15 08:00:00')"_s);
+        QCOMPARE(LoginService::ensureColumnTypes(h.db()), QStringList{u"消费主表.时间"_s});
+        QCOMPARE(h.scalar(u"select data_type from information_schema.columns where table_name='消费主表' "
+                          "and column_name='时间'"_s),
+                 u"timestamp without time zone"_s);
+        QCOMPARE(h.scalar(u"select 时间 from 消费主表"_s), u"2026-03-15 08:00:00"_s);
         QCOMPARE(LoginService::ensureColumnTypes(h.db()), QStringList());
     }
 };

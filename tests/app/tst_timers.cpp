@@ -19,6 +19,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 using namespace AppTestData;
 
 class TestTimers : public QObject {
@@ -40,9 +42,9 @@ class TestTimers : public QObject {
         ReminderService(db).save(s);
     }
     static void checkedOut(const DbSession& db, const QString& room, const QDateTime& when) {
-        SqlQuery(db, QStringLiteral("update 酒店手牌表 set 使用状态='脏台', 结账时间=:t where 手牌号=:n"))
-            .bind(QStringLiteral("t"), when)
-            .bind(QStringLiteral("n"), room)
+        SqlQuery(db, u"update 酒店手牌表 set 使用状态='脏台', 结账时间=:t where 手牌号=:n"_s)
+            .bind(u"t"_s, when)
+            .bind(u"n"_s, room)
             .exec();
     }
 
@@ -54,12 +56,12 @@ private slots:
                             [](const QString&, const QString&) { return true; },
                             [this](QDialog* d) {
                                 QString entry = d->windowTitle();
-                                if (auto* list = d->findChild<QListWidget*>(QStringLiteral("ListView1"))) {
+                                if (auto* list = d->findChild<QListWidget*>(u"ListView1"_s)) {
                                     for (int i = 0; i < list->count(); ++i)
                                         entry += u' ' + list->item(i)->text();
                                 }
-                                if (auto* grid = d->findChild<QTableView*>(QStringLiteral("DBGrid1")))
-                                    entry += QStringLiteral(" rows=%1").arg(grid->model()->rowCount());
+                                if (auto* grid = d->findChild<QTableView*>(u"DBGrid1"_s))
+                                    entry += u" rows=%1"_s.arg(grid->model()->rowCount());
                                 m_windows << entry;
                                 return 0;
                             }});
@@ -72,10 +74,10 @@ private slots:
     void dailyReminderAtItsSecond() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        roomType(h.db(), QStringLiteral("标准间"));
-        room(h.db(), QStringLiteral("101"), QStringLiteral("标准间"), QStringLiteral("占用"), at(15, 5, 59));
-        room(h.db(), QStringLiteral("102"), QStringLiteral("标准间"), QStringLiteral("占用"), at(15, 6, 1));
-        room(h.db(), QStringLiteral("103"), QStringLiteral("标准间"), QStringLiteral("钟点房"), at(15, 1, 0));
+        roomType(h.db(), u"标准间"_s);
+        room(h.db(), u"101"_s, u"标准间"_s, u"占用"_s, at(15, 5, 59));
+        room(h.db(), u"102"_s, u"标准间"_s, u"占用"_s, at(15, 6, 1));
+        room(h.db(), u"103"_s, u"标准间"_s, u"钟点房"_s, at(15, 1, 0));
         reminders(h.db(), true, QTime(12, 0), false, 0);
         Clock::instance().fix(at(15, 11, 59, 58));
         Tmain main(h.dm());
@@ -89,7 +91,7 @@ private slots:
         QVERIFY(m_windows.isEmpty());
         Clock::instance().advance(2);
         main.Timer2Timer();
-        QCOMPARE(m_windows, QStringList{QStringLiteral("每日退房提醒 101")});
+        QCOMPARE(m_windows, QStringList{u"每日退房提醒 101"_s});
         Clock::instance().advance(1);
         main.Timer2Timer();
         QCOMPARE(m_windows.size(), 1);
@@ -98,8 +100,8 @@ private slots:
     void lateTickDoesNotSkipTheDailyReminder() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        roomType(h.db(), QStringLiteral("标准间"));
-        room(h.db(), QStringLiteral("101"), QStringLiteral("标准间"), QStringLiteral("占用"), at(15, 1, 0));
+        roomType(h.db(), u"标准间"_s);
+        room(h.db(), u"101"_s, u"标准间"_s, u"占用"_s, at(15, 1, 0));
         reminders(h.db(), true, QTime(12, 0), false, 0);
         Clock::instance().fix(at(15, 11, 59, 59));
         Tmain main(h.dm());
@@ -108,16 +110,15 @@ private slots:
         main.Timer2Timer();
         Clock::instance().advance(2); // the tick of 12:00:00 came late
         main.Timer2Timer();
-        QCOMPARE(m_windows, QStringList{QStringLiteral("每日退房提醒 101")});
+        QCOMPARE(m_windows, QStringList{u"每日退房提醒 101"_s});
     }
 
     void hourlyRoomDue() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        roomType(h.db(), QStringLiteral("标准间"));
-        room(h.db(), QStringLiteral("105"), QStringLiteral("标准间"), QStringLiteral("钟点房"),
-             at(15, 10, 0));
-        room(h.db(), QStringLiteral("106"), QStringLiteral("标准间"), QStringLiteral("占用"), at(15, 10, 0));
+        roomType(h.db(), u"标准间"_s);
+        room(h.db(), u"105"_s, u"标准间"_s, u"钟点房"_s, at(15, 10, 0));
+        room(h.db(), u"106"_s, u"标准间"_s, u"占用"_s, at(15, 10, 0));
         reminders(h.db(), false, QTime(12, 0), true, 30);
         Clock::instance().fix(at(15, 12, 29, 59));
         Tmain main(h.dm());
@@ -129,7 +130,7 @@ private slots:
         QVERIFY(m_windows.isEmpty());
         Clock::instance().advance(1); // 12:30:00: three hours after 10:00 less thirty minutes
         main.Timer3Timer();
-        QCOMPARE(m_windows, QStringList{QStringLiteral("钟点房到时提醒 105")});
+        QCOMPARE(m_windows, QStringList{u"钟点房到时提醒 105"_s});
         Clock::instance().advance(1);
         main.Timer3Timer();
         QCOMPARE(m_windows.size(), 1);
@@ -145,18 +146,18 @@ private slots:
         QVERIFY(!main.timer(2)->isActive());
         Ttixing_shezhi w(h.dm());
         w.show();
-        auto* daily = w.findChild<QCheckBox*>(QStringLiteral("CheckBox3"));
-        auto* time = w.findChild<QTimeEdit*>(QStringLiteral("DateTimePicker1"));
+        auto* daily = w.findChild<QCheckBox*>(u"CheckBox3"_s);
+        auto* time = w.findChild<QTimeEdit*>(u"DateTimePicker1"_s);
         QVERIFY(!daily->isChecked());
         QVERIFY(time->parentWidget()->isHidden());
         daily->setChecked(true);
         QVERIFY(!time->parentWidget()->isHidden());
         time->setTime(QTime(12, 0));
-        w.findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(7);
+        w.findChild<QSpinBox*>(u"SpinEdit1"_s)->setValue(7);
         w.okClick();
-        QCOMPARE(m_messages, QStringList{QStringLiteral("提醒设置完毕！！")});
+        QCOMPARE(m_messages, QStringList{u"提醒设置完毕！！"_s});
         QVERIFY(main.timer(2)->isActive());
-        QCOMPARE(AppSettings::instance().dailyReminderTime, QStringLiteral("12:00:00"));
+        QCOMPARE(AppSettings::instance().dailyReminderTime, u"12:00:00"_s);
         const ReminderService::Settings stored = ReminderService(h.db()).load();
         QVERIFY(stored.daily);
         QCOMPARE(stored.dailyTime, QTime(12, 0));
@@ -165,8 +166,8 @@ private slots:
         // and back off
         Ttixing_shezhi again(h.dm());
         again.show();
-        QVERIFY(again.findChild<QCheckBox*>(QStringLiteral("CheckBox3"))->isChecked());
-        again.findChild<QCheckBox*>(QStringLiteral("CheckBox3"))->setChecked(false);
+        QVERIFY(again.findChild<QCheckBox*>(u"CheckBox3"_s)->isChecked());
+        again.findChild<QCheckBox*>(u"CheckBox3"_s)->setChecked(false);
         again.okClick();
         QVERIFY(!main.timer(2)->isActive());
     }
@@ -174,32 +175,27 @@ private slots:
     void dirtyRoomSweep() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        h.writeFile(QStringLiteral("sz.ini"),
-                    QByteArray("[脏台变空闲]\r\n类型=自动\r\n[脏台变空闲时间]\r\n类型=20\r\n"));
-        AppSettings::instance().dirtyToIdle = QStringLiteral("自动");
-        AppSettings::instance().dirtyToIdleMinutes = QStringLiteral("20");
-        roomType(h.db(), QStringLiteral("标准间"));
+        h.writeFile(u"sz.ini"_s, QByteArray("[脏台变空闲]\r\n类型=自动\r\n[脏台变空闲时间]\r\n类型=20\r\n"));
+        AppSettings::instance().dirtyToIdle = u"自动"_s;
+        AppSettings::instance().dirtyToIdleMinutes = u"20"_s;
+        roomType(h.db(), u"标准间"_s);
         for (const char* r : {"101", "102", "103"})
-            room(h.db(), QString::fromLatin1(r), QStringLiteral("标准间"));
+            room(h.db(), QString::fromLatin1(r), u"标准间"_s);
         Clock::instance().fix(at(15, 10, 0));
-        checkedOut(h.db(), QStringLiteral("101"), at(15, 9, 40)); // exactly 20 minutes ago
-        checkedOut(h.db(), QStringLiteral("102"), at(15, 9, 41));
+        checkedOut(h.db(), u"101"_s, at(15, 9, 40)); // exactly 20 minutes ago
+        checkedOut(h.db(), u"102"_s, at(15, 9, 41));
         Tmain main(h.dm());
         main.show(); // the sweep runs once at show
-        QCOMPARE(m_messages, QStringList{QStringLiteral("修改了1个脏台")});
-        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(QStringLiteral("101"))),
-                 QStringLiteral("空闲"));
-        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(QStringLiteral("102"))),
-                 QStringLiteral("脏台"));
+        QCOMPARE(m_messages, QStringList{u"修改了1个脏台"_s});
+        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(u"101"_s)), u"空闲"_s);
+        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(u"102"_s)), u"脏台"_s);
         QVERIFY(main.timer(4)->isActive());
         QCOMPARE(main.timer(4)->interval(), 20 * 60000);
         Clock::instance().advance(60);
         main.timer(4)->timeout({});
-        QCOMPARE(m_messages.last(), QStringLiteral("修改了1个脏台"));
-        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(QStringLiteral("102"))),
-                 QStringLiteral("空闲"));
-        QCOMPARE(h.scalar(QStringLiteral("select count(*) from 酒店手牌表 where 使用状态='脏台'")),
-                 QStringLiteral("0"));
+        QCOMPARE(m_messages.last(), u"修改了1个脏台"_s);
+        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(u"102"_s)), u"空闲"_s);
+        QCOMPARE(h.scalar(u"select count(*) from 酒店手牌表 where 使用状态='脏台'"_s), u"0"_s);
         // nothing to sweep: no message
         main.Timer4Timer();
         QCOMPARE(m_messages.size(), 2);
@@ -208,36 +204,33 @@ private slots:
     void manualDirtyRuleNeverSweeps() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        roomType(h.db(), QStringLiteral("标准间"));
-        room(h.db(), QStringLiteral("101"), QStringLiteral("标准间"));
+        roomType(h.db(), u"标准间"_s);
+        room(h.db(), u"101"_s, u"标准间"_s);
         Clock::instance().fix(at(15, 10, 0));
-        checkedOut(h.db(), QStringLiteral("101"), at(14, 9, 0));
+        checkedOut(h.db(), u"101"_s, at(14, 9, 0));
         Tmain main(h.dm());
         main.show();
         QVERIFY(!main.timer(4)->isActive());
         QVERIFY(m_messages.isEmpty());
-        QCOMPARE(h.scalar(QStringLiteral("select 使用状态 from 酒店手牌表")), QStringLiteral("脏台"));
+        QCOMPARE(h.scalar(u"select 使用状态 from 酒店手牌表"_s), u"脏台"_s);
     }
 
     void birthdayListFromTimer1AndIdleMembers() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         auto member = [&h](const QString& name, const QString& birthday, const QDateTime& last) {
-            SqlQuery q(h.db(),
-                       QStringLiteral("insert into 会员卡表 (卡号,姓名,生日3,最后消费时间,储值金额) values "
-                                      "(:k,:n,:b,:l,:m)"));
-            q.bind(QStringLiteral("k"), name)
-                .bind(QStringLiteral("n"), name)
-                .bind(QStringLiteral("b"), birthday);
+            SqlQuery q(h.db(), u"insert into 会员卡表 (卡号,姓名,生日3,最后消费时间,储值金额) values "
+                               "(:k,:n,:b,:l,:m)"_s);
+            q.bind(u"k"_s, name).bind(u"n"_s, name).bind(u"b"_s, birthday);
             if (last.isValid())
-                q.bind(QStringLiteral("l"), last);
+                q.bind(u"l"_s, last);
             else
-                q.bindNull(QStringLiteral("l"));
-            q.bind(QStringLiteral("m"), Money::fromInt(50)).exec();
+                q.bindNull(u"l"_s);
+            q.bind(u"m"_s, Money::fromInt(50)).exec();
         };
-        member(QStringLiteral("今天"), QStringLiteral("2026-03-15"), at(14, 9, 0));
-        member(QStringLiteral("明天"), QStringLiteral("2026-03-16"), at(1, 9, 0));
-        member(QStringLiteral("从未"), QStringLiteral("2026-05-01"), QDateTime());
+        member(u"今天"_s, u"2026-03-15"_s, at(14, 9, 0));
+        member(u"明天"_s, u"2026-03-16"_s, at(1, 9, 0));
+        member(u"从未"_s, u"2026-05-01"_s, QDateTime());
         ReminderService::Settings s;
         s.birthday = true;
         s.birthdayDays = 0;
@@ -247,41 +240,40 @@ private slots:
         Tmain main(h.dm());
         main.show();
         main.Timer1Timer();
-        QCOMPARE(m_windows, QStringList{QStringLiteral("生日提醒 rows=1")});
+        QCOMPARE(m_windows, QStringList{u"生日提醒 rows=1"_s});
         Tweixiaofei_tx idle(h.dm());
-        QCOMPARE(idle.windowTitle(), QStringLiteral("10天未消费客户列表"));
+        QCOMPARE(idle.windowTitle(), u"10天未消费客户列表"_s);
         QCOMPARE(idle.grid()->model()->rowCount(), 2); // 明天 (last on the 1st) and 从未
     }
 
     void vacantRoomsAndReminderList() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        roomType(h.db(), QStringLiteral("标准间"));
-        roomType(h.db(), QStringLiteral("大床房"));
-        room(h.db(), QStringLiteral("101"), QStringLiteral("标准间"));
-        room(h.db(), QStringLiteral("102"), QStringLiteral("标准间"), QStringLiteral("占用"), at(15, 8, 0));
-        room(h.db(), QStringLiteral("201"), QStringLiteral("大床房"));
+        roomType(h.db(), u"标准间"_s);
+        roomType(h.db(), u"大床房"_s);
+        room(h.db(), u"101"_s, u"标准间"_s);
+        room(h.db(), u"102"_s, u"标准间"_s, u"占用"_s, at(15, 8, 0));
+        room(h.db(), u"201"_s, u"大床房"_s);
         TFchakan_kongfang w(h.dm());
         w.reload();
         QCOMPARE(w.types()->count(), 3);
-        QCOMPARE(w.types()->item(0)->text(), QStringLiteral("全部"));
+        QCOMPARE(w.types()->item(0)->text(), u"全部"_s);
         QCOMPARE(w.rooms()->count(), 2);
         emit w.types()->itemClicked(w.types()->item(2));
         QCOMPARE(w.rooms()->count(), 1);
-        QCOMPARE(w.rooms()->item(0)->text(), QStringLiteral("201"));
+        QCOMPARE(w.rooms()->item(0)->text(), u"201"_s);
         // occupied elsewhere meanwhile: the message, and the list of all idle rooms again
-        setState(h.db(), QStringLiteral("201"), QStringLiteral("占用"));
+        setState(h.db(), u"201"_s, u"占用"_s);
         w.rooms()->setCurrentRow(0);
         w.roomDoubleClicked();
-        QCOMPARE(m_messages,
-                 QStringList{QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态")});
+        QCOMPARE(m_messages, QStringList{u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s});
         QCOMPARE(w.rooms()->count(), 1);
-        QCOMPARE(w.rooms()->item(0)->text(), QStringLiteral("101"));
+        QCOMPARE(w.rooms()->item(0)->text(), u"101"_s);
 
         TFfangjian_tixing r(h.dm());
-        r.setRooms({QStringLiteral("102")});
+        r.setRooms({u"102"_s});
         emit r.list()->itemClicked(r.list()->item(0));
-        QCOMPARE(r.detail(), QStringLiteral("入住时间：2026-03-15 08:00:00"));
+        QCOMPARE(r.detail(), u"入住时间：2026-03-15 08:00:00"_s);
     }
 };
 

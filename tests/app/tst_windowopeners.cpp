@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestWindowOpeners : public QObject {
     Q_OBJECT
 private slots:
@@ -23,22 +25,19 @@ private slots:
     void itemsOpenTheirWindows_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("windowClass");
-        QTest::newRow("basic data") << QStringLiteral("N4") << QStringLiteral("Tjichu_ziliao");
-        QTest::newRow("waiters") << QStringLiteral("N5") << QStringLiteral("Tfuwuyuan_list");
-        QTest::newRow("waiters tool") << QStringLiteral("ToolFuwuyuan") << QStringLiteral("Tfuwuyuan_list");
-        QTest::newRow("warehouses") << QStringLiteral("N45") << QStringLiteral("Tkufang_guanli");
-        QTest::newRow("stock list") << QStringLiteral("N41") << QStringLiteral("TFkucun_zongbiao");
-        QTest::newRow("reservation query") << QStringLiteral("N14") << QStringLiteral("TFyuyue_xinxi_chaxun");
-        QTest::newRow("returns query")
-            << QStringLiteral("actTuicaiChaxun") << QStringLiteral("TFtuicai_chaxun");
-        QTest::newRow("hang bills") << QStringLiteral("N22") << QStringLiteral("Tguadan_chaxun");
-        QTest::newRow("hang bills tool") << QStringLiteral("ToolGuadan") << QStringLiteral("Tguadan_chaxun");
-        QTest::newRow("card top-up") << QStringLiteral("N17") << QStringLiteral("Thuiyuanka_banli");
-        QTest::newRow("card top-up tool")
-            << QStringLiteral("ToolHuiyuanka") << QStringLiteral("Thuiyuanka_banli");
-        QTest::newRow("card query") << QStringLiteral("N19") << QStringLiteral("Thuiyuanka_chaxun");
-        QTest::newRow("card query tool")
-            << QStringLiteral("ToolHuiyuanChaxun") << QStringLiteral("Thuiyuanka_chaxun");
+        QTest::newRow("basic data") << u"N4"_s << u"Tjichu_ziliao"_s;
+        QTest::newRow("waiters") << u"N5"_s << u"Tfuwuyuan_list"_s;
+        QTest::newRow("waiters tool") << u"ToolFuwuyuan"_s << u"Tfuwuyuan_list"_s;
+        QTest::newRow("warehouses") << u"N45"_s << u"Tkufang_guanli"_s;
+        QTest::newRow("stock list") << u"N41"_s << u"TFkucun_zongbiao"_s;
+        QTest::newRow("reservation query") << u"N14"_s << u"TFyuyue_xinxi_chaxun"_s;
+        QTest::newRow("returns query") << u"actTuicaiChaxun"_s << u"TFtuicai_chaxun"_s;
+        QTest::newRow("hang bills") << u"N22"_s << u"Tguadan_chaxun"_s;
+        QTest::newRow("hang bills tool") << u"ToolGuadan"_s << u"Tguadan_chaxun"_s;
+        QTest::newRow("card top-up") << u"N17"_s << u"Thuiyuanka_banli"_s;
+        QTest::newRow("card top-up tool") << u"ToolHuiyuanka"_s << u"Thuiyuanka_banli"_s;
+        QTest::newRow("card query") << u"N19"_s << u"Thuiyuanka_chaxun"_s;
+        QTest::newRow("card query tool") << u"ToolHuiyuanChaxun"_s << u"Thuiyuanka_chaxun"_s;
     }
     void itemsOpenTheirWindows() {
         HOTEL_REQUIRE_ENGINE();
@@ -76,9 +75,8 @@ private slots:
             AppSettings::instance().setRight(i, QString(47, u'0'));
         board.ApplyRights();
         // Items outside the rights table (the tool button, the returns query) stay open to everyone.
-        const bool gated = action != QStringLiteral("ToolFuwuyuan") &&
-                           action != QStringLiteral("actTuicaiChaxun") &&
-                           action != QStringLiteral("ToolHuiyuanChaxun");
+        const bool gated =
+            action != u"ToolFuwuyuan"_s && action != u"actTuicaiChaxun"_s && action != u"ToolHuiyuanChaxun"_s;
         QCOMPARE(a->isEnabled(), !gated);
     }
 
@@ -86,8 +84,8 @@ private slots:
     void idleRoomOverviewActions_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("windowClass");
-        QTest::newRow("check in") << QStringLiteral("N1") << QStringLiteral("Tkaidan");
-        QTest::newRow("reserve") << QStringLiteral("N2") << QStringLiteral("Tyuding");
+        QTest::newRow("check in") << u"N1"_s << u"Tkaidan"_s;
+        QTest::newRow("reserve") << u"N2"_s << u"Tyuding"_s;
     }
     void idleRoomOverviewActions() {
         HOTEL_REQUIRE_ENGINE();
@@ -95,8 +93,7 @@ private slots:
         QFETCH(QString, windowClass);
         TestHotel h;
         SqlQuery(h.db(),
-                 QStringLiteral(
-                     "insert into 酒店手牌表 (手牌号,包房类型,使用状态) values ('801','标准间','空闲')"))
+                 u"insert into 酒店手牌表 (手牌号,包房类型,使用状态) values ('801','标准间','空闲')"_s)
             .exec();
         Tmain board(h.dm());
         TFchakan_kongfang* overview = board.vacantWindow();

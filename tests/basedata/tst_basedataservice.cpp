@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList rooms(const DbSession& db) {
     QStringList out;
-    SqlQuery q(db, QStringLiteral("select 手牌号 from 酒店手牌表 order by 手牌号"));
+    SqlQuery q(db, u"select 手牌号 from 酒店手牌表 order by 手牌号"_s);
     q.exec();
     while (q.next())
         out << q.text(0);
@@ -31,30 +33,20 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QStringList>("created");
         QTest::addColumn<QString>("error");
-        QTest::newRow("prefix B 8 to 11")
-            << QStringLiteral("8") << QStringLiteral("11") << QStringLiteral("B") << QStringLiteral("标准间")
-            << QStringList{QStringLiteral("B10"), QStringLiteral("B11"), QStringLiteral("B8"),
-                           QStringLiteral("B9")}
-            << QString();
-        QTest::newRow("no prefix") << QStringLiteral("801") << QStringLiteral("803") << QString()
-                                   << QStringLiteral("标准间")
-                                   << QStringList{QStringLiteral("801"), QStringLiteral("802"),
-                                                  QStringLiteral("803")}
-                                   << QString();
+        QTest::newRow("prefix B 8 to 11") << u"8"_s << u"11"_s << u"B"_s << u"标准间"_s
+                                          << QStringList{u"B10"_s, u"B11"_s, u"B8"_s, u"B9"_s} << QString();
+        QTest::newRow("no prefix") << u"801"_s << u"803"_s << QString() << u"标准间"_s
+                                   << QStringList{u"801"_s, u"802"_s, u"803"_s} << QString();
         QTest::newRow("to below from creates nothing")
-            << QStringLiteral("5") << QStringLiteral("3") << QString() << QStringLiteral("标准间")
-            << QStringList{} << QString();
-        QTest::newRow("empty range") << QString() << QStringLiteral("3") << QString()
-                                     << QStringLiteral("标准间") << QStringList{}
-                                     << QStringLiteral("手牌范围填写错误！！");
-        QTest::newRow("no type") << QStringLiteral("1") << QStringLiteral("3") << QString() << QString()
-                                 << QStringList{} << QStringLiteral("包房类型填写错误！！");
+            << u"5"_s << u"3"_s << QString() << u"标准间"_s << QStringList{} << QString();
+        QTest::newRow("empty range") << QString() << u"3"_s << QString() << u"标准间"_s << QStringList{}
+                                     << u"手牌范围填写错误！！"_s;
+        QTest::newRow("no type") << u"1"_s << u"3"_s << QString() << QString() << QStringList{}
+                                 << u"包房类型填写错误！！"_s;
         QTest::newRow("not a number")
-            << QStringLiteral("1") << QStringLiteral("3a") << QString() << QStringLiteral("标准间")
-            << QStringList{} << QStringLiteral("手牌范围填写错误！！");
+            << u"1"_s << u"3a"_s << QString() << u"标准间"_s << QStringList{} << u"手牌范围填写错误！！"_s;
         QTest::newRow("existing room refuses the whole batch")
-            << QStringLiteral("100") << QStringLiteral("102") << QString() << QStringLiteral("标准间")
-            << QStringList{QStringLiteral("101")} << QStringLiteral("101");
+            << u"100"_s << u"102"_s << QString() << u"标准间"_s << QStringList{u"101"_s} << u"101"_s;
     }
     void batchCreation() {
         HOTEL_REQUIRE_ENGINE();
@@ -67,7 +59,7 @@ private slots:
         TestHotel h;
         BaseDataService svc(h.db(), AppSettings::instance());
         if (QTest::currentDataTag() == QByteArray("existing room refuses the whole batch"))
-            svc.addRoom(QStringLiteral("101"), QStringLiteral("大床房"));
+            svc.addRoom(u"101"_s, u"大床房"_s);
         try {
             svc.createRoomBatch(from, to, prefix, type);
             QVERIFY2(error.isEmpty(), "expected an error");
@@ -82,47 +74,43 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         BaseDataService svc(h.db(), AppSettings::instance());
-        svc.createRoomBatch(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("A"),
-                            QStringLiteral("标准间"));
-        SqlQuery(h.db(),
-                 QStringLiteral("insert into 店内消费记录 (手牌号,主牌,消费项目) values ('A1','A1','房费')"))
+        svc.createRoomBatch(u"1"_s, u"2"_s, u"A"_s, u"标准间"_s);
+        SqlQuery(h.db(), u"insert into 店内消费记录 (手牌号,主牌,消费项目) values ('A1','A1','房费')"_s)
             .exec();
-        QVERIFY_THROWS_EXCEPTION(HotelError, svc.deleteRoom(QStringLiteral("A1")));
-        QVERIFY_THROWS_EXCEPTION(
-            HotelError, svc.updateRoom(QStringLiteral("A1"), QStringLiteral("A9"), QStringLiteral("大床房")));
+        QVERIFY_THROWS_EXCEPTION(HotelError, svc.deleteRoom(u"A1"_s));
+        QVERIFY_THROWS_EXCEPTION(HotelError, svc.updateRoom(u"A1"_s, u"A9"_s, u"大床房"_s));
         try {
-            svc.deleteRoom(QStringLiteral("A1"));
+            svc.deleteRoom(u"A1"_s);
         } catch (const HotelError& e) {
-            QCOMPARE(e.message(), QStringLiteral("此房间正在消费，不能删除"));
+            QCOMPARE(e.message(), u"此房间正在消费，不能删除"_s);
         }
-        svc.updateRoom(QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("大床房"));
-        QCOMPARE(rooms(h.db()), (QStringList{QStringLiteral("A1"), QStringLiteral("A3")}));
-        svc.deleteRoom(QStringLiteral("A3"));
-        QCOMPARE(rooms(h.db()), QStringList{QStringLiteral("A1")});
+        svc.updateRoom(u"A2"_s, u"A3"_s, u"大床房"_s);
+        QCOMPARE(rooms(h.db()), (QStringList{u"A1"_s, u"A3"_s}));
+        svc.deleteRoom(u"A3"_s);
+        QCOMPARE(rooms(h.db()), QStringList{u"A1"_s});
     }
 
     void newStockKeptItemOpensItsStockRow() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        AppSettings::instance().defaultWarehouse = QStringLiteral("总库房");
+        AppSettings::instance().defaultWarehouse = u"总库房"_s;
         BaseDataService svc(h.db(), AppSettings::instance());
         BaseDataService::Item item;
-        item.name = QStringLiteral("矿泉水");
-        item.price = QStringLiteral("3");
+        item.name = u"矿泉水"_s;
+        item.price = u"3"_s;
         item.cost = QString(); // empty cost
         item.stockKept = true;
         svc.saveItem(QString(), item);
-        QCOMPARE(h.scalar(QStringLiteral("select 成本 from 酒店服务项目")), QStringLiteral("0"));
-        QCOMPARE(h.scalar(QStringLiteral("select 库房名称 from 库存总表 where 单位成本 is null")),
-                 QStringLiteral("总库房"));
+        QCOMPARE(h.scalar(u"select 成本 from 酒店服务项目"_s), u"0"_s);
+        QCOMPARE(h.scalar(u"select 库房名称 from 库存总表 where 单位成本 is null"_s), u"总库房"_s);
         // Editing never touches stock.
-        h.db().exec(QStringLiteral("update 库存总表 set 当前库存=50000"));
-        item.cost = QStringLiteral("1.2");
-        svc.saveItem(QStringLiteral("矿泉水"), item);
-        QCOMPARE(h.scalar(QStringLiteral("select 当前库存 from 库存总表")), QStringLiteral("50000"));
-        item.price = QStringLiteral("三元");
-        QVERIFY_THROWS_EXCEPTION(HotelError, svc.saveItem(QStringLiteral("矿泉水"), item));
-        QCOMPARE(h.scalar(QStringLiteral("select 项目价格 from 酒店服务项目")), QStringLiteral("30000"));
+        h.db().exec(u"update 库存总表 set 当前库存=50000"_s);
+        item.cost = u"1.2"_s;
+        svc.saveItem(u"矿泉水"_s, item);
+        QCOMPARE(h.scalar(u"select 当前库存 from 库存总表"_s), u"50000"_s);
+        item.price = u"三元"_s;
+        QVERIFY_THROWS_EXCEPTION(HotelError, svc.saveItem(u"矿泉水"_s, item));
+        QCOMPARE(h.scalar(u"select 项目价格 from 酒店服务项目"_s), u"30000"_s);
     }
 
     void eachRuleGroupWritesOnlyItsOwnSections() {
@@ -130,35 +118,29 @@ private slots:
         TestHotel h;
         AppSettings& s = AppSettings::instance();
         BaseDataService svc(h.db(), s);
-        IniFile sz(QDir(h.home()).filePath(QStringLiteral("sz.ini")));
+        IniFile sz(QDir(h.home()).filePath(u"sz.ini"_s));
         svc.setRoomChargeRule(sz, true, false);
         IniFile reread(sz.path());
-        QCOMPARE(reread.read(QStringLiteral("房费自动计算"), QStringLiteral("类型")),
-                 QStringLiteral("自动计算"));
-        QCOMPARE(reread.read(QStringLiteral("起始天数"), QStringLiteral("类型")), QStringLiteral("1"));
-        QCOMPARE(reread.read(QStringLiteral("计算精度"), QStringLiteral("类型")), IniFile::Default);
-        QCOMPARE(s.roomChargeMode, QStringLiteral("自动计算"));
-        QCOMPARE(s.minimumDays, QStringLiteral("1"));
+        QCOMPARE(reread.read(u"房费自动计算"_s, u"类型"_s), u"自动计算"_s);
+        QCOMPARE(reread.read(u"起始天数"_s, u"类型"_s), u"1"_s);
+        QCOMPARE(reread.read(u"计算精度"_s, u"类型"_s), IniFile::Default);
+        QCOMPARE(s.roomChargeMode, u"自动计算"_s);
+        QCOMPARE(s.minimumDays, u"1"_s);
 
-        QVERIFY_THROWS_EXCEPTION(HotelError,
-                                 svc.setSurchargeHours(sz, QStringLiteral("25"), QStringLiteral("18")));
-        QCOMPARE(IniFile(sz.path()).read(QStringLiteral("追加半天时间"), QStringLiteral("类型")),
-                 IniFile::Default);
+        QVERIFY_THROWS_EXCEPTION(HotelError, svc.setSurchargeHours(sz, u"25"_s, u"18"_s));
+        QCOMPARE(IniFile(sz.path()).read(u"追加半天时间"_s, u"类型"_s), IniFile::Default);
 
-        svc.setPrecision(sz, QString(), QStringLiteral("单价折扣处理"));
-        QCOMPARE(IniFile(sz.path()).read(QStringLiteral("计算精度"), QStringLiteral("类型")),
-                 IniFile::Default);
-        QCOMPARE(IniFile(sz.path()).read(QStringLiteral("计算过程"), QStringLiteral("类型")),
-                 QStringLiteral("单价折扣处理"));
+        svc.setPrecision(sz, QString(), u"单价折扣处理"_s);
+        QCOMPARE(IniFile(sz.path()).read(u"计算精度"_s, u"类型"_s), IniFile::Default);
+        QCOMPARE(IniFile(sz.path()).read(u"计算过程"_s, u"类型"_s), u"单价折扣处理"_s);
 
-        svc.setDirtyRoomRule(sz, QStringLiteral("自动"), QStringLiteral("20"));
-        QCOMPARE(s.dirtyToIdle, QStringLiteral("自动"));
-        QCOMPARE(IniFile(sz.path()).read(QStringLiteral("脏台变空闲时间"), QStringLiteral("类型")),
-                 QStringLiteral("20"));
+        svc.setDirtyRoomRule(sz, u"自动"_s, u"20"_s);
+        QCOMPARE(s.dirtyToIdle, u"自动"_s);
+        QCOMPARE(IniFile(sz.path()).read(u"脏台变空闲时间"_s, u"类型"_s), u"20"_s);
 
         svc.setPointsRule(true);
-        QCOMPARE(h.scalar(QStringLiteral("select 只有房费计入积分 from 酒店设置")), QStringLiteral("是"));
-        QCOMPARE(s.onlyRoomChargesEarnPoints, QStringLiteral("是"));
+        QCOMPARE(h.scalar(u"select 只有房费计入积分 from 酒店设置"_s), u"是"_s);
+        QCOMPARE(s.onlyRoomChargesEarnPoints, u"是"_s);
     }
 };
 

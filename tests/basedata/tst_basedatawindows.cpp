@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Answers the message boxes: records every text, answers questions with `yes`.
@@ -66,7 +68,7 @@ QStringList column(const DbSession& db, const QString& sql) {
 }
 
 QString szValue(const TestHotel& h, const QString& section) {
-    return IniFile(h.home() + QStringLiteral("/sz.ini")).read(section, QStringLiteral("类型"));
+    return IniFile(h.home() + u"/sz.ini"_s).read(section, u"类型"_s);
 }
 
 void addRoomType(const TestHotel& h, const QString& name) {
@@ -86,63 +88,59 @@ private slots:
         Prompts prompts;
         Tjichu_ziliao w(h.dm());
         w.show();
-        QPushButton* add = button(&w, QStringLiteral("categoryAdd"));
-        QPushButton* edit = button(&w, QStringLiteral("categoryEdit"));
-        QPushButton* del = button(&w, QStringLiteral("categoryDelete"));
-        QCOMPARE(add->text(), QStringLiteral("添加"));
-        QCOMPARE(edit->text(), QStringLiteral("编辑"));
+        QPushButton* add = button(&w, u"categoryAdd"_s);
+        QPushButton* edit = button(&w, u"categoryEdit"_s);
+        QPushButton* del = button(&w, u"categoryDelete"_s);
+        QCOMPARE(add->text(), u"添加"_s);
+        QCOMPARE(edit->text(), u"编辑"_s);
         QVERIFY(del->isEnabled());
 
         add->click();
-        QCOMPARE(add->text(), QStringLiteral("保存"));
-        QCOMPARE(edit->text(), QStringLiteral("取消"));
+        QCOMPARE(add->text(), u"保存"_s);
+        QCOMPARE(edit->text(), u"取消"_s);
         QVERIFY(!del->isEnabled());
-        child<QLineEdit>(&w, QStringLiteral("categoryNameEdit"))->setText(QStringLiteral("饮料"));
+        child<QLineEdit>(&w, u"categoryNameEdit"_s)->setText(u"饮料"_s);
         add->click(); // no waiter answer yet
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("请选择是否需要服务生！！")});
-        QCOMPARE(add->text(), QStringLiteral("保存"));
-        QVERIFY(column(h.db(), QStringLiteral("select 类别 from 酒店美容类别")).isEmpty());
+        QCOMPARE(prompts.messages, QStringList{u"请选择是否需要服务生！！"_s});
+        QCOMPARE(add->text(), u"保存"_s);
+        QVERIFY(column(h.db(), u"select 类别 from 酒店美容类别"_s).isEmpty());
 
-        child<QComboBox>(&w, QStringLiteral("categoryWaiterBox"))->setCurrentText(QStringLiteral("不需要"));
-        child<QComboBox>(&w, QStringLiteral("categoryDiscountBox"))->setCurrentText(QStringLiteral("否"));
+        child<QComboBox>(&w, u"categoryWaiterBox"_s)->setCurrentText(u"不需要"_s);
+        child<QComboBox>(&w, u"categoryDiscountBox"_s)->setCurrentText(u"否"_s);
         add->click();
-        QCOMPARE(add->text(), QStringLiteral("添加"));
+        QCOMPARE(add->text(), u"添加"_s);
         QVERIFY(del->isEnabled());
-        QCOMPARE(column(h.db(), QStringLiteral(
-                                    "select 类别||'/'||是否需要服务生||'/'||是否参与打折 from 酒店美容类别")),
-                 QStringList{QStringLiteral("饮料/不需要/否")});
+        QCOMPARE(column(h.db(), u"select 类别||'/'||是否需要服务生||'/'||是否参与打折 from 酒店美容类别"_s),
+                 QStringList{u"饮料/不需要/否"_s});
         QCOMPARE(w.categoryGrid()->model()->rowCount(), 1);
 
         // Typing into the detail puts the row in edit; cancel restores it.
-        auto* name = child<QLineEdit>(&w, QStringLiteral("categoryNameEdit"));
+        auto* name = child<QLineEdit>(&w, u"categoryNameEdit"_s);
         name->setFocus();
-        QTest::keyClicks(name, QStringLiteral("X"));
+        QTest::keyClicks(name, u"X"_s);
         QCOMPARE(w.categoryToggle()->state(), EditToggle::State::Editing);
-        QCOMPARE(add->text(), QStringLiteral("保存"));
+        QCOMPARE(add->text(), u"保存"_s);
         QVERIFY(!del->isEnabled());
         edit->click();
-        QCOMPARE(edit->text(), QStringLiteral("编辑"));
-        QCOMPARE(name->text(), QStringLiteral("饮料"));
+        QCOMPARE(edit->text(), u"编辑"_s);
+        QCOMPARE(name->text(), u"饮料"_s);
 
         // Edit and save renames the row.
         edit->click();
-        QCOMPARE(add->text(), QStringLiteral("保存"));
-        name->setText(QStringLiteral("酒水"));
+        QCOMPARE(add->text(), u"保存"_s);
+        name->setText(u"酒水"_s);
         add->click();
-        QCOMPARE(column(h.db(), QStringLiteral("select 类别 from 酒店美容类别")),
-                 QStringList{QStringLiteral("酒水")});
+        QCOMPARE(column(h.db(), u"select 类别 from 酒店美容类别"_s), QStringList{u"酒水"_s});
 
         // Delete asks; No keeps the row, Yes deletes it.
         prompts.messages.clear();
         prompts.yes = false;
         del->click();
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("是否删除选中文档?")});
-        QCOMPARE(column(h.db(), QStringLiteral("select count(*) from 酒店美容类别")),
-                 QStringList{QStringLiteral("1")});
+        QCOMPARE(prompts.messages, QStringList{u"是否删除选中文档?"_s});
+        QCOMPARE(column(h.db(), u"select count(*) from 酒店美容类别"_s), QStringList{u"1"_s});
         prompts.yes = true;
         del->click();
-        QCOMPARE(column(h.db(), QStringLiteral("select count(*) from 酒店美容类别")),
-                 QStringList{QStringLiteral("0")});
+        QCOMPARE(column(h.db(), u"select count(*) from 酒店美容类别"_s), QStringList{u"0"_s});
         QCOMPARE(w.categoryGrid()->model()->rowCount(), 0);
     }
 
@@ -152,37 +150,35 @@ private slots:
         TestHotel h;
         Prompts prompts;
         BaseDataService svc(h.db(), AppSettings::instance());
-        svc.saveCardType(QString(), QStringLiteral("金卡"), QStringLiteral("8"), QStringLiteral("20"),
-                         QString());
-        svc.saveCardType(QString(), QStringLiteral("银卡"), QStringLiteral("9"), QStringLiteral("10"),
-                         QString());
+        svc.saveCardType(QString(), u"金卡"_s, u"8"_s, u"20"_s, QString());
+        svc.saveCardType(QString(), u"银卡"_s, u"9"_s, u"10"_s, QString());
         Tjichu_ziliao w(h.dm());
         w.show();
         w.pages()->setCurrentIndex(Tjichu_ziliao::CardTypes);
         QCOMPARE(w.cardTypeGrid()->model()->rowCount(), 2);
-        QPushButton* edit = button(&w, QStringLiteral("cardTypeEditButton"));
-        QPushButton* add = button(&w, QStringLiteral("cardTypeAdd"));
+        QPushButton* edit = button(&w, u"cardTypeEditButton"_s);
+        QPushButton* add = button(&w, u"cardTypeAdd"_s);
         edit->click();
-        QCOMPARE(add->text(), QStringLiteral("保存"));
-        GridRows::select(w.cardTypeGrid(), QStringLiteral("会员卡类型"), QStringLiteral("银卡"));
-        QCOMPARE(add->text(), QStringLiteral("保存"));
+        QCOMPARE(add->text(), u"保存"_s);
+        GridRows::select(w.cardTypeGrid(), u"会员卡类型"_s, u"银卡"_s);
+        QCOMPARE(add->text(), u"保存"_s);
         w.pages()->setCurrentIndex(Tjichu_ziliao::Categories);
         w.pages()->setCurrentIndex(Tjichu_ziliao::CardTypes);
-        QCOMPARE(add->text(), QStringLiteral("添加"));
+        QCOMPARE(add->text(), u"添加"_s);
 
         add->click();
-        child<QLineEdit>(&w, QStringLiteral("cardTypeEdit"))->setText(QStringLiteral("钻石卡"));
-        child<QLineEdit>(&w, QStringLiteral("cardRateEdit"))->setText(QStringLiteral("7.5"));
+        child<QLineEdit>(&w, u"cardTypeEdit"_s)->setText(u"钻石卡"_s);
+        child<QLineEdit>(&w, u"cardRateEdit"_s)->setText(u"7.5"_s);
         add->click();
         QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.join(u'|')));
-        QCOMPARE(column(h.db(), QStringLiteral("select 折扣率 from 会员卡类型 where 会员卡类型='钻石卡'")),
-                 QStringList{QStringLiteral("7.5")});
+        QCOMPARE(column(h.db(), u"select 折扣率 from 会员卡类型 where 会员卡类型='钻石卡'"_s),
+                 QStringList{u"7.5"_s});
         // A rate above 10 is refused and the row stays in edit.
         edit->click();
-        child<QLineEdit>(&w, QStringLiteral("cardRateEdit"))->setText(QStringLiteral("12"));
+        child<QLineEdit>(&w, u"cardRateEdit"_s)->setText(u"12"_s);
         add->click();
         QCOMPARE(prompts.messages.size(), 1);
-        QCOMPARE(add->text(), QStringLiteral("保存"));
+        QCOMPARE(add->text(), u"保存"_s);
     }
 
     // Each group's "设置" writes its own sections to sz.ini and AppSettings, nothing else.
@@ -192,39 +188,27 @@ private slots:
         QTest::addColumn<QStringList>("written"); // "section=value"
         QTest::addColumn<QString>("message");
         // Every row also changes a radio of another group, which must not be written.
-        const QString other = QStringLiteral("check:precision2:");
+        const QString other = u"check:precision2:"_s;
         QTest::newRow("房费计算设置")
-            << QStringList{QStringLiteral("check:chargeAuto:"), QStringLiteral("check:startOneDay:"), other}
-            << QStringLiteral("chargeSet")
-            << QStringList{QStringLiteral("房费自动计算=自动计算"), QStringLiteral("起始天数=1")}
-            << QString();
+            << QStringList{u"check:chargeAuto:"_s, u"check:startOneDay:"_s, other} << u"chargeSet"_s
+            << QStringList{u"房费自动计算=自动计算"_s, u"起始天数=1"_s} << QString();
         QTest::newRow("房费自动计算设置")
-            << QStringList{QStringLiteral("text:halfDayHourEdit:13"),
-                           QStringLiteral("text:fullDayHourEdit:19"), other}
-            << QStringLiteral("surchargeSet")
-            << QStringList{QStringLiteral("追加半天时间=13"), QStringLiteral("追加一天时间=19")}
-            << QStringLiteral("保存完毕");
+            << QStringList{u"text:halfDayHourEdit:13"_s, u"text:fullDayHourEdit:19"_s, other}
+            << u"surchargeSet"_s << QStringList{u"追加半天时间=13"_s, u"追加一天时间=19"_s} << u"保存完毕"_s;
         QTest::newRow("计算结果精度")
-            << QStringList{QStringLiteral("check:precision3:"), QStringLiteral("check:processUnit:"),
-                           QStringLiteral("check:chargeAuto:")}
-            << QStringLiteral("precisionSet")
-            << QStringList{QStringLiteral("计算精度=取整加一"), QStringLiteral("计算过程=单价折扣处理")}
-            << QStringLiteral("计算精度设置完毕");
-        QTest::newRow("钟点房设置") << QStringList{QStringLiteral("text:hourlyMinimumEdit:2"),
-                                                   QStringLiteral("text:hourlyToDayEdit:5"), other}
-                                    << QStringLiteral("hourlySet")
-                                    << QStringList{QStringLiteral("钟点房最短时间=2"),
-                                                   QStringLiteral("钟点房几小时转全天房=5")}
-                                    << QStringLiteral("保存完毕");
-        QTest::newRow("脏台设置") << QStringList{QStringLiteral("check:dirtyAuto:"),
-                                                 QStringLiteral("spin:dirtyMinutes:25"), other}
-                                  << QStringLiteral("dirtyOk")
-                                  << QStringList{QStringLiteral("脏台变空闲=自动"),
-                                                 QStringLiteral("脏台变空闲时间=25")}
-                                  << QStringLiteral("设置完毕");
-        QTest::newRow("结账单据样式")
-            << QStringList{QStringLiteral("check:style3:"), other} << QStringLiteral("billStyleSave")
-            << QStringList{QStringLiteral("默认自定义打印报表样式=样式三")} << QString();
+            << QStringList{u"check:precision3:"_s, u"check:processUnit:"_s, u"check:chargeAuto:"_s}
+            << u"precisionSet"_s << QStringList{u"计算精度=取整加一"_s, u"计算过程=单价折扣处理"_s}
+            << u"计算精度设置完毕"_s;
+        QTest::newRow("钟点房设置") << QStringList{u"text:hourlyMinimumEdit:2"_s, u"text:hourlyToDayEdit:5"_s,
+                                                   other}
+                                    << u"hourlySet"_s
+                                    << QStringList{u"钟点房最短时间=2"_s, u"钟点房几小时转全天房=5"_s}
+                                    << u"保存完毕"_s;
+        QTest::newRow("脏台设置") << QStringList{u"check:dirtyAuto:"_s, u"spin:dirtyMinutes:25"_s, other}
+                                  << u"dirtyOk"_s << QStringList{u"脏台变空闲=自动"_s, u"脏台变空闲时间=25"_s}
+                                  << u"设置完毕"_s;
+        QTest::newRow("结账单据样式") << QStringList{u"check:style3:"_s, other} << u"billStyleSave"_s
+                                      << QStringList{u"默认自定义打印报表样式=样式三"_s} << QString();
     }
     void ruleGroups() {
         HOTEL_REQUIRE_ENGINE();
@@ -240,9 +224,9 @@ private slots:
         w.show();
         for (const QString& step : setup) {
             const QStringList p = step.split(u':');
-            if (p[0] == QStringLiteral("check"))
+            if (p[0] == u"check"_s)
                 child<QRadioButton>(&w, p[1])->click();
-            else if (p[0] == QStringLiteral("text"))
+            else if (p[0] == u"text"_s)
                 child<QLineEdit>(&w, p[1])->setText(p[2]);
             else
                 child<QSpinBox>(&w, p[1])->setValue(p[2].toInt());
@@ -265,8 +249,8 @@ private slots:
             else
                 QVERIFY2(stored == IniFile::Default, qPrintable(section + u'=' + stored));
         }
-        QCOMPARE(chargeSpy.count(), button == QStringLiteral("chargeSet") ? 1 : 0);
-        QCOMPARE(dirtySpy.count(), button == QStringLiteral("dirtyOk") ? 1 : 0);
+        QCOMPARE(chargeSpy.count(), button == u"chargeSet"_s ? 1 : 0);
+        QCOMPARE(dirtySpy.count(), button == u"dirtyOk"_s ? 1 : 0);
     }
 
     // Hours are checked before anything is written.
@@ -276,12 +260,12 @@ private slots:
         Prompts prompts;
         Tjichu_ziliao w(h.dm());
         w.show();
-        child<QLineEdit>(&w, QStringLiteral("halfDayHourEdit"))->setText(QStringLiteral("25"));
-        button(&w, QStringLiteral("surchargeSet"))->click();
+        child<QLineEdit>(&w, u"halfDayHourEdit"_s)->setText(u"25"_s);
+        button(&w, u"surchargeSet"_s)->click();
         QCOMPARE(prompts.messages.size(), 1);
-        QVERIFY(prompts.messages.first().contains(QStringLiteral("0到23")));
-        QCOMPARE(szValue(h, QStringLiteral("追加半天时间")), IniFile::Default);
-        QCOMPARE(AppSettings::instance().halfDayHour, QStringLiteral("14"));
+        QVERIFY(prompts.messages.first().contains(u"0到23"_s));
+        QCOMPARE(szValue(h, u"追加半天时间"_s), IniFile::Default);
+        QCOMPARE(AppSettings::instance().halfDayHour, u"14"_s);
     }
 
     // A stored precision word that matches no radio leaves them all clear; "设置" writes only the process.
@@ -289,15 +273,15 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         Prompts prompts;
-        AppSettings::instance().roundingRule = QStringLiteral("四舍六入");
+        AppSettings::instance().roundingRule = u"四舍六入"_s;
         Tjichu_ziliao w(h.dm());
         w.show();
         for (int i = 1; i <= 4; ++i)
-            QVERIFY(!child<QRadioButton>(&w, QStringLiteral("precision%1").arg(i))->isChecked());
-        button(&w, QStringLiteral("precisionSet"))->click();
-        QCOMPARE(szValue(h, QStringLiteral("计算精度")), IniFile::Default);
-        QCOMPARE(szValue(h, QStringLiteral("计算过程")), QStringLiteral("金额折扣处理"));
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("计算精度设置完毕")});
+            QVERIFY(!child<QRadioButton>(&w, u"precision%1"_s.arg(i))->isChecked());
+        button(&w, u"precisionSet"_s)->click();
+        QCOMPARE(szValue(h, u"计算精度"_s), IniFile::Default);
+        QCOMPARE(szValue(h, u"计算过程"_s), u"金额折扣处理"_s);
+        QCOMPARE(prompts.messages, QStringList{u"计算精度设置完毕"_s});
     }
 
     // Hotel texts are saved only after typing; the points rule goes to the table and AppSettings.
@@ -308,22 +292,22 @@ private slots:
         Tjichu_ziliao w(h.dm());
         w.show();
         w.pages()->setCurrentIndex(Tjichu_ziliao::Other);
-        auto* set = button(&w, QStringLiteral("hotelInfoSet"));
+        auto* set = button(&w, u"hotelInfoSet"_s);
         set->click();
         QVERIFY(prompts.messages.isEmpty());
-        auto* name = child<QLineEdit>(&w, QStringLiteral("hotelNameEdit"));
+        auto* name = child<QLineEdit>(&w, u"hotelNameEdit"_s);
         name->setFocus();
-        QTest::keyClicks(name, QStringLiteral("Hotel A"));
-        child<QLineEdit>(&w, QStringLiteral("footnote1Edit"))->setText(QStringLiteral("电话 12345"));
+        QTest::keyClicks(name, u"Hotel A"_s);
+        child<QLineEdit>(&w, u"footnote1Edit"_s)->setText(u"电话 12345"_s);
         set->click();
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("信息保存完毕")});
-        QCOMPARE(h.scalar(QStringLiteral("select 酒店名称 from 酒店设置")), QStringLiteral("Hotel A"));
-        QCOMPARE(AppSettings::instance().hotelPhone, QStringLiteral("电话 12345"));
+        QCOMPARE(prompts.messages, QStringList{u"信息保存完毕"_s});
+        QCOMPARE(h.scalar(u"select 酒店名称 from 酒店设置"_s), u"Hotel A"_s);
+        QCOMPARE(AppSettings::instance().hotelPhone, u"电话 12345"_s);
 
-        child<QCheckBox>(&w, QStringLiteral("pointsRoomOnly"))->setChecked(true);
-        button(&w, QStringLiteral("pointsSet"))->click();
-        QCOMPARE(h.scalar(QStringLiteral("select 只有房费计入积分 from 酒店设置")), QStringLiteral("是"));
-        QCOMPARE(AppSettings::instance().onlyRoomChargesEarnPoints, QStringLiteral("是"));
+        child<QCheckBox>(&w, u"pointsRoomOnly"_s)->setChecked(true);
+        button(&w, u"pointsSet"_s)->click();
+        QCOMPARE(h.scalar(u"select 只有房费计入积分 from 酒店设置"_s), u"是"_s);
+        QCOMPARE(AppSettings::instance().onlyRoomChargesEarnPoints, u"是"_s);
         QCOMPARE(prompts.messages.size(), 1);
     }
 
@@ -334,14 +318,13 @@ private slots:
         Tjichu_ziliao w(h.dm());
         w.show();
         w.pages()->setCurrentIndex(Tjichu_ziliao::DoorLock);
-        auto* id = child<QLineEdit>(&w, QStringLiteral("lockIdEdit"));
+        auto* id = child<QLineEdit>(&w, u"lockIdEdit"_s);
         id->setFocus();
-        QTest::keyClicks(id, QStringLiteral("H01"));
-        child<QComboBox>(&w, QStringLiteral("lockPortBox"))->setCurrentText(QStringLiteral("COM3"));
-        button(&w, QStringLiteral("doorLockSave"))->click();
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("修改完毕")});
-        QCOMPARE(h.scalar(QStringLiteral("select 酒店标识||'/'||通讯端口 from 门锁设置")),
-                 QStringLiteral("H01/COM3"));
+        QTest::keyClicks(id, u"H01"_s);
+        child<QComboBox>(&w, u"lockPortBox"_s)->setCurrentText(u"COM3"_s);
+        button(&w, u"doorLockSave"_s)->click();
+        QCOMPARE(prompts.messages, QStringList{u"修改完毕"_s});
+        QCOMPARE(h.scalar(u"select 酒店标识||'/'||通讯端口 from 门锁设置"_s), u"H01/COM3"_s);
     }
 
     // Each printing button opens the designer on its template; the bill button on the chosen style's.
@@ -349,14 +332,10 @@ private slots:
         QTest::addColumn<QString>("buttonName");
         QTest::addColumn<QString>("style");
         QTest::addColumn<QString>("file");
-        QTest::newRow("bill style three")
-            << QStringLiteral("billDesign") << QStringLiteral("style3") << QStringLiteral("结帐报表3.html");
-        QTest::newRow("check-in receipt")
-            << QStringLiteral("checkInDesign") << QString() << QStringLiteral("客房开单小票.html");
-        QTest::newRow("shift record")
-            << QStringLiteral("shiftDesign") << QString() << QStringLiteral("交接班记录.html");
-        QTest::newRow("shift items") << QStringLiteral("shiftItemsDesign") << QString()
-                                     << QStringLiteral("交班未结账菜品.html");
+        QTest::newRow("bill style three") << u"billDesign"_s << u"style3"_s << u"结帐报表3.html"_s;
+        QTest::newRow("check-in receipt") << u"checkInDesign"_s << QString() << u"客房开单小票.html"_s;
+        QTest::newRow("shift record") << u"shiftDesign"_s << QString() << u"交接班记录.html"_s;
+        QTest::newRow("shift items") << u"shiftItemsDesign"_s << QString() << u"交班未结账菜品.html"_s;
     }
     void printingPageButtons() {
         HOTEL_REQUIRE_ENGINE();
@@ -385,25 +364,18 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QStringList>("rooms");
         QTest::addColumn<QString>("message");
-        QTest::newRow("B8 to B11") << QStringLiteral("8") << QStringLiteral("11") << QStringLiteral("B")
-                                   << QStringLiteral("标准间")
-                                   << QStringList{QStringLiteral("101"), QStringLiteral("B10"),
-                                                  QStringLiteral("B11"), QStringLiteral("B8"),
-                                                  QStringLiteral("B9")}
-                                   << QStringLiteral("添加成功！！");
+        QTest::newRow("B8 to B11") << u"8"_s << u"11"_s << u"B"_s << u"标准间"_s
+                                   << QStringList{u"101"_s, u"B10"_s, u"B11"_s, u"B8"_s, u"B9"_s}
+                                   << u"添加成功！！"_s;
         QTest::newRow("to below from")
-            << QStringLiteral("5") << QStringLiteral("3") << QString() << QStringLiteral("标准间")
-            << QStringList{QStringLiteral("101")} << QStringLiteral("添加成功！！");
-        QTest::newRow("empty range") << QString() << QStringLiteral("3") << QString()
-                                     << QStringLiteral("标准间") << QStringList{QStringLiteral("101")}
-                                     << QStringLiteral("手牌范围填写错误！！");
-        QTest::newRow("no type") << QStringLiteral("1") << QStringLiteral("3") << QString() << QString()
-                                 << QStringList{QStringLiteral("101")}
-                                 << QStringLiteral("包房类型填写错误！！");
+            << u"5"_s << u"3"_s << QString() << u"标准间"_s << QStringList{u"101"_s} << u"添加成功！！"_s;
+        QTest::newRow("empty range") << QString() << u"3"_s << QString() << u"标准间"_s
+                                     << QStringList{u"101"_s} << u"手牌范围填写错误！！"_s;
+        QTest::newRow("no type") << u"1"_s << u"3"_s << QString() << QString() << QStringList{u"101"_s}
+                                 << u"包房类型填写错误！！"_s;
         QTest::newRow("existing room stops the whole batch")
-            << QStringLiteral("100") << QStringLiteral("102") << QString() << QStringLiteral("标准间")
-            << QStringList{QStringLiteral("101")}
-            << QStringLiteral("房间 101 已经存在，没有增加任何房间！！");
+            << u"100"_s << u"102"_s << QString() << u"标准间"_s << QStringList{u"101"_s}
+            << u"房间 101 已经存在，没有增加任何房间！！"_s;
     }
     void batchCreation() {
         HOTEL_REQUIRE_ENGINE();
@@ -415,24 +387,23 @@ private slots:
         QFETCH(QString, message);
         TestHotel h;
         Prompts prompts;
-        addRoomType(h, QStringLiteral("标准间"));
-        BaseDataService(h.db(), AppSettings::instance())
-            .addRoom(QStringLiteral("101"), QStringLiteral("标准间"));
+        addRoomType(h, u"标准间"_s);
+        BaseDataService(h.db(), AppSettings::instance()).addRoom(u"101"_s, u"标准间"_s);
         QSignalSpy roomsSpy(&HotelEvents::instance(), &HotelEvents::roomsChanged);
         Tjichu_ziliao w(h.dm());
         w.show();
         w.pages()->setCurrentIndex(Tjichu_ziliao::Rooms);
-        button(&w, QStringLiteral("roomBatch"))->click();
+        button(&w, u"roomBatch"_s)->click();
         Tshoupai_piliang* d = w.batchDialog();
         QVERIFY(d->isVisible());
         d->fromEdit()->setText(from);
         d->toEdit()->setText(to);
         d->prefixEdit()->setText(prefix);
         d->typeBox()->setCurrentIndex(d->typeBox()->findText(type));
-        button(d, QStringLiteral("okButton"))->click();
+        button(d, u"okButton"_s)->click();
         QCOMPARE(prompts.messages, QStringList{message});
-        QCOMPARE(column(h.db(), QStringLiteral("select 手牌号 from 酒店手牌表 order by 手牌号")), rooms);
-        const bool ok = message == QStringLiteral("添加成功！！");
+        QCOMPARE(column(h.db(), u"select 手牌号 from 酒店手牌表 order by 手牌号"_s), rooms);
+        const bool ok = message == u"添加成功！！"_s;
         QCOMPARE(d->isVisible(), !ok);
         QCOMPARE(roomsSpy.count(), ok ? 1 : 0);
         QCOMPARE(w.roomGrid()->model()->rowCount(), rooms.size());
@@ -443,48 +414,44 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         Prompts prompts;
-        addRoomType(h, QStringLiteral("标准间"));
-        addRoomType(h, QStringLiteral("大床房"));
+        addRoomType(h, u"标准间"_s);
+        addRoomType(h, u"大床房"_s);
         BaseDataService svc(h.db(), AppSettings::instance());
-        svc.createRoomBatch(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("A"),
-                            QStringLiteral("标准间"));
-        SqlQuery(h.db(),
-                 QStringLiteral("insert into 店内消费记录 (手牌号,主牌,消费项目) values ('A1','A1','房费')"))
+        svc.createRoomBatch(u"1"_s, u"2"_s, u"A"_s, u"标准间"_s);
+        SqlQuery(h.db(), u"insert into 店内消费记录 (手牌号,主牌,消费项目) values ('A1','A1','房费')"_s)
             .exec();
         QSignalSpy roomsSpy(&HotelEvents::instance(), &HotelEvents::roomsChanged);
         Tjichu_ziliao w(h.dm());
         w.show();
         w.pages()->setCurrentIndex(Tjichu_ziliao::Rooms);
 
-        QVERIFY(GridRows::select(w.roomGrid(), QStringLiteral("手牌号"), QStringLiteral("A1")));
-        button(&w, QStringLiteral("roomEdit"))->click();
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("此房间正在消费，不能修改")});
+        QVERIFY(GridRows::select(w.roomGrid(), u"手牌号"_s, u"A1"_s));
+        button(&w, u"roomEdit"_s)->click();
+        QCOMPARE(prompts.messages, QStringList{u"此房间正在消费，不能修改"_s});
         QVERIFY(!w.roomDialog()->isVisible());
-        button(&w, QStringLiteral("roomDelete"))->click();
-        QCOMPARE(prompts.messages.last(), QStringLiteral("此房间正在消费，不能删除"));
-        QCOMPARE(prompts.messages.at(1), QStringLiteral("是否删除选中文档?"));
-        QCOMPARE(column(h.db(), QStringLiteral("select 手牌号 from 酒店手牌表 order by 手牌号")),
-                 (QStringList{QStringLiteral("A1"), QStringLiteral("A2")}));
+        button(&w, u"roomDelete"_s)->click();
+        QCOMPARE(prompts.messages.last(), u"此房间正在消费，不能删除"_s);
+        QCOMPARE(prompts.messages.at(1), u"是否删除选中文档?"_s);
+        QCOMPARE(column(h.db(), u"select 手牌号 from 酒店手牌表 order by 手牌号"_s),
+                 (QStringList{u"A1"_s, u"A2"_s}));
         QCOMPARE(roomsSpy.count(), 0);
 
         // A2 has no lines: the dialog changes it, then it can be deleted.
         prompts.messages.clear();
-        QVERIFY(GridRows::select(w.roomGrid(), QStringLiteral("手牌号"), QStringLiteral("A2")));
-        button(&w, QStringLiteral("roomEdit"))->click();
+        QVERIFY(GridRows::select(w.roomGrid(), u"手牌号"_s, u"A2"_s));
+        button(&w, u"roomEdit"_s)->click();
         QVERIFY(w.roomDialog()->isVisible());
-        QCOMPARE(w.roomDialog()->roomEdit()->text(), QStringLiteral("A2"));
-        QCOMPARE(w.roomDialog()->typeBox()->currentText(), QStringLiteral("标准间"));
-        w.roomDialog()->roomEdit()->setText(QStringLiteral("A3"));
-        w.roomDialog()->typeBox()->setCurrentText(QStringLiteral("大床房"));
-        button(w.roomDialog(), QStringLiteral("okButton"))->click();
+        QCOMPARE(w.roomDialog()->roomEdit()->text(), u"A2"_s);
+        QCOMPARE(w.roomDialog()->typeBox()->currentText(), u"标准间"_s);
+        w.roomDialog()->roomEdit()->setText(u"A3"_s);
+        w.roomDialog()->typeBox()->setCurrentText(u"大床房"_s);
+        button(w.roomDialog(), u"okButton"_s)->click();
         QVERIFY(prompts.messages.isEmpty());
-        QCOMPARE(h.scalar(QStringLiteral("select 包房类型 from 酒店手牌表 where 手牌号='A3'")),
-                 QStringLiteral("大床房"));
+        QCOMPARE(h.scalar(u"select 包房类型 from 酒店手牌表 where 手牌号='A3'"_s), u"大床房"_s);
         QCOMPARE(roomsSpy.count(), 1);
-        QCOMPARE(GridRows::current(w.roomGrid(), QStringLiteral("手牌号")), QStringLiteral("A3"));
-        button(&w, QStringLiteral("roomDelete"))->click();
-        QCOMPARE(column(h.db(), QStringLiteral("select 手牌号 from 酒店手牌表")),
-                 QStringList{QStringLiteral("A1")});
+        QCOMPARE(GridRows::current(w.roomGrid(), u"手牌号"_s), u"A3"_s);
+        button(&w, u"roomDelete"_s)->click();
+        QCOMPARE(column(h.db(), u"select 手牌号 from 酒店手牌表"_s), QStringList{u"A1"_s});
         QCOMPARE(roomsSpy.count(), 2);
     }
 
@@ -493,9 +460,9 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         Prompts prompts;
-        AppSettings::instance().defaultWarehouse = QStringLiteral("吧台库房");
+        AppSettings::instance().defaultWarehouse = u"吧台库房"_s;
         BaseDataService(h.db(), AppSettings::instance())
-            .saveCategory(QString(), QStringLiteral("饮料"), QStringLiteral("不需要"), QStringLiteral("是"));
+            .saveCategory(QString(), u"饮料"_s, u"不需要"_s, u"是"_s);
         Tjichu_ziliao w(h.dm());
         w.show();
         w.pages()->setCurrentIndex(Tjichu_ziliao::Items);
@@ -504,52 +471,49 @@ private slots:
             auto* dlg = qobject_cast<TFshangpin_add2*>(d);
             if (!dlg)
                 return int(QDialog::Rejected);
-            dlg->categoryBox()->setCurrentText(QStringLiteral("饮料"));
-            dlg->nameEdit()->setText(QStringLiteral("可乐 500ml"));
+            dlg->categoryBox()->setCurrentText(u"饮料"_s);
+            dlg->nameEdit()->setText(u"可乐 500ml"_s);
             pinyinSeen << dlg->pinyinEdit()->text();
-            dlg->codeEdit()->setText(QStringLiteral("1001"));
+            dlg->codeEdit()->setText(u"1001"_s);
             pinyinSeen << dlg->pinyinEdit()->text();
-            dlg->priceEdit()->setText(QStringLiteral("5"));
-            dlg->costEdit()->setText(QStringLiteral("2.5"));
+            dlg->priceEdit()->setText(u"5"_s);
+            dlg->costEdit()->setText(u"2.5"_s);
             dlg->stockBox()->setChecked(true);
             dlg->saveClick();
             return dlg->result();
         });
-        button(&w, QStringLiteral("itemAdd"))->click();
+        button(&w, u"itemAdd"_s)->click();
         QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.join(u'|')));
-        QCOMPARE(pinyinSeen, (QStringList{QStringLiteral("kl500ml"), QStringLiteral("kl500ml")}));
-        QCOMPARE(h.scalar(QStringLiteral("select 项目拼音 from 酒店服务项目")), QStringLiteral("kl500ml"));
-        QCOMPARE(h.scalar(QStringLiteral("select 参与库存计算 from 酒店服务项目")), QStringLiteral("是"));
-        QCOMPARE(h.scalar(QStringLiteral("select 库房名称 from 库存总表 where 项目名称='可乐 500ml'")),
-                 QStringLiteral("吧台库房"));
-        SqlQuery q(h.db(), QStringLiteral("select 单位成本,当前库存,库存总额 from 库存总表"));
+        QCOMPARE(pinyinSeen, (QStringList{u"kl500ml"_s, u"kl500ml"_s}));
+        QCOMPARE(h.scalar(u"select 项目拼音 from 酒店服务项目"_s), u"kl500ml"_s);
+        QCOMPARE(h.scalar(u"select 参与库存计算 from 酒店服务项目"_s), u"是"_s);
+        QCOMPARE(h.scalar(u"select 库房名称 from 库存总表 where 项目名称='可乐 500ml'"_s), u"吧台库房"_s);
+        SqlQuery q(h.db(), u"select 单位成本,当前库存,库存总额 from 库存总表"_s);
         q.exec();
         QVERIFY(q.next());
         QCOMPARE(q.money(0).toString() + u' ' + q.money(1).toString() + u' ' + q.money(2).toString(),
-                 QStringLiteral("2.5 0 0"));
+                 u"2.5 0 0"_s);
         QCOMPARE(w.itemGrid()->model()->rowCount(), 1);
 
         // Editing the item never touches its stock row.
-        h.db().exec(QStringLiteral("update 库存总表 set 当前库存=70000"));
+        h.db().exec(u"update 库存总表 set 当前库存=70000"_s);
         QStringList seen;
         Prompt::setModalHandler([&](QDialog* d) {
             auto* dlg = qobject_cast<TFshangpin_add2*>(d);
-            seen << (dlg->isNew() ? QStringLiteral("new") : QStringLiteral("edit"))
-                 << dlg->pinyinEdit()->text()
-                 << (dlg->stockBox()->isChecked() ? QStringLiteral("stock") : QStringLiteral("-"));
-            dlg->nameEdit()->setText(QStringLiteral("标准间"));
+            seen << (dlg->isNew() ? u"new"_s : u"edit"_s) << dlg->pinyinEdit()->text()
+                 << (dlg->stockBox()->isChecked() ? u"stock"_s : u"-"_s);
+            dlg->nameEdit()->setText(u"标准间"_s);
             seen << dlg->pinyinEdit()->text();
-            dlg->nameEdit()->setText(QStringLiteral("可乐"));
-            dlg->costEdit()->setText(QStringLiteral("3"));
+            dlg->nameEdit()->setText(u"可乐"_s);
+            dlg->costEdit()->setText(u"3"_s);
             dlg->saveClick();
             return dlg->result();
         });
-        button(&w, QStringLiteral("itemEdit"))->click();
-        QCOMPARE(seen, (QStringList{QStringLiteral("edit"), QStringLiteral("kl500ml"),
-                                    QStringLiteral("stock"), QStringLiteral("bzj")}));
-        QCOMPARE(h.scalar(QStringLiteral("select 项目拼音 from 酒店服务项目")), QStringLiteral("kl"));
-        QCOMPARE(h.scalar(QStringLiteral("select count(*) from 库存总表")), QStringLiteral("1"));
-        QCOMPARE(h.scalar(QStringLiteral("select 当前库存 from 库存总表")), QStringLiteral("70000"));
+        button(&w, u"itemEdit"_s)->click();
+        QCOMPARE(seen, (QStringList{u"edit"_s, u"kl500ml"_s, u"stock"_s, u"bzj"_s}));
+        QCOMPARE(h.scalar(u"select 项目拼音 from 酒店服务项目"_s), u"kl"_s);
+        QCOMPARE(h.scalar(u"select count(*) from 库存总表"_s), u"1"_s);
+        QCOMPARE(h.scalar(u"select 当前库存 from 库存总表"_s), u"70000"_s);
     }
 
     // The waiter list: search by part of the name, add with the toggle, delete with its own question.
@@ -558,46 +522,45 @@ private slots:
         TestHotel h;
         Prompts prompts;
         for (const char16_t* n : {u"王芳", u"李四", u"小王"})
-            SqlQuery(h.db(), QStringLiteral("insert into 服务员列表 (姓名,性别) values (:姓名,'女')"))
-                .bind(QStringLiteral("姓名"), QString::fromUtf16(n))
+            SqlQuery(h.db(), u"insert into 服务员列表 (姓名,性别) values (:姓名,'女')"_s)
+                .bind(u"姓名"_s, QString::fromUtf16(n))
                 .exec();
-        h.db().exec(QStringLiteral("insert into 技师提成设置 (技师称号) values ('高级技师')"));
+        h.db().exec(u"insert into 技师提成设置 (技师称号) values ('高级技师')"_s);
         Tfuwuyuan_list w(h.dm());
         w.show();
         QCOMPARE(w.grid()->model()->rowCount(), 3);
-        child<QLineEdit>(&w, QStringLiteral("searchEdit"))->setText(QStringLiteral("王"));
-        button(&w, QStringLiteral("searchButton"))->click();
+        child<QLineEdit>(&w, u"searchEdit"_s)->setText(u"王"_s);
+        button(&w, u"searchButton"_s)->click();
         QStringList found;
         for (int r = 0; r < w.grid()->model()->rowCount(); ++r)
-            found << w.grid()->model()->text(r, QStringLiteral("姓名"));
+            found << w.grid()->model()->text(r, u"姓名"_s);
         found.sort();
-        QCOMPARE(found, (QStringList{QStringLiteral("小王"), QStringLiteral("王芳")}));
+        QCOMPARE(found, (QStringList{u"小王"_s, u"王芳"_s}));
 
-        auto* add = button(&w, QStringLiteral("Button1"));
-        auto* del = button(&w, QStringLiteral("Button3"));
+        auto* add = button(&w, u"Button1"_s);
+        auto* del = button(&w, u"Button3"_s);
         add->click();
-        QCOMPARE(add->text(), QStringLiteral("保存"));
+        QCOMPARE(add->text(), u"保存"_s);
         QVERIFY(!del->isEnabled());
-        child<QLineEdit>(&w, QStringLiteral("nameEdit"))->setText(QStringLiteral("王五"));
-        child<QComboBox>(&w, QStringLiteral("titleBox"))->setCurrentText(QStringLiteral("高级技师"));
+        child<QLineEdit>(&w, u"nameEdit"_s)->setText(u"王五"_s);
+        child<QComboBox>(&w, u"titleBox"_s)->setCurrentText(u"高级技师"_s);
         add->click();
         QVERIFY2(prompts.messages.isEmpty(), qPrintable(prompts.messages.join(u'|')));
-        QCOMPARE(h.scalar(QStringLiteral("select 职称 from 服务员列表 where 姓名='王五'")),
-                 QStringLiteral("高级技师"));
-        QCOMPARE(GridRows::current(w.grid(), QStringLiteral("姓名")), QStringLiteral("王五"));
+        QCOMPARE(h.scalar(u"select 职称 from 服务员列表 where 姓名='王五'"_s), u"高级技师"_s);
+        QCOMPARE(GridRows::current(w.grid(), u"姓名"_s), u"王五"_s);
 
         // Moving to another row restores the browse captions.
-        auto* name = child<QLineEdit>(&w, QStringLiteral("nameEdit"));
+        auto* name = child<QLineEdit>(&w, u"nameEdit"_s);
         name->setFocus();
-        QTest::keyClicks(name, QStringLiteral("x"));
-        QCOMPARE(add->text(), QStringLiteral("保存"));
-        GridRows::select(w.grid(), QStringLiteral("姓名"), QStringLiteral("王芳"));
-        QCOMPARE(add->text(), QStringLiteral("添加"));
-        QCOMPARE(name->text(), QStringLiteral("王芳"));
+        QTest::keyClicks(name, u"x"_s);
+        QCOMPARE(add->text(), u"保存"_s);
+        GridRows::select(w.grid(), u"姓名"_s, u"王芳"_s);
+        QCOMPARE(add->text(), u"添加"_s);
+        QCOMPARE(name->text(), u"王芳"_s);
 
         del->click();
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("是否删除选中服务员?")});
-        QCOMPARE(h.scalar(QStringLiteral("select count(*) from 服务员列表")), QStringLiteral("3"));
+        QCOMPARE(prompts.messages, QStringList{u"是否删除选中服务员?"_s});
+        QCOMPARE(h.scalar(u"select count(*) from 服务员列表"_s), u"3"_s);
     }
 };
 

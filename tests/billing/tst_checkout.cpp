@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace SettlementData;
 
 class TestCheckout : public QObject {
@@ -21,38 +23,32 @@ class TestCheckout : public QObject {
     AppSettings s;
 
     CheckoutService svc() const {
-        return CheckoutService(h->db(), s, Clock::instance(),
-                               QDir(h->home()).filePath(QStringLiteral("bug.txt")));
+        return CheckoutService(h->db(), s, Clock::instance(), QDir(h->home()).filePath(u"bug.txt"_s));
     }
     // The worked example: 房费 2 × 168 (discountable), a drink of 20 (not), deposit 200.
-    void example(const QString& cardNo = QStringLiteral("8888"), const QString& rate = QStringLiteral("8"),
-                 const QString& balance = QStringLiteral("0")) {
-        room(h->db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("200"), cardNo);
-        line(h->db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("房费"),
-             QStringLiteral("168"), QStringLiteral("2"));
-        line(h->db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("啤酒"),
-             QStringLiteral("20"), QStringLiteral("1"), QStringLiteral("否"));
+    void example(const QString& cardNo = u"8888"_s, const QString& rate = u"8"_s,
+                 const QString& balance = u"0"_s) {
+        room(h->db(), u"101"_s, u"101"_s, u"200"_s, cardNo);
+        line(h->db(), u"101"_s, u"101"_s, u"房费"_s, u"168"_s, u"2"_s);
+        line(h->db(), u"101"_s, u"101"_s, u"啤酒"_s, u"20"_s, u"1"_s, u"否"_s);
         if (!cardNo.isEmpty())
             card(h->db(), cardNo, rate, balance);
     }
-    CheckoutService::Options member(const QString& room = QStringLiteral("101"),
-                                    const QString& cardNo = QStringLiteral("8888")) {
+    CheckoutService::Options member(const QString& room = u"101"_s, const QString& cardNo = u"8888"_s) {
         CheckoutService::Options o;
         o.room = room;
         o.memberMode = true;
         o.cardNo = cardNo;
         return o;
     }
-    int count(const QString& table) const {
-        return h->scalar(QStringLiteral("select count(*) from ") + table).toInt();
-    }
+    int count(const QString& table) const { return h->scalar(u"select count(*) from "_s + table).toInt(); }
 
 private slots:
     void init() {
         HOTEL_REQUIRE_ENGINE();
         h = std::make_unique<TestHotel>();
         s = AppSettings();
-        s.operatorName = QStringLiteral("admin");
+        s.operatorName = u"admin"_s;
         Clock::instance().fix(QDateTime(QDate(2026, 3, 15), QTime(11, 30)));
     }
     void cleanup() { h.reset(); }
@@ -131,25 +127,21 @@ private slots:
         o.writeOff = writeOff;
         o.paid = paid;
         const CheckoutService::Quote q = svc().quote(o);
-        QCOMPARE(q.consumption, m(QStringLiteral("356")));
+        QCOMPARE(q.consumption, m(u"356"_s));
         QTEST(q.discount.toString(), "discount");
         QTEST(q.amountDue.toString(), "due");
-        QCOMPARE(q.deposit, m(QStringLiteral("200")));
+        QCOMPARE(q.deposit, m(u"200"_s));
         QTEST(q.netDue.toString(), "net");
         QTEST(q.change.toString(), "change");
         QCOMPARE(q.mode, CheckoutService::PayMode::Cash);
-        QCOMPARE(q.rate, withCard ? QStringLiteral("8") : QStringLiteral("10"));
+        QCOMPARE(q.rate, withCard ? u"8"_s : u"10"_s);
 
         // The bill written carries the same figures.
         const CheckoutService::Result r = svc().settle(o);
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 应收 from 消费主表 where 流水号=:k"), r.billNo),
-                 q.amountDue);
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 优惠 from 消费主表 where 流水号=:k"), r.billNo),
-                 q.discount);
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 找零 from 消费主表 where 流水号=:k"), r.billNo),
-                 q.change);
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 收现金 from 消费主表 where 流水号=:k"), r.billNo),
-                 m(paid));
+        QCOMPARE(moneyOf(h->db(), u"select 应收 from 消费主表 where 流水号=:k"_s, r.billNo), q.amountDue);
+        QCOMPARE(moneyOf(h->db(), u"select 优惠 from 消费主表 where 流水号=:k"_s, r.billNo), q.discount);
+        QCOMPARE(moneyOf(h->db(), u"select 找零 from 消费主表 where 流水号=:k"_s, r.billNo), q.change);
+        QCOMPARE(moneyOf(h->db(), u"select 收现金 from 消费主表 where 流水号=:k"_s, r.billNo), m(paid));
     }
 
     void points_data() {
@@ -163,26 +155,19 @@ private slots:
     void points() {
         QFETCH(QString, onlyRoom);
         s.onlyRoomChargesEarnPoints = onlyRoom;
-        room(h->db(), QStringLiteral("201"), QStringLiteral("201"), QStringLiteral("0"),
-             QStringLiteral("77"));
-        line(h->db(), QStringLiteral("201"), QStringLiteral("201"), QStringLiteral("房费"),
-             QStringLiteral("200"), QStringLiteral("1"), QStringLiteral("否"));
-        line(h->db(), QStringLiteral("201"), QStringLiteral("201"), QStringLiteral("洗衣"),
-             QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("否"));
-        card(h->db(), QStringLiteral("77"), QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("5"));
-        CheckoutService::Options o = member(QStringLiteral("201"), QStringLiteral("77"));
-        o.paid = QStringLiteral("300");
+        room(h->db(), u"201"_s, u"201"_s, u"0"_s, u"77"_s);
+        line(h->db(), u"201"_s, u"201"_s, u"房费"_s, u"200"_s, u"1"_s, u"否"_s);
+        line(h->db(), u"201"_s, u"201"_s, u"洗衣"_s, u"100"_s, u"1"_s, u"否"_s);
+        card(h->db(), u"77"_s, u"8"_s, u"0"_s, u"5"_s);
+        CheckoutService::Options o = member(u"201"_s, u"77"_s);
+        o.paid = u"300"_s;
         const CheckoutService::Result r = svc().settle(o);
-        QCOMPARE(r.quote.amountDue, m(QStringLiteral("300")));
+        QCOMPARE(r.quote.amountDue, m(u"300"_s));
         QFETCH(QString, points);
-        QCOMPARE(r.pointsAfter, m(points) + m(QStringLiteral("5")));
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 当前积分 from 会员卡表 where 卡号=:k"),
-                         QStringLiteral("77")),
-                 r.pointsAfter);
-        QCOMPARE(value(h->db(), QStringLiteral("select 最后消费时间 from 会员卡表 where 卡号=:k"),
-                       QStringLiteral("77"))
-                     .left(10),
-                 QStringLiteral("2026-03-15"));
+        QCOMPARE(r.pointsAfter, m(points) + m(u"5"_s));
+        QCOMPARE(moneyOf(h->db(), u"select 当前积分 from 会员卡表 where 卡号=:k"_s, u"77"_s), r.pointsAfter);
+        QCOMPARE(value(h->db(), u"select 最后消费时间 from 会员卡表 where 卡号=:k"_s, u"77"_s).left(10),
+                 u"2026-03-15"_s);
     }
 
     void cashSettlementOfAGroup_data() {
@@ -191,80 +176,63 @@ private slots:
         QTest::newRow("other room") << "302";
     }
     void cashSettlementOfAGroup() {
-        room(h->db(), QStringLiteral("301"), QStringLiteral("301"), QStringLiteral("100"));
-        room(h->db(), QStringLiteral("302"), QStringLiteral("301"), QStringLiteral("50"));
-        room(h->db(), QStringLiteral("303"), QStringLiteral("303"));
-        line(h->db(), QStringLiteral("301"), QStringLiteral("301"), QStringLiteral("房费"),
-             QStringLiteral("168"), QStringLiteral("1"));
-        line(h->db(), QStringLiteral("302"), QStringLiteral("301"), QStringLiteral("房费"),
-             QStringLiteral("168"), QStringLiteral("1"));
-        line(h->db(), QStringLiteral("302"), QStringLiteral("301"), QStringLiteral("可乐"),
-             QStringLiteral("5"), QStringLiteral("3"));
-        line(h->db(), QStringLiteral("303"), QStringLiteral("303"), QStringLiteral("房费"),
-             QStringLiteral("168"), QStringLiteral("1"));
+        room(h->db(), u"301"_s, u"301"_s, u"100"_s);
+        room(h->db(), u"302"_s, u"301"_s, u"50"_s);
+        room(h->db(), u"303"_s, u"303"_s);
+        line(h->db(), u"301"_s, u"301"_s, u"房费"_s, u"168"_s, u"1"_s);
+        line(h->db(), u"302"_s, u"301"_s, u"房费"_s, u"168"_s, u"1"_s);
+        line(h->db(), u"302"_s, u"301"_s, u"可乐"_s, u"5"_s, u"3"_s);
+        line(h->db(), u"303"_s, u"303"_s, u"房费"_s, u"168"_s, u"1"_s);
         QFETCH(QString, from);
         CheckoutService::Options o;
         o.room = from;
-        o.paid = QStringLiteral("300");
+        o.paid = u"300"_s;
         const CheckoutService::Result r = svc().settle(o);
-        QCOMPARE(r.billNo, QStringLiteral("202603150001"));
+        QCOMPARE(r.billNo, u"202603150001"_s);
         QCOMPARE(r.totalNo, 1);
-        QCOMPARE(r.type, QStringLiteral("现金"));
-        QCOMPARE(r.rooms, QStringList({QStringLiteral("301"), QStringLiteral("302")}));
-        QCOMPARE(count(QStringLiteral("消费主表")), 1);
+        QCOMPARE(r.type, u"现金"_s);
+        QCOMPARE(r.rooms, QStringList({u"301"_s, u"302"_s}));
+        QCOMPARE(count(u"消费主表"_s), 1);
         QCOMPARE(value(h->db(),
-                       QStringLiteral(
-                           "select count(*) from 消费详细 where 流水号=:k and 总流水号=1 and 交班完毕='否'"),
+                       u"select count(*) from 消费详细 where 流水号=:k and 总流水号=1 and 交班完毕='否'"_s,
                        r.billNo),
-                 QStringLiteral("3"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 手牌号 from 消费主表 where 流水号=:k"), r.billNo),
-                 from);
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 现金收取 from 消费主表 where 流水号=:k"), r.billNo),
-                 m(QStringLiteral("351")));
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 找零 from 消费主表 where 流水号=:k"), r.billNo),
-                 m(QStringLiteral("99")));
-        QCOMPARE(value(h->db(), QStringLiteral("select 会员卡收取 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("<null>"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 挂单年份 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("<null>"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 月份 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("3"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 交班完毕 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("否"));
-        for (const QString& rm : {QStringLiteral("301"), QStringLiteral("302")}) {
-            QCOMPARE(value(h->db(), QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:k"), rm),
-                     QStringLiteral("脏台"));
-            QCOMPARE(value(h->db(), QStringLiteral("select 主牌 from 酒店手牌表 where 手牌号=:k"), rm),
-                     QString());
-            QCOMPARE(value(h->db(), QStringLiteral("select 结账时间 from 酒店手牌表 where 手牌号=:k"), rm),
-                     QStringLiteral("2026-03-15 11:30:00"));
-            QCOMPARE(moneyOf(h->db(), QStringLiteral("select 押金 from 酒店手牌表 where 手牌号=:k"), rm),
-                     Money());
+                 u"3"_s);
+        QCOMPARE(value(h->db(), u"select 手牌号 from 消费主表 where 流水号=:k"_s, r.billNo), from);
+        QCOMPARE(moneyOf(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo), m(u"351"_s));
+        QCOMPARE(moneyOf(h->db(), u"select 找零 from 消费主表 where 流水号=:k"_s, r.billNo), m(u"99"_s));
+        QCOMPARE(value(h->db(), u"select 会员卡收取 from 消费主表 where 流水号=:k"_s, r.billNo), u"<null>"_s);
+        QCOMPARE(value(h->db(), u"select 挂单年份 from 消费主表 where 流水号=:k"_s, r.billNo), u"<null>"_s);
+        QCOMPARE(value(h->db(), u"select 月份 from 消费主表 where 流水号=:k"_s, r.billNo), u"3"_s);
+        QCOMPARE(value(h->db(), u"select 交班完毕 from 消费主表 where 流水号=:k"_s, r.billNo), u"否"_s);
+        for (const QString& rm : {u"301"_s, u"302"_s}) {
+            QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, rm), u"脏台"_s);
+            QCOMPARE(value(h->db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, rm), QString());
+            QCOMPARE(value(h->db(), u"select 结账时间 from 酒店手牌表 where 手牌号=:k"_s, rm),
+                     u"2026-03-15 11:30:00"_s);
+            QCOMPARE(moneyOf(h->db(), u"select 押金 from 酒店手牌表 where 手牌号=:k"_s, rm), Money());
         }
         // The other group stays as it was.
-        QCOMPARE(value(h->db(), QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("303")),
-                 QStringLiteral("占用"));
-        QCOMPARE(count(QStringLiteral("店内消费记录")), 1);
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"303"_s), u"占用"_s);
+        QCOMPARE(count(u"店内消费记录"_s), 1);
     }
 
     void billNumbersFollowTheDay() {
-        for (const QString& rm : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
+        for (const QString& rm : {u"1"_s, u"2"_s, u"3"_s}) {
             room(h->db(), rm, rm);
-            line(h->db(), rm, rm, QStringLiteral("房费"), QStringLiteral("10"), QStringLiteral("1"));
+            line(h->db(), rm, rm, u"房费"_s, u"10"_s, u"1"_s);
         }
         CheckoutService::Options o;
-        o.paid = QStringLiteral("10");
-        o.room = QStringLiteral("1");
-        QCOMPARE(svc().settle(o).billNo, QStringLiteral("202603150001"));
-        o.room = QStringLiteral("2");
+        o.paid = u"10"_s;
+        o.room = u"1"_s;
+        QCOMPARE(svc().settle(o).billNo, u"202603150001"_s);
+        o.room = u"2"_s;
         const auto second = svc().settle(o);
-        QCOMPARE(second.billNo, QStringLiteral("202603150002"));
+        QCOMPARE(second.billNo, u"202603150002"_s);
         QCOMPARE(second.totalNo, 2);
         Clock::instance().advance(24 * 3600);
-        o.room = QStringLiteral("3");
+        o.room = u"3"_s;
         const auto third = svc().settle(o);
-        QCOMPARE(third.billNo, QStringLiteral("202603160001"));
+        QCOMPARE(third.billNo, u"202603160001"_s);
         QCOMPARE(third.totalNo, 3);
     }
 
@@ -305,31 +273,22 @@ private slots:
     void storedValue() {
         QFETCH(QString, balance);
         QFETCH(QString, bill);
-        room(h->db(), QStringLiteral("401"), QStringLiteral("401"), QStringLiteral("100"),
-             QStringLiteral("55"));
-        line(h->db(), QStringLiteral("401"), QStringLiteral("401"), QStringLiteral("洗衣"), bill,
-             QStringLiteral("1"), QStringLiteral("否"));
-        card(h->db(), QStringLiteral("55"), QStringLiteral("10"), balance);
-        const CheckoutService::Quote q = svc().quote(member(QStringLiteral("401"), QStringLiteral("55")));
+        room(h->db(), u"401"_s, u"401"_s, u"100"_s, u"55"_s);
+        line(h->db(), u"401"_s, u"401"_s, u"洗衣"_s, bill, u"1"_s, u"否"_s);
+        card(h->db(), u"55"_s, u"10"_s, balance);
+        const CheckoutService::Quote q = svc().quote(member(u"401"_s, u"55"_s));
         QCOMPARE(q.mode, CheckoutService::PayMode::StoredValue);
         QTEST(q.paid.toString(), "paid");
         QTEST(q.change.toString(), "change");
-        const CheckoutService::Result r = svc().settle(member(QStringLiteral("401"), QStringLiteral("55")));
-        QCOMPARE(r.type, QStringLiteral("会员卡"));
+        const CheckoutService::Result r = svc().settle(member(u"401"_s, u"55"_s));
+        QCOMPARE(r.type, u"会员卡"_s);
         QCOMPARE(r.balanceBefore, m(balance));
-        QTEST(moneyOf(h->db(), QStringLiteral("select 储值金额 from 会员卡表 where 卡号=:k"),
-                      QStringLiteral("55"))
-                  .toString(),
+        QTEST(moneyOf(h->db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"55"_s).toString(),
               "after");
-        QCOMPARE(
-            moneyOf(h->db(), QStringLiteral("select 会员卡收取 from 消费主表 where 流水号=:k"), r.billNo),
-            m(bill));
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 现金收取 from 消费主表 where 流水号=:k"), r.billNo),
-                 Money());
-        QCOMPARE(value(h->db(), QStringLiteral("select 客户单位 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("某公司"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 会员卡号 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("55"));
+        QCOMPARE(moneyOf(h->db(), u"select 会员卡收取 from 消费主表 where 流水号=:k"_s, r.billNo), m(bill));
+        QCOMPARE(moneyOf(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo), Money());
+        QCOMPARE(value(h->db(), u"select 客户单位 from 消费主表 where 流水号=:k"_s, r.billNo), u"某公司"_s);
+        QCOMPARE(value(h->db(), u"select 会员卡号 from 消费主表 where 流水号=:k"_s, r.billNo), u"55"_s);
     }
 
     // Refusals before anything is written: nothing changes anywhere.
@@ -362,11 +321,10 @@ private slots:
         QFETCH(bool, hang);
         QFETCH(QString, guest);
         QFETCH(QString, paid);
-        room(h->db(), QStringLiteral("501"), QStringLiteral("501"), QStringLiteral("100"));
-        line(h->db(), QStringLiteral("501"), QStringLiteral("501"), QStringLiteral("洗衣"),
-             QStringLiteral("200"), QStringLiteral("1"));
-        card(h->db(), QStringLiteral("66"), QStringLiteral("10"), balance);
-        CheckoutService::Options o = member(QStringLiteral("501"), QStringLiteral("66"));
+        room(h->db(), u"501"_s, u"501"_s, u"100"_s);
+        line(h->db(), u"501"_s, u"501"_s, u"洗衣"_s, u"200"_s, u"1"_s);
+        card(h->db(), u"66"_s, u"10"_s, balance);
+        CheckoutService::Options o = member(u"501"_s, u"66"_s);
         o.memberMode = memberMode;
         o.hang = hang;
         o.guestName = guest;
@@ -378,65 +336,49 @@ private slots:
             message = e.message();
         }
         QTEST(message, "message");
-        QCOMPARE(count(QStringLiteral("消费主表")), 0);
-        QCOMPARE(count(QStringLiteral("店内消费记录")), 1);
-        QCOMPARE(value(h->db(), QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("501")),
-                 QStringLiteral("占用"));
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 储值金额 from 会员卡表 where 卡号=:k"),
-                         QStringLiteral("66")),
-                 m(balance));
-        QVERIFY(!QFile::exists(QDir(h->home()).filePath(QStringLiteral("bug.txt"))));
+        QCOMPARE(count(u"消费主表"_s), 0);
+        QCOMPARE(count(u"店内消费记录"_s), 1);
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"501"_s), u"占用"_s);
+        QCOMPARE(moneyOf(h->db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"66"_s), m(balance));
+        QVERIFY(!QFile::exists(QDir(h->home()).filePath(u"bug.txt"_s)));
     }
 
     void depositLargerThanDue() {
-        room(h->db(), QStringLiteral("601"), QStringLiteral("601"), QStringLiteral("500"));
-        line(h->db(), QStringLiteral("601"), QStringLiteral("601"), QStringLiteral("房费"),
-             QStringLiteral("168"), QStringLiteral("1"));
+        room(h->db(), u"601"_s, u"601"_s, u"500"_s);
+        line(h->db(), u"601"_s, u"601"_s, u"房费"_s, u"168"_s, u"1"_s);
         CheckoutService::Options o;
-        o.room = QStringLiteral("601");
+        o.room = u"601"_s;
         const CheckoutService::Result r = svc().settle(o);
-        QCOMPARE(r.quote.netDue, m(QStringLiteral("-332")));
-        QCOMPARE(r.quote.change, m(QStringLiteral("332")));
+        QCOMPARE(r.quote.netDue, m(u"-332"_s));
+        QCOMPARE(r.quote.change, m(u"332"_s));
     }
 
     void emptyBillSkipsTheChangeTest() {
-        room(h->db(), QStringLiteral("602"), QStringLiteral("602"));
+        room(h->db(), u"602"_s, u"602"_s);
         CheckoutService::Options o;
-        o.room = QStringLiteral("602");
+        o.room = u"602"_s;
         const CheckoutService::Result r = svc().settle(o);
         QCOMPARE(r.quote.consumption, Money());
-        QCOMPARE(value(h->db(), QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("602")),
-                 QStringLiteral("脏台"));
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"602"_s), u"脏台"_s);
     }
 
     void hangBill() {
         example(QString());
         CheckoutService::Options o;
-        o.room = QStringLiteral("101");
+        o.room = u"101"_s;
         o.hang = true;
-        o.customerUnit = QStringLiteral("某单位");
+        o.customerUnit = u"某单位"_s;
         const CheckoutService::Result r = svc().settle(o);
-        QCOMPARE(r.type, QStringLiteral("挂单"));
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 实收 from 消费主表 where 流水号=:k"), r.billNo),
-                 Money());
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 应收 from 消费主表 where 流水号=:k"), r.billNo),
-                 m(QStringLiteral("356")));
-        QCOMPARE(value(h->db(), QStringLiteral("select 会员姓名 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("客人101"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 会员卡号 from 消费主表 where 流水号=:k"), r.billNo),
-                 QString());
-        QCOMPARE(value(h->db(), QStringLiteral("select 年份 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("<null>"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 挂单年份 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("2026"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 挂单月份 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("3"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 现金收取 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("<null>"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 客户单位 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("某单位"));
+        QCOMPARE(r.type, u"挂单"_s);
+        QCOMPARE(moneyOf(h->db(), u"select 实收 from 消费主表 where 流水号=:k"_s, r.billNo), Money());
+        QCOMPARE(moneyOf(h->db(), u"select 应收 from 消费主表 where 流水号=:k"_s, r.billNo), m(u"356"_s));
+        QCOMPARE(value(h->db(), u"select 会员姓名 from 消费主表 where 流水号=:k"_s, r.billNo), u"客人101"_s);
+        QCOMPARE(value(h->db(), u"select 会员卡号 from 消费主表 where 流水号=:k"_s, r.billNo), QString());
+        QCOMPARE(value(h->db(), u"select 年份 from 消费主表 where 流水号=:k"_s, r.billNo), u"<null>"_s);
+        QCOMPARE(value(h->db(), u"select 挂单年份 from 消费主表 where 流水号=:k"_s, r.billNo), u"2026"_s);
+        QCOMPARE(value(h->db(), u"select 挂单月份 from 消费主表 where 流水号=:k"_s, r.billNo), u"3"_s);
+        QCOMPARE(value(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo), u"<null>"_s);
+        QCOMPARE(value(h->db(), u"select 客户单位 from 消费主表 where 流水号=:k"_s, r.billNo), u"某单位"_s);
     }
 
     void waivedBillStillEarnsPoints() {
@@ -444,83 +386,71 @@ private slots:
         CheckoutService::Options o = member();
         o.waive = true;
         const CheckoutService::Result r = svc().settle(o);
-        QCOMPARE(r.type, QStringLiteral("免单"));
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 实收 from 消费主表 where 流水号=:k"), r.billNo),
-                 Money());
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 现金收取 from 消费主表 where 流水号=:k"), r.billNo),
-                 Money());
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 收现金 from 消费主表 where 流水号=:k"), r.billNo),
-                 Money());
-        QCOMPARE(r.pointsAfter, m(QStringLiteral("289")));
+        QCOMPARE(r.type, u"免单"_s);
+        QCOMPARE(moneyOf(h->db(), u"select 实收 from 消费主表 where 流水号=:k"_s, r.billNo), Money());
+        QCOMPARE(moneyOf(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo), Money());
+        QCOMPARE(moneyOf(h->db(), u"select 收现金 from 消费主表 where 流水号=:k"_s, r.billNo), Money());
+        QCOMPARE(r.pointsAfter, m(u"289"_s));
     }
 
     // An error after the first write rolls everything back and is logged to bug.txt.
     void failureLeavesEverythingUntouched() {
-        example(QStringLiteral("8888"), QStringLiteral("8"), QStringLiteral("1000"));
-        h->db().exec(QStringLiteral("drop table 消费详细"));
+        example(u"8888"_s, u"8"_s, u"1000"_s);
+        h->db().exec(u"drop table 消费详细"_s);
         QString message;
         try {
             svc().settle(member());
         } catch (const HotelError& e) {
             message = e.message();
         }
-        QVERIFY2(message.startsWith(QStringLiteral("结帐信息错误：")), qPrintable(message));
-        QCOMPARE(count(QStringLiteral("消费主表")), 0);
-        QCOMPARE(count(QStringLiteral("店内消费记录")), 2);
-        QCOMPARE(value(h->db(), QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("101")),
-                 QStringLiteral("占用"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 主牌 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("101")),
-                 QStringLiteral("101"));
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 储值金额 from 会员卡表 where 卡号=:k"),
-                         QStringLiteral("8888")),
-                 m(QStringLiteral("1000")));
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 当前积分 from 会员卡表 where 卡号=:k"),
-                         QStringLiteral("8888")),
-                 Money());
-        QFile bug(QDir(h->home()).filePath(QStringLiteral("bug.txt")));
+        QVERIFY2(message.startsWith(u"结帐信息错误："_s), qPrintable(message));
+        QCOMPARE(count(u"消费主表"_s), 0);
+        QCOMPARE(count(u"店内消费记录"_s), 2);
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s), u"占用"_s);
+        QCOMPARE(value(h->db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s), u"101"_s);
+        QCOMPARE(moneyOf(h->db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"8888"_s), m(u"1000"_s));
+        QCOMPARE(moneyOf(h->db(), u"select 当前积分 from 会员卡表 where 卡号=:k"_s, u"8888"_s), Money());
+        QFile bug(QDir(h->home()).filePath(u"bug.txt"_s));
         QVERIFY(bug.open(QIODevice::ReadOnly));
         const QString logged = QString::fromUtf8(bug.readAll());
-        QVERIFY2(logged.startsWith(QStringLiteral("2026-03-15 11:30:00：")), qPrintable(logged));
+        QVERIFY2(logged.startsWith(u"2026-03-15 11:30:00："_s), qPrintable(logged));
     }
 
     void secondSettlementOfTheSameGroupIsRefused() {
         example(QString());
         CheckoutService::Options o;
-        o.room = QStringLiteral("101");
-        o.paid = QStringLiteral("200");
+        o.room = u"101"_s;
+        o.paid = u"200"_s;
         svc().settle(o);
         QVERIFY_THROWS_EXCEPTION(HotelError, svc().settle(o));
-        QCOMPARE(count(QStringLiteral("消费主表")), 1);
+        QCOMPARE(count(u"消费主表"_s), 1);
     }
 
     void changedBillIsRefused() {
         example(QString());
         CheckoutService::Options o;
-        o.room = QStringLiteral("101");
-        o.paid = QStringLiteral("200");
+        o.room = u"101"_s;
+        o.paid = u"200"_s;
         o.expectedDue = svc().quote(o).amountDue;
-        line(h->db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("可乐"),
-             QStringLiteral("5"), QStringLiteral("1"));
+        line(h->db(), u"101"_s, u"101"_s, u"可乐"_s, u"5"_s, u"1"_s);
         QVERIFY_THROWS_EXCEPTION(HotelError, svc().settle(o));
-        QCOMPARE(count(QStringLiteral("店内消费记录")), 3);
+        QCOMPARE(count(u"店内消费记录"_s), 3);
     }
 
     void billReportVariables() {
-        example(QStringLiteral("8888"), QStringLiteral("8"), QStringLiteral("1000"));
-        s.hotelName = QStringLiteral("测试酒店");
+        example(u"8888"_s, u"8"_s, u"1000"_s);
+        s.hotelName = u"测试酒店"_s;
         const CheckoutService::Result r = svc().settle(member());
         const ReportData d = CheckoutService::billReport(r, s);
-        QCOMPARE(d.variable(QStringLiteral("账单号")), r.billNo);
-        QCOMPARE(d.variable(QStringLiteral("酒店名称")), QStringLiteral("测试酒店"));
-        QCOMPARE(d.variable(QStringLiteral("总计")), QStringLiteral("289"));
-        QCOMPARE(d.variable(QStringLiteral("储值卡消费")), QStringLiteral("289"));
-        QCOMPARE(d.variable(QStringLiteral("现金收入")), QStringLiteral("0"));
-        QCOMPARE(d.variable(QStringLiteral("会员卡上次余额")), QStringLiteral("1000"));
-        QCOMPARE(d.variable(QStringLiteral("会员余额")), QStringLiteral("711"));
-        QCOMPARE(d.variable(QStringLiteral("房租打折")), QStringLiteral("100%"));
-        QCOMPARE(d.variable(QStringLiteral("客户姓名")), QStringLiteral("会员8888"));
+        QCOMPARE(d.variable(u"账单号"_s), r.billNo);
+        QCOMPARE(d.variable(u"酒店名称"_s), u"测试酒店"_s);
+        QCOMPARE(d.variable(u"总计"_s), u"289"_s);
+        QCOMPARE(d.variable(u"储值卡消费"_s), u"289"_s);
+        QCOMPARE(d.variable(u"现金收入"_s), u"0"_s);
+        QCOMPARE(d.variable(u"会员卡上次余额"_s), u"1000"_s);
+        QCOMPARE(d.variable(u"会员余额"_s), u"711"_s);
+        QCOMPARE(d.variable(u"房租打折"_s), u"100%"_s);
+        QCOMPARE(d.variable(u"客户姓名"_s), u"会员8888"_s);
         QCOMPARE(d.rows().size(), 2);
     }
 
@@ -546,44 +476,33 @@ private slots:
         QFETCH(QString, voucher);
         QFETCH(QString, credit);
         QFETCH(QString, change);
-        room(h->db(), QStringLiteral("701"), QStringLiteral("701"), QStringLiteral("50"));
-        line(h->db(), QStringLiteral("701"), QStringLiteral("701"), QStringLiteral("房费"),
-             QStringLiteral("300"), QStringLiteral("1"));
+        room(h->db(), u"701"_s, u"701"_s, u"50"_s);
+        line(h->db(), u"701"_s, u"701"_s, u"房费"_s, u"300"_s, u"1"_s);
         CheckoutService::Options o;
-        o.room = QStringLiteral("701");
+        o.room = u"701"_s;
         CheckoutService::Tenders t;
         t.cash = m(cash);
         t.voucher = m(voucher);
         t.creditCard = m(credit);
         t.change = m(change);
-        t.creditCardNo = QStringLiteral("6222");
+        t.creditCardNo = u"6222"_s;
         const CheckoutService::Result r = svc().settleMixed(o, t);
-        QCOMPARE(r.type, QStringLiteral("联合结帐"));
-        QTEST(moneyOf(h->db(), QStringLiteral("select 现金收取 from 消费主表 where 流水号=:k"), r.billNo)
-                  .toString(),
+        QCOMPARE(r.type, u"联合结帐"_s);
+        QTEST(moneyOf(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo).toString(),
               "cashTaken");
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 收现金 from 消费主表 where 流水号=:k"), r.billNo),
-                 m(cash));
+        QCOMPARE(moneyOf(h->db(), u"select 收现金 from 消费主表 where 流水号=:k"_s, r.billNo), m(cash));
+        QCOMPARE(moneyOf(h->db(), u"select 代金卷收取 from 消费主表 where 流水号=:k"_s, r.billNo),
+                 m(voucher));
         QCOMPARE(
-            moneyOf(h->db(), QStringLiteral("select 代金卷收取 from 消费主表 where 流水号=:k"), r.billNo),
-            m(voucher));
-        QCOMPARE(value(h->db(),
-                       QStringLiteral("select count(*) from 消费详细 where 流水号=:k and 总流水号 is null"),
-                       r.billNo),
-                 QStringLiteral("1"));
+            value(h->db(), u"select count(*) from 消费详细 where 流水号=:k and 总流水号 is null"_s, r.billNo),
+            u"1"_s);
         // The room keeps its deposit and check-out time.
-        QCOMPARE(value(h->db(), QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("701")),
-                 QStringLiteral("脏台"));
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 押金 from 酒店手牌表 where 手牌号=:k"),
-                         QStringLiteral("701")),
-                 m(QStringLiteral("50")));
-        QCOMPARE(value(h->db(), QStringLiteral("select 结账时间 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("701")),
-                 QStringLiteral("<null>"));
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"701"_s), u"脏台"_s);
+        QCOMPARE(moneyOf(h->db(), u"select 押金 from 酒店手牌表 where 手牌号=:k"_s, u"701"_s), m(u"50"_s));
+        QCOMPARE(value(h->db(), u"select 结账时间 from 酒店手牌表 where 手牌号=:k"_s, u"701"_s), u"<null>"_s);
         const ReportData d = CheckoutService::billReport(r, s);
-        QCOMPARE(d.variable(QStringLiteral("退款")), QStringLiteral("0"));
-        QTEST(d.variable(QStringLiteral("现金收入")), "cashTaken");
+        QCOMPARE(d.variable(u"退款"_s), u"0"_s);
+        QTEST(d.variable(u"现金收入"_s), "cashTaken");
     }
 
     void mixedTenderRefusals_data() {
@@ -618,18 +537,17 @@ private slots:
         QFETCH(QString, cash);
         QFETCH(QString, voucher);
         QFETCH(QString, change);
-        room(h->db(), QStringLiteral("702"), QStringLiteral("702"));
-        line(h->db(), QStringLiteral("702"), QStringLiteral("702"), QStringLiteral("房费"),
-             QStringLiteral("300"), QStringLiteral("1"));
-        card(h->db(), QStringLiteral("99"), QStringLiteral("10"), QStringLiteral("100"));
+        room(h->db(), u"702"_s, u"702"_s);
+        line(h->db(), u"702"_s, u"702"_s, u"房费"_s, u"300"_s, u"1"_s);
+        card(h->db(), u"99"_s, u"10"_s, u"100"_s);
         CheckoutService::Options o;
-        o.room = QStringLiteral("702");
+        o.room = u"702"_s;
         CheckoutService::Tenders t;
         t.cash = m(cash);
         t.member = m(member);
         t.voucher = m(voucher);
         t.change = m(change);
-        t.memberCardNo = QStringLiteral("99");
+        t.memberCardNo = u"99"_s;
         QString message;
         try {
             svc().settleMixed(o, t);
@@ -637,35 +555,29 @@ private slots:
             message = e.message();
         }
         QTEST(message, "message");
-        QCOMPARE(count(QStringLiteral("消费主表")), 0);
-        QCOMPARE(count(QStringLiteral("消费详细")), 0);
-        QCOMPARE(count(QStringLiteral("店内消费记录")), 1);
-        QCOMPARE(value(h->db(), QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("702")),
-                 QStringLiteral("占用"));
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 储值金额 from 会员卡表 where 卡号=:k"),
-                         QStringLiteral("99")),
-                 m(QStringLiteral("100")));
+        QCOMPARE(count(u"消费主表"_s), 0);
+        QCOMPARE(count(u"消费详细"_s), 0);
+        QCOMPARE(count(u"店内消费记录"_s), 1);
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"702"_s), u"占用"_s);
+        QCOMPARE(moneyOf(h->db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"99"_s), m(u"100"_s));
     }
 
     void mixedTenderWithCard() {
-        room(h->db(), QStringLiteral("703"), QStringLiteral("703"));
-        line(h->db(), QStringLiteral("703"), QStringLiteral("703"), QStringLiteral("房费"),
-             QStringLiteral("300"), QStringLiteral("1"));
-        card(h->db(), QStringLiteral("98"), QStringLiteral("10"), QStringLiteral("100"));
+        room(h->db(), u"703"_s, u"703"_s);
+        line(h->db(), u"703"_s, u"703"_s, u"房费"_s, u"300"_s, u"1"_s);
+        card(h->db(), u"98"_s, u"10"_s, u"100"_s);
         CheckoutService::Options o;
-        o.room = QStringLiteral("703");
+        o.room = u"703"_s;
         CheckoutService::Tenders t;
-        t.cash = m(QStringLiteral("200"));
-        t.member = m(QStringLiteral("100"));
-        t.memberCardNo = QStringLiteral("98");
+        t.cash = m(u"200"_s);
+        t.member = m(u"100"_s);
+        t.memberCardNo = u"98"_s;
         const CheckoutService::Result r = svc().settleMixed(o, t);
-        QCOMPARE(r.balanceBefore, m(QStringLiteral("100")));
+        QCOMPARE(r.balanceBefore, m(u"100"_s));
         QCOMPARE(r.balanceAfter, Money());
-        QCOMPARE(r.pointsAfter, m(QStringLiteral("300")));
-        QCOMPARE(
-            moneyOf(h->db(), QStringLiteral("select 会员卡收取 from 消费主表 where 流水号=:k"), r.billNo),
-            m(QStringLiteral("100")));
+        QCOMPARE(r.pointsAfter, m(u"300"_s));
+        QCOMPARE(moneyOf(h->db(), u"select 会员卡收取 from 消费主表 where 流水号=:k"_s, r.billNo),
+                 m(u"100"_s));
     }
 
     // The check-out day goes into date-time columns as its midnight: a date-time bound finds it
@@ -677,37 +589,34 @@ private slots:
     }
     void settlementDayIsMidnight() {
         QFETCH(bool, mixed);
-        room(h->db(), QStringLiteral("704"), QStringLiteral("704"));
-        line(h->db(), QStringLiteral("704"), QStringLiteral("704"), QStringLiteral("房费"),
-             QStringLiteral("300"), QStringLiteral("1"));
-        card(h->db(), QStringLiteral("97"), QStringLiteral("10"), QStringLiteral("0"));
+        room(h->db(), u"704"_s, u"704"_s);
+        line(h->db(), u"704"_s, u"704"_s, u"房费"_s, u"300"_s, u"1"_s);
+        card(h->db(), u"97"_s, u"10"_s, u"0"_s);
         CheckoutService::Result r;
         if (mixed) {
             CheckoutService::Tenders t;
-            t.cash = m(QStringLiteral("300"));
-            t.memberCardNo = QStringLiteral("97");
-            r = svc().settleMixed(member(QStringLiteral("704"), QStringLiteral("97")), t);
+            t.cash = m(u"300"_s);
+            t.memberCardNo = u"97"_s;
+            r = svc().settleMixed(member(u"704"_s, u"97"_s), t);
         } else {
-            CheckoutService::Options o = member(QStringLiteral("704"), QStringLiteral("97"));
-            o.paid = QStringLiteral("300");
+            CheckoutService::Options o = member(u"704"_s, u"97"_s);
+            o.paid = u"300"_s;
             r = svc().settle(o);
         }
-        QCOMPARE(value(h->db(), QStringLiteral("select 结帐日期 from 消费主表 where 流水号=:k"), r.billNo),
-                 QStringLiteral("2026-03-15 00:00:00"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 最后消费时间 from 会员卡表 where 卡号=:k"),
-                       QStringLiteral("97")),
-                 QStringLiteral("2026-03-15 00:00:00"));
+        QCOMPARE(value(h->db(), u"select 结帐日期 from 消费主表 where 流水号=:k"_s, r.billNo),
+                 u"2026-03-15 00:00:00"_s);
+        QCOMPARE(value(h->db(), u"select 最后消费时间 from 会员卡表 where 卡号=:k"_s, u"97"_s),
+                 u"2026-03-15 00:00:00"_s);
         const QDateTime midnight(QDate(2026, 3, 15), QTime(0, 0));
-        SqlQuery bills(h->db(),
-                       QStringLiteral("select 流水号 from 消费主表 where 结帐日期>=:d and 结帐日期<:e"));
-        bills.bind(QStringLiteral("d"), midnight).bind(QStringLiteral("e"), midnight.addDays(1)).exec();
+        SqlQuery bills(h->db(), u"select 流水号 from 消费主表 where 结帐日期>=:d and 结帐日期<:e"_s);
+        bills.bind(u"d"_s, midnight).bind(u"e"_s, midnight.addDays(1)).exec();
         QVERIFY(bills.next());
         QCOMPARE(bills.text(0), r.billNo);
         // Used today: not idle since today.
-        SqlQuery idle(h->db(), QStringLiteral("select count(*) as n from 会员卡表 where 最后消费时间<:d"));
-        idle.bind(QStringLiteral("d"), midnight).exec();
+        SqlQuery idle(h->db(), u"select count(*) as n from 会员卡表 where 最后消费时间<:d"_s);
+        idle.bind(u"d"_s, midnight).exec();
         QVERIFY(idle.next());
-        QCOMPARE(idle.integer(QStringLiteral("n")), 0);
+        QCOMPARE(idle.integer(u"n"_s), 0);
     }
 
     // A line that reaches the group after the check-out read its lines is not deleted unbilled: a
@@ -719,47 +628,41 @@ private slots:
     }
     void onlyBilledLinesAreDeleted() {
         QFETCH(bool, mixed);
-        room(h->db(), QStringLiteral("705"), QStringLiteral("705"));
-        room(h->db(), QStringLiteral("706"), QStringLiteral("705"));
-        line(h->db(), QStringLiteral("705"), QStringLiteral("705"), QStringLiteral("房费"),
-             QStringLiteral("200"), QStringLiteral("1"));
-        line(h->db(), QStringLiteral("706"), QStringLiteral("705"), QStringLiteral("房费"),
-             QStringLiteral("100"), QStringLiteral("1"));
-        line(h->db(), QStringLiteral("707"), QStringLiteral("707"), QStringLiteral("房费"),
-             QStringLiteral("100"), QStringLiteral("1"));
-        const QString late = QStringLiteral(
-            "insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折,退菜) values "
-            "('706','705','迟到',50000,10000,50000,'否','否')");
+        room(h->db(), u"705"_s, u"705"_s);
+        room(h->db(), u"706"_s, u"705"_s);
+        line(h->db(), u"705"_s, u"705"_s, u"房费"_s, u"200"_s, u"1"_s);
+        line(h->db(), u"706"_s, u"705"_s, u"房费"_s, u"100"_s, u"1"_s);
+        line(h->db(), u"707"_s, u"707"_s, u"房费"_s, u"100"_s, u"1"_s);
+        const QString late =
+            u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,参与打折,退菜) values "
+            "('706','705','迟到',50000,10000,50000,'否','否')"_s;
         if (h->db().isSqlite()) {
-            h->db().exec(QStringLiteral("create trigger 迟到 after insert on 消费主表 begin ") + late +
-                         QStringLiteral("; end"));
+            h->db().exec(u"create trigger 迟到 after insert on 消费主表 begin "_s + late + u"; end"_s);
         } else {
+            h->db().exec(u"create function 迟到() returns trigger language plpgsql as $$ begin "_s + late +
+                         u"; return new; end $$"_s);
             h->db().exec(
-                QStringLiteral("create function 迟到() returns trigger language plpgsql as $$ begin ") +
-                late + QStringLiteral("; return new; end $$"));
-            h->db().exec(QStringLiteral(
-                "create trigger 迟到 after insert on 消费主表 for each row execute function 迟到()"));
+                u"create trigger 迟到 after insert on 消费主表 for each row execute function 迟到()"_s);
         }
         CheckoutService::Options o;
-        o.room = QStringLiteral("705");
+        o.room = u"705"_s;
         CheckoutService::Result r;
         if (mixed) {
             CheckoutService::Tenders t;
-            t.cash = m(QStringLiteral("300"));
+            t.cash = m(u"300"_s);
             r = svc().settleMixed(o, t);
         } else {
-            o.paid = QStringLiteral("300");
+            o.paid = u"300"_s;
             r = svc().settle(o);
         }
         QCOMPARE(r.quote.lines.size(), 2);
-        QCOMPARE(value(h->db(), QStringLiteral("select count(*) from 消费详细 where 流水号=:k"), r.billNo),
-                 QStringLiteral("2"));
-        SqlQuery open(h->db(), QStringLiteral("select 手牌号,消费项目 from 店内消费记录 order by ID"));
+        QCOMPARE(value(h->db(), u"select count(*) from 消费详细 where 流水号=:k"_s, r.billNo), u"2"_s);
+        SqlQuery open(h->db(), u"select 手牌号,消费项目 from 店内消费记录 order by ID"_s);
         open.exec();
         QStringList left;
         while (open.next())
             left << open.text(0) + u' ' + open.text(1);
-        QCOMPARE(left, QStringList({QStringLiteral("707 房费"), QStringLiteral("706 迟到")}));
+        QCOMPARE(left, QStringList({u"707 房费"_s, u"706 迟到"_s}));
     }
 };
 

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace SettlementData;
 
 // Walk-outs, hang bills, the payment split and the cash drawer.
@@ -24,15 +26,14 @@ class TestCheckoutExtras : public QObject {
     std::unique_ptr<TestHotel> h;
 
     void group() {
-        for (const QString& r : {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}) {
-            room(h->db(), r, QStringLiteral("101"));
-            line(h->db(), r, QStringLiteral("101"), QStringLiteral("房费"), QStringLiteral("100"),
-                 QStringLiteral("1"));
+        for (const QString& r : {u"101"_s, u"102"_s, u"103"_s}) {
+            room(h->db(), r, u"101"_s);
+            line(h->db(), r, u"101"_s, u"房费"_s, u"100"_s, u"1"_s);
         }
     }
     QString bill(const QString& roomNo, const QString& amount, const QString& guest) {
         room(h->db(), roomNo, roomNo);
-        line(h->db(), roomNo, roomNo, QStringLiteral("洗衣"), amount, QStringLiteral("1"));
+        line(h->db(), roomNo, roomNo, u"洗衣"_s, amount, u"1"_s);
         CheckoutService::Options o;
         o.room = roomNo;
         o.hang = true;
@@ -54,41 +55,22 @@ private slots:
     void walkOutOfTheMainRoom() {
         group();
         const WalkoutService w(h->db());
-        QCOMPARE(w.partners(QStringLiteral("101")),
-                 QStringList({QStringLiteral("102"), QStringLiteral("103")}));
-        w.walkOut(QStringLiteral("101"), QStringLiteral("102"));
-        QCOMPARE(value(h->db(), QStringLiteral("select count(*) from 店内消费记录 where 主牌=:k"),
-                       QStringLiteral("102")),
-                 QStringLiteral("3"));
-        QCOMPARE(value(h->db(), QStringLiteral("select count(*) from 店内消费记录 where 手牌号=:k"),
-                       QStringLiteral("102")),
-                 QStringLiteral("2"));
-        QCOMPARE(value(h->db(), QStringLiteral("select count(*) from 酒店手牌表 where 主牌=:k"),
-                       QStringLiteral("102")),
-                 QStringLiteral("2"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("101")),
-                 QStringLiteral("空闲"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 主牌 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("101")),
-                 QString());
+        QCOMPARE(w.partners(u"101"_s), QStringList({u"102"_s, u"103"_s}));
+        w.walkOut(u"101"_s, u"102"_s);
+        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 主牌=:k"_s, u"102"_s), u"3"_s);
+        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"102"_s), u"2"_s);
+        QCOMPARE(value(h->db(), u"select count(*) from 酒店手牌表 where 主牌=:k"_s, u"102"_s), u"2"_s);
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s), u"空闲"_s);
+        QCOMPARE(value(h->db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s), QString());
     }
 
     void walkOutOfAnotherRoom() {
         group();
-        WalkoutService(h->db()).walkOut(QStringLiteral("103"), QStringLiteral("102"));
-        QCOMPARE(value(h->db(), QStringLiteral("select count(*) from 店内消费记录 where 主牌=:k"),
-                       QStringLiteral("101")),
-                 QStringLiteral("3"));
-        QCOMPARE(value(h->db(), QStringLiteral("select count(*) from 店内消费记录 where 手牌号=:k"),
-                       QStringLiteral("103")),
-                 QStringLiteral("0"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("103")),
-                 QStringLiteral("空闲"));
-        QCOMPARE(value(h->db(), QStringLiteral("select 主牌 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("102")),
-                 QStringLiteral("101"));
+        WalkoutService(h->db()).walkOut(u"103"_s, u"102"_s);
+        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 主牌=:k"_s, u"101"_s), u"3"_s);
+        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"103"_s), u"0"_s);
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"103"_s), u"空闲"_s);
+        QCOMPARE(value(h->db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, u"102"_s), u"101"_s);
     }
 
     // The leaving room's deposit goes to the partner, whose check-out deducts it.
@@ -103,78 +85,69 @@ private slots:
     void walkOutHandsOverTheDeposit() {
         QFETCH(QString, leaving);
         QFETCH(QString, partner);
-        room(h->db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("200"));
-        room(h->db(), QStringLiteral("102"), QStringLiteral("101"), QStringLiteral("300"));
-        room(h->db(), QStringLiteral("103"), QStringLiteral("103"), QStringLiteral("50"));
-        line(h->db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("房费"),
-             QStringLiteral("600"), QStringLiteral("1"));
+        room(h->db(), u"101"_s, u"101"_s, u"200"_s);
+        room(h->db(), u"102"_s, u"101"_s, u"300"_s);
+        room(h->db(), u"103"_s, u"103"_s, u"50"_s);
+        line(h->db(), u"101"_s, u"101"_s, u"房费"_s, u"600"_s, u"1"_s);
         WalkoutService(h->db()).walkOut(leaving, partner);
-        const QString depositOf = QStringLiteral("select 押金 from 酒店手牌表 where 手牌号=:k");
-        QCOMPARE(moneyOf(h->db(), depositOf, partner), m(QStringLiteral("500")));
+        const QString depositOf = u"select 押金 from 酒店手牌表 where 手牌号=:k"_s;
+        QCOMPARE(moneyOf(h->db(), depositOf, partner), m(u"500"_s));
         QCOMPARE(moneyOf(h->db(), depositOf, leaving), Money());
-        QCOMPARE(moneyOf(h->db(), depositOf, QStringLiteral("103")), m(QStringLiteral("50")));
+        QCOMPARE(moneyOf(h->db(), depositOf, u"103"_s), m(u"50"_s));
         CheckoutService::Options o;
         o.room = partner;
         const CheckoutService::Quote q =
             CheckoutService(h->db(), AppSettings::instance(), Clock::instance()).quote(o);
-        QCOMPARE(q.deposit, m(QStringLiteral("500")));
-        QCOMPARE(q.amountDue, m(QStringLiteral("600")));
-        QCOMPARE(q.netDue, m(QStringLiteral("100")));
+        QCOMPARE(q.deposit, m(u"500"_s));
+        QCOMPARE(q.amountDue, m(u"600"_s));
+        QCOMPARE(q.netDue, m(u"100"_s));
     }
 
     void walkOutWithoutPartner() {
-        room(h->db(), QStringLiteral("201"), QStringLiteral("201"));
-        line(h->db(), QStringLiteral("201"), QStringLiteral("201"), QStringLiteral("房费"),
-             QStringLiteral("100"), QStringLiteral("1"));
+        room(h->db(), u"201"_s, u"201"_s);
+        line(h->db(), u"201"_s, u"201"_s, u"房费"_s, u"100"_s, u"1"_s);
         const WalkoutService w(h->db());
-        QVERIFY(w.partners(QStringLiteral("201")).isEmpty());
-        for (const QString& partner : {QString(), QStringLiteral("999")}) {
+        QVERIFY(w.partners(u"201"_s).isEmpty());
+        for (const QString& partner : {QString(), u"999"_s}) {
             try {
-                w.walkOut(QStringLiteral("201"), partner);
+                w.walkOut(u"201"_s, partner);
                 QFAIL("walked out without a partner");
             } catch (const HotelError& e) {
-                QCOMPARE(e.message(), QStringLiteral("没有可寄托的主单"));
+                QCOMPARE(e.message(), u"没有可寄托的主单"_s);
             }
         }
-        QCOMPARE(value(h->db(), QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:k"),
-                       QStringLiteral("201")),
-                 QStringLiteral("占用"));
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"201"_s), u"占用"_s);
     }
 
     // A failing statement in the middle leaves the walk-out undone.
     void walkOutIsOneTransaction() {
         group();
-        h->db().exec(QStringLiteral("create table 守卫 (x integer)"));
+        h->db().exec(u"create table 守卫 (x integer)"_s);
         if (h->db().isSqlite())
-            h->db().exec(QStringLiteral(
-                "create trigger 不许空闲 before update of 使用状态 on 酒店手牌表 when new.使用状态='空闲' "
-                "begin select raise(abort, 'blocked'); end"));
+            h->db().exec(
+                u"create trigger 不许空闲 before update of 使用状态 on 酒店手牌表 when new.使用状态='空闲' "
+                "begin select raise(abort, 'blocked'); end"_s);
         else {
-            h->db().exec(QStringLiteral(
-                "create function 不许空闲() returns trigger language plpgsql as $$ begin "
-                "if new.使用状态 = '空闲' then raise exception 'blocked'; end if; return new; end $$"));
-            h->db().exec(QStringLiteral("create trigger 不许空闲 before update on 酒店手牌表 for each row "
-                                        "execute function 不许空闲()"));
+            h->db().exec(
+                u"create function 不许空闲() returns trigger language plpgsql as $$ begin "
+                "if new.使用状态 = '空闲' then raise exception 'blocked'; end if; return new; end $$"_s);
+            h->db().exec(u"create trigger 不许空闲 before update on 酒店手牌表 for each row "
+                         "execute function 不许空闲()"_s);
         }
-        QVERIFY_THROWS_EXCEPTION(
-            HotelError, WalkoutService(h->db()).walkOut(QStringLiteral("101"), QStringLiteral("102")));
-        QCOMPARE(value(h->db(), QStringLiteral("select count(*) from 店内消费记录 where 手牌号=:k"),
-                       QStringLiteral("101")),
-                 QStringLiteral("1"));
-        QCOMPARE(value(h->db(), QStringLiteral("select count(*) from 店内消费记录 where 主牌=:k"),
-                       QStringLiteral("101")),
-                 QStringLiteral("3"));
+        QVERIFY_THROWS_EXCEPTION(HotelError, WalkoutService(h->db()).walkOut(u"101"_s, u"102"_s));
+        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"101"_s), u"1"_s);
+        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 主牌=:k"_s, u"101"_s), u"3"_s);
     }
 
     void hangBillSearches() {
-        const QString a = bill(QStringLiteral("301"), QStringLiteral("100"), QStringLiteral("王小明"));
-        const QString b = bill(QStringLiteral("302"), QStringLiteral("50"), QStringLiteral("李四"));
+        const QString a = bill(u"301"_s, u"100"_s, u"王小明"_s);
+        const QString b = bill(u"302"_s, u"50"_s, u"李四"_s);
         const HangBillService svc(h->db(), Clock::instance());
         QCOMPARE(svc.byName(QString()).size(), 2);
-        const auto byName = svc.byName(QStringLiteral("小明"));
+        const auto byName = svc.byName(u"小明"_s);
         QCOMPARE(byName.size(), 1);
         QCOMPARE(byName.first().billNo, a);
-        QCOMPARE(byName.first().due, m(QStringLiteral("100")));
+        QCOMPARE(byName.first().due, m(u"100"_s));
         QCOMPARE(svc.inPeriod(QDate(2026, 3, 15), QDate(2026, 3, 15)).size(), 2);
         QCOMPARE(svc.inPeriod(QDate(2026, 3, 14), QDate(2026, 3, 14)).size(), 0);
         QCOMPARE(svc.inPeriod(QDate(2026, 3, 16), QDate(2026, 3, 17)).size(), 0);
@@ -184,14 +157,14 @@ private slots:
     // The period runs from the first day's midnight up to, not including, the midnight after the last.
     void hangBillPeriodBounds() {
         const QList<std::pair<QString, QDateTime>> hung{
-            {QStringLiteral("401"), QDateTime(QDate(2026, 3, 13), QTime(23, 59, 59))},
-            {QStringLiteral("402"), QDateTime(QDate(2026, 3, 14), QTime(0, 0))},
-            {QStringLiteral("403"), QDateTime(QDate(2026, 3, 15), QTime(23, 59, 59))},
-            {QStringLiteral("404"), QDateTime(QDate(2026, 3, 16), QTime(0, 0))}};
+            {u"401"_s, QDateTime(QDate(2026, 3, 13), QTime(23, 59, 59))},
+            {u"402"_s, QDateTime(QDate(2026, 3, 14), QTime(0, 0))},
+            {u"403"_s, QDateTime(QDate(2026, 3, 15), QTime(23, 59, 59))},
+            {u"404"_s, QDateTime(QDate(2026, 3, 16), QTime(0, 0))}};
         QStringList billNos;
         for (const auto& [roomNo, at] : hung) {
             Clock::instance().fix(at);
-            billNos << bill(roomNo, QStringLiteral("10"), QStringLiteral("王小明"));
+            billNos << bill(roomNo, u"10"_s, u"王小明"_s);
         }
         const HangBillService svc(h->db(), Clock::instance());
         QStringList found;
@@ -217,69 +190,59 @@ private slots:
     void repay() {
         QFETCH(QString, paid);
         QFETCH(QString, error);
-        const QString a = bill(QStringLiteral("301"), QStringLiteral("100"), QStringLiteral("王小明"));
-        const QString b = bill(QStringLiteral("302"), QStringLiteral("50"), QStringLiteral("王小明"));
+        const QString a = bill(u"301"_s, u"100"_s, u"王小明"_s);
+        const QString b = bill(u"302"_s, u"50"_s, u"王小明"_s);
         Clock::instance().fix(QDateTime(QDate(2026, 4, 2), QTime(9, 0)));
         const HangBillService svc(h->db(), Clock::instance());
         QString message;
         try {
             const HangBillService::Repaid r = svc.repay({a, b}, false, QString(), paid);
-            QCOMPARE(r.change, m(QStringLiteral("50")));
+            QCOMPARE(r.change, m(u"50"_s));
         } catch (const HotelError& e) {
             message = e.message();
         }
         QCOMPARE(message, error);
         for (const QString& no : {a, b}) {
-            QCOMPARE(value(h->db(), QStringLiteral("select 类型 from 消费主表 where 流水号=:k"), no),
-                     error.isEmpty() ? QStringLiteral("现金") : QStringLiteral("挂单"));
+            QCOMPARE(value(h->db(), u"select 类型 from 消费主表 where 流水号=:k"_s, no),
+                     error.isEmpty() ? u"现金"_s : u"挂单"_s);
             if (error.isEmpty()) {
-                QCOMPARE(value(h->db(), QStringLiteral("select 月份 from 消费主表 where 流水号=:k"), no),
-                         QStringLiteral("4"));
-                QCOMPARE(value(h->db(), QStringLiteral("select 挂单月份 from 消费主表 where 流水号=:k"), no),
-                         QStringLiteral("3"));
-                QCOMPARE(moneyOf(h->db(), QStringLiteral("select 实收 from 消费主表 where 流水号=:k"), no),
-                         moneyOf(h->db(), QStringLiteral("select 应收 from 消费主表 where 流水号=:k"), no));
-                QCOMPARE(
-                    moneyOf(h->db(), QStringLiteral("select 现金收取 from 消费主表 where 流水号=:k"), no),
-                    moneyOf(h->db(), QStringLiteral("select 应收 from 消费主表 where 流水号=:k"), no));
+                QCOMPARE(value(h->db(), u"select 月份 from 消费主表 where 流水号=:k"_s, no), u"4"_s);
+                QCOMPARE(value(h->db(), u"select 挂单月份 from 消费主表 where 流水号=:k"_s, no), u"3"_s);
+                QCOMPARE(moneyOf(h->db(), u"select 实收 from 消费主表 where 流水号=:k"_s, no),
+                         moneyOf(h->db(), u"select 应收 from 消费主表 where 流水号=:k"_s, no));
+                QCOMPARE(moneyOf(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, no),
+                         moneyOf(h->db(), u"select 应收 from 消费主表 where 流水号=:k"_s, no));
             }
         }
     }
 
     // A bill repaid meanwhile stops the whole repayment: the other bill stays hung.
     void repaymentIsOneTransaction() {
-        const QString a = bill(QStringLiteral("301"), QStringLiteral("100"), QStringLiteral("王小明"));
-        const QString b = bill(QStringLiteral("302"), QStringLiteral("50"), QStringLiteral("王小明"));
+        const QString a = bill(u"301"_s, u"100"_s, u"王小明"_s);
+        const QString b = bill(u"302"_s, u"50"_s, u"王小明"_s);
         const HangBillService svc(h->db(), Clock::instance());
-        svc.repay({b}, false, QString(), QStringLiteral("50"));
-        QVERIFY_THROWS_EXCEPTION(HotelError, svc.repay({a, b}, false, QString(), QStringLiteral("150")));
-        QCOMPARE(value(h->db(), QStringLiteral("select 类型 from 消费主表 where 流水号=:k"), a),
-                 QStringLiteral("挂单"));
+        svc.repay({b}, false, QString(), u"50"_s);
+        QVERIFY_THROWS_EXCEPTION(HotelError, svc.repay({a, b}, false, QString(), u"150"_s));
+        QCOMPARE(value(h->db(), u"select 类型 from 消费主表 where 流水号=:k"_s, a), u"挂单"_s);
     }
 
     void repayFromTheCard() {
-        const QString a = bill(QStringLiteral("301"), QStringLiteral("100"), QStringLiteral("王小明"));
-        SqlQuery(h->db(), QStringLiteral("update 消费主表 set 会员卡号='12' where 流水号=:k"))
-            .bind(QStringLiteral("k"), a)
-            .exec();
-        card(h->db(), QStringLiteral("12"), QStringLiteral("10"), QStringLiteral("60"));
+        const QString a = bill(u"301"_s, u"100"_s, u"王小明"_s);
+        SqlQuery(h->db(), u"update 消费主表 set 会员卡号='12' where 流水号=:k"_s).bind(u"k"_s, a).exec();
+        card(h->db(), u"12"_s, u"10"_s, u"60"_s);
         const HangBillService svc(h->db(), Clock::instance());
-        QCOMPARE(svc.byCard(QStringLiteral("12")).size(), 1);
-        QVERIFY_THROWS_EXCEPTION(HotelError, svc.repay({a}, true, QStringLiteral("12"), QString()));
-        QCOMPARE(value(h->db(), QStringLiteral("select 类型 from 消费主表 where 流水号=:k"), a),
-                 QStringLiteral("挂单"));
-        SqlQuery(h->db(), QStringLiteral("update 会员卡表 set 储值金额=1200000 where 卡号='12'")).exec();
-        QVERIFY(svc.repay({a}, true, QStringLiteral("12"), QString()).fromCard);
-        QCOMPARE(moneyOf(h->db(), QStringLiteral("select 储值金额 from 会员卡表 where 卡号=:k"),
-                         QStringLiteral("12")),
-                 m(QStringLiteral("20")));
-        QCOMPARE(value(h->db(), QStringLiteral("select 类型 from 消费主表 where 流水号=:k"), a),
-                 QStringLiteral("会员卡"));
+        QCOMPARE(svc.byCard(u"12"_s).size(), 1);
+        QVERIFY_THROWS_EXCEPTION(HotelError, svc.repay({a}, true, u"12"_s, QString()));
+        QCOMPARE(value(h->db(), u"select 类型 from 消费主表 where 流水号=:k"_s, a), u"挂单"_s);
+        SqlQuery(h->db(), u"update 会员卡表 set 储值金额=1200000 where 卡号='12'"_s).exec();
+        QVERIFY(svc.repay({a}, true, u"12"_s, QString()).fromCard);
+        QCOMPARE(moneyOf(h->db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"12"_s), m(u"20"_s));
+        QCOMPARE(value(h->db(), u"select 类型 from 消费主表 where 流水号=:k"_s, a), u"会员卡"_s);
     }
 
     void splitCash() {
-        const PaymentSplit p(m(QStringLiteral("88")));
-        QCOMPARE(p.cashChange(m(QStringLiteral("100"))), m(QStringLiteral("12")));
+        const PaymentSplit p(m(u"88"_s));
+        QCOMPARE(p.cashChange(m(u"100"_s)), m(u"12"_s));
     }
 
     void splitTenders_data() {
@@ -308,10 +271,10 @@ private slots:
     void splitTenders() {
         QFETCH(QString, cash);
         QFETCH(QString, voucher);
-        PaymentSplit p(m(QStringLiteral("88")));
+        PaymentSplit p(m(u"88"_s));
         if (!cash.isEmpty()) {
             p.setTicked(PaymentSplit::Cash, true);
-            QCOMPARE(p.amount(PaymentSplit::Cash), m(QStringLiteral("88")));
+            QCOMPARE(p.amount(PaymentSplit::Cash), m(u"88"_s));
             p.setAmount(PaymentSplit::Cash, m(cash));
         }
         if (!voucher.isEmpty()) {
@@ -327,7 +290,7 @@ private slots:
 
     void drawerPulse() {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("lp0"));
+        const QString path = dir.filePath(u"lp0"_s);
         QVERIFY(CashDrawer().open(path));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -336,18 +299,17 @@ private slots:
 
     void drawerPortFromSettings() {
         QTemporaryDir dir;
-        IniFile(dir.filePath(QStringLiteral("sz.ini")))
-            .write(QStringLiteral("LPT1"), QStringLiteral("类型"), dir.filePath(QStringLiteral("drawer")));
+        IniFile(dir.filePath(u"sz.ini"_s)).write(u"LPT1"_s, u"类型"_s, dir.filePath(u"drawer"_s));
         const CashDrawer d(dir.path());
-        QCOMPARE(d.devicePath(QStringLiteral("LPT1")), dir.filePath(QStringLiteral("drawer")));
-        QCOMPARE(CashDrawer().devicePath(QStringLiteral("LPT2")), QStringLiteral("/dev/lp1"));
-        QVERIFY(d.open(QStringLiteral("LPT1")));
-        QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("drawer"))).size(), 5);
+        QCOMPARE(d.devicePath(u"LPT1"_s), dir.filePath(u"drawer"_s));
+        QCOMPARE(CashDrawer().devicePath(u"LPT2"_s), u"/dev/lp1"_s);
+        QVERIFY(d.open(u"LPT1"_s));
+        QCOMPARE(QFileInfo(dir.filePath(u"drawer"_s)).size(), 5);
     }
 
     void drawerError() {
         try {
-            CashDrawer().open(QStringLiteral("/nonexistent-folder/lp0"));
+            CashDrawer().open(u"/nonexistent-folder/lp0"_s);
             QFAIL("no error");
         } catch (const HotelError& e) {
             QVERIFY(e.message().startsWith(CashDrawer::kError + u'\r'));

@@ -7,10 +7,12 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kDay = QStringLiteral("房费");
-const QString kHourly = QStringLiteral("钟点房费");
+const QString kDay = u"房费"_s;
+const QString kHourly = u"钟点房费"_s;
 
 Money m(const QString& text) {
     return Money::parse(text);
@@ -24,47 +26,45 @@ QDateTime at(const QString& text) {
 
 AppSettings automatic() {
     AppSettings s;
-    s.roomChargeMode = QStringLiteral("自动计算");
+    s.roomChargeMode = u"自动计算"_s;
     return s;
 }
 
 void addType(const DbSession& db, const QString& type, const QString& price) {
-    SqlQuery(db,
-             QStringLiteral("insert into 酒店包房类型 (包房类型,单价,钟点房价) values (:类型,:单价,:钟点)"))
-        .bind(QStringLiteral("类型"), type)
-        .bind(QStringLiteral("单价"), m(price))
-        .bind(QStringLiteral("钟点"), m(QStringLiteral("30")))
+    SqlQuery(db, u"insert into 酒店包房类型 (包房类型,单价,钟点房价) values (:类型,:单价,:钟点)"_s)
+        .bind(u"类型"_s, type)
+        .bind(u"单价"_s, m(price))
+        .bind(u"钟点"_s, m(u"30"_s))
         .exec();
 }
 
 void addRoom(const DbSession& db, const QString& room, const QString& type, const QString& state,
-             const QString& paidPrice = QStringLiteral("0")) {
-    SqlQuery(db, QStringLiteral("insert into 酒店手牌表 (手牌号,包房类型,使用状态,主牌,实收房费单价) "
-                                "values (:手牌号,:类型,:状态,:手牌号,:实收)"))
-        .bind(QStringLiteral("手牌号"), room)
-        .bind(QStringLiteral("类型"), type)
-        .bind(QStringLiteral("状态"), state)
-        .bind(QStringLiteral("实收"), m(paidPrice))
+             const QString& paidPrice = u"0"_s) {
+    SqlQuery(db, u"insert into 酒店手牌表 (手牌号,包房类型,使用状态,主牌,实收房费单价) "
+                 "values (:手牌号,:类型,:状态,:手牌号,:实收)"_s)
+        .bind(u"手牌号"_s, room)
+        .bind(u"类型"_s, type)
+        .bind(u"状态"_s, state)
+        .bind(u"实收"_s, m(paidPrice))
         .exec();
 }
 
 // Adds an open line and returns its ID.
 qint64 addLine(const DbSession& db, const QString& room, const QString& item, const QString& price,
                const QString& quantity, const QString& amount, const QDateTime& start,
-               const QString& mainRoom = QString(), const QString& discount = QStringLiteral("是")) {
-    SqlQuery(db, QStringLiteral(
-                     "insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,消费时间,参与打折) "
-                     "values (:手牌号,:主牌,:项目,:单价,:数量,:金额,:时间,:打折)"))
-        .bind(QStringLiteral("手牌号"), room)
-        .bind(QStringLiteral("主牌"), mainRoom.isEmpty() ? room : mainRoom)
-        .bind(QStringLiteral("项目"), item)
-        .bind(QStringLiteral("单价"), m(price))
-        .bind(QStringLiteral("数量"), m(quantity))
-        .bind(QStringLiteral("金额"), m(amount))
-        .bind(QStringLiteral("时间"), start)
-        .bind(QStringLiteral("打折"), discount)
+               const QString& mainRoom = QString(), const QString& discount = u"是"_s) {
+    SqlQuery(db, u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,消费时间,参与打折) "
+                 "values (:手牌号,:主牌,:项目,:单价,:数量,:金额,:时间,:打折)"_s)
+        .bind(u"手牌号"_s, room)
+        .bind(u"主牌"_s, mainRoom.isEmpty() ? room : mainRoom)
+        .bind(u"项目"_s, item)
+        .bind(u"单价"_s, m(price))
+        .bind(u"数量"_s, m(quantity))
+        .bind(u"金额"_s, m(amount))
+        .bind(u"时间"_s, start)
+        .bind(u"打折"_s, discount)
         .exec();
-    SqlQuery q(db, QStringLiteral("select max(ID) from 店内消费记录"));
+    SqlQuery q(db, u"select max(ID) from 店内消费记录"_s);
     q.exec();
     q.next();
     return q.value(0).toLongLong();
@@ -72,18 +72,18 @@ qint64 addLine(const DbSession& db, const QString& room, const QString& item, co
 
 // "item price quantity amount" of a line.
 QString line(const DbSession& db, qint64 id) {
-    SqlQuery q(db, QStringLiteral("select 消费项目,单价,消费数量,金额 from 店内消费记录 where ID=:ID"));
-    q.bind(QStringLiteral("ID"), id).exec();
+    SqlQuery q(db, u"select 消费项目,单价,消费数量,金额 from 店内消费记录 where ID=:ID"_s);
+    q.bind(u"ID"_s, id).exec();
     if (!q.next())
-        return QStringLiteral("-");
+        return u"-"_s;
     return QStringList{q.text(0), q.money(1).toString(), q.money(2).toString(), q.money(3).toString()}.join(
         u' ');
 }
 
 QString roomState(const DbSession& db, const QString& room) {
-    SqlQuery q(db, QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:手牌号"));
-    q.bind(QStringLiteral("手牌号"), room).exec();
-    return q.next() ? q.text(0) : QStringLiteral("-");
+    SqlQuery q(db, u"select 使用状态 from 酒店手牌表 where 手牌号=:手牌号"_s);
+    q.bind(u"手牌号"_s, room).exec();
+    return q.next() ? q.text(0) : u"-"_s;
 }
 
 QString describe(const RoomCharges::ChangedLine& c) {
@@ -106,8 +106,8 @@ private slots:
         QTest::addColumn<QString>("now");
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("amount");
-        const QString half = QStringLiteral("0.5"), b = QStringLiteral("14"), f = QStringLiteral("18");
-        const QString one = QStringLiteral("1");
+        const QString half = u"0.5"_s, b = u"14"_s, f = u"18"_s;
+        const QString one = u"1"_s;
         auto row = [](const char* name, const QString& minimumDays, const QString& halfDay,
                       const QString& fullDay, const char* start, const char* now, const char* quantity,
                       const char* amount) {
@@ -143,7 +143,7 @@ private slots:
             "168");
         row("whole day minimum, next day 15:00", one, b, f, "2026-03-01 10:00:00", "2026-03-02 15:00:00",
             "1.5", "252");
-        const QString late = QStringLiteral("20");
+        const QString late = u"20"_s;
         row("half day after full day, same day 15:00", half, late, f, "2026-03-01 10:00:00",
             "2026-03-01 15:00:00", "0.5", "84");
         row("half day after full day, same day 18:00", half, late, f, "2026-03-01 10:00:00",
@@ -167,20 +167,19 @@ private slots:
         s.minimumDays = minimumDays;
         s.halfDayHour = halfDay;
         s.fullDayHour = fullDay;
-        addType(h.db(), QStringLiteral("标准间"), QStringLiteral("168"));
-        addRoom(h.db(), QStringLiteral("101"), QStringLiteral("标准间"), QStringLiteral("占用"));
-        const qint64 id = addLine(h.db(), QStringLiteral("101"), kDay, QStringLiteral("168"),
-                                  QStringLiteral("0.5"), QStringLiteral("84"), at(start));
+        addType(h.db(), u"标准间"_s, u"168"_s);
+        addRoom(h.db(), u"101"_s, u"标准间"_s, u"占用"_s);
+        const qint64 id = addLine(h.db(), u"101"_s, kDay, u"168"_s, u"0.5"_s, u"84"_s, at(start));
         Clock clock;
         clock.fix(at(now));
         const RoomCharges::Result r = RoomCharges(h.db(), s, clock).recalc(RoomCharges::CallSite::Login);
         QCOMPARE(r.error, QString());
-        const QString expected = kDay + QStringLiteral(" 168 ") + quantity + u' ' + amount;
+        const QString expected = kDay + u" 168 "_s + quantity + u' ' + amount;
         QCOMPARE(line(h.db(), id), expected);
         QCOMPARE(r.changed.size(), 1);
-        QCOMPARE(describe(r.changed.first()), QString::number(id) + QStringLiteral(" 101 ") + expected);
+        QCOMPARE(describe(r.changed.first()), QString::number(id) + u" 101 "_s + expected);
         QVERIFY(r.convertedRooms.isEmpty());
-        QCOMPARE(roomState(h.db(), QStringLiteral("101")), QStringLiteral("占用"));
+        QCOMPARE(roomState(h.db(), u"101"_s), u"占用"_s);
     }
 
     // A "钟点房费" line at 30 an hour in a "钟点房" room of type 标准间 (168 a day; the room's own
@@ -193,42 +192,41 @@ private slots:
         QTest::addColumn<QString>("now");
         QTest::addColumn<QString>("expected"); // item price quantity amount
         QTest::addColumn<QString>("state");
-        const QString one = QStringLiteral("1"), two = QStringLiteral("2"), three = QStringLiteral("3");
-        const QString hourly = QStringLiteral("钟点房"), occupied = QStringLiteral("占用");
+        const QString one = u"1"_s, two = u"2"_s, three = u"3"_s;
+        const QString hourly = u"钟点房"_s, occupied = u"占用"_s;
         auto row = [](const char* name, const QString& minimum, const QString& toDay, bool typeExists,
                       const char* start, const char* now, const QString& expected, const QString& state) {
             QTest::newRow(name) << minimum << toDay << typeExists << QString::fromLatin1(start)
                                 << QString::fromLatin1(now) << expected << state;
         };
         const char* s = "2026-03-01 10:00:00";
-        row("10:40 one started hour", one, three, true, s, "2026-03-01 10:40:00",
-            kHourly + QStringLiteral(" 30 1 30"), hourly);
-        row("10:59 still one hour", one, three, true, s, "2026-03-01 10:59:59",
-            kHourly + QStringLiteral(" 30 1 30"), hourly);
+        row("10:40 one started hour", one, three, true, s, "2026-03-01 10:40:00", kHourly + u" 30 1 30"_s,
+            hourly);
+        row("10:59 still one hour", one, three, true, s, "2026-03-01 10:59:59", kHourly + u" 30 1 30"_s,
+            hourly);
         row("11:00 a full hour starts the next", one, three, true, s, "2026-03-01 11:00:00",
-            kHourly + QStringLiteral(" 30 2 60"), hourly);
-        row("11:20 two hours", one, three, true, s, "2026-03-01 11:20:00",
-            kHourly + QStringLiteral(" 30 2 60"), hourly);
-        row("12:05 becomes a day room", one, three, true, s, "2026-03-01 12:05:00",
-            kDay + QStringLiteral(" 168 0.5 84"), occupied);
+            kHourly + u" 30 2 60"_s, hourly);
+        row("11:20 two hours", one, three, true, s, "2026-03-01 11:20:00", kHourly + u" 30 2 60"_s, hourly);
+        row("12:05 becomes a day room", one, three, true, s, "2026-03-01 12:05:00", kDay + u" 168 0.5 84"_s,
+            occupied);
         row("2 hours 1 minute becomes a day room", one, three, true, s, "2026-03-01 12:01:00",
-            kDay + QStringLiteral(" 168 0.5 84"), occupied);
+            kDay + u" 168 0.5 84"_s, occupied);
         row("converted after 18:00 takes a whole day", one, three, true, s, "2026-03-01 18:30:00",
-            kDay + QStringLiteral(" 168 1 168"), occupied);
+            kDay + u" 168 1 168"_s, occupied);
         row("converted the next afternoon", one, three, true, s, "2026-03-02 15:00:00",
-            kDay + QStringLiteral(" 168 1.5 252"), occupied);
-        row("minimum 2, 59 minutes", two, three, true, s, "2026-03-01 10:59:00",
-            kHourly + QStringLiteral(" 30 2 60"), hourly);
-        row("minimum 2, second hour", two, three, true, s, "2026-03-01 11:30:00",
-            kHourly + QStringLiteral(" 30 2 60"), hourly);
+            kDay + u" 168 1.5 252"_s, occupied);
+        row("minimum 2, 59 minutes", two, three, true, s, "2026-03-01 10:59:00", kHourly + u" 30 2 60"_s,
+            hourly);
+        row("minimum 2, second hour", two, three, true, s, "2026-03-01 11:30:00", kHourly + u" 30 2 60"_s,
+            hourly);
         row("minimum 2, third started hour converts", two, three, true, s, "2026-03-01 12:00:00",
-            kDay + QStringLiteral(" 168 0.5 84"), occupied);
+            kDay + u" 168 0.5 84"_s, occupied);
         row("minimum equals conversion, h = 3 stays hourly", three, three, true, s, "2026-03-01 12:05:00",
-            kHourly + QStringLiteral(" 30 3 90"), hourly);
+            kHourly + u" 30 3 90"_s, hourly);
         row("minimum equals conversion, h = 4 converts", three, three, true, s, "2026-03-01 13:05:00",
-            kDay + QStringLiteral(" 168 0.5 84"), occupied);
+            kDay + u" 168 0.5 84"_s, occupied);
         row("room type without a row converts at 0", one, three, false, s, "2026-03-01 12:05:00",
-            kDay + QStringLiteral(" 0 0.5 0"), occupied);
+            kDay + u" 0 0.5 0"_s, occupied);
     }
     void hourlyRule() {
         HOTEL_REQUIRE_ENGINE();
@@ -244,25 +242,23 @@ private slots:
         s.hourlyMinimumHours = minimum;
         s.hourlyToDayHours = toDay;
         if (typeExists)
-            addType(h.db(), QStringLiteral("标准间"), QStringLiteral("168"));
-        addType(h.db(), QStringLiteral("豪华间"), QStringLiteral("388"));
-        addRoom(h.db(), QStringLiteral("101"), QStringLiteral("标准间"), QStringLiteral("钟点房"),
-                QStringLiteral("150"));
-        addRoom(h.db(), QStringLiteral("102"), QStringLiteral("豪华间"), QStringLiteral("钟点房"));
-        const qint64 id = addLine(h.db(), QStringLiteral("101"), kHourly, QStringLiteral("30"),
-                                  QStringLiteral("1"), QStringLiteral("30"), at(start));
+            addType(h.db(), u"标准间"_s, u"168"_s);
+        addType(h.db(), u"豪华间"_s, u"388"_s);
+        addRoom(h.db(), u"101"_s, u"标准间"_s, u"钟点房"_s, u"150"_s);
+        addRoom(h.db(), u"102"_s, u"豪华间"_s, u"钟点房"_s);
+        const qint64 id = addLine(h.db(), u"101"_s, kHourly, u"30"_s, u"1"_s, u"30"_s, at(start));
         Clock clock;
         clock.fix(at(now));
         const RoomCharges::Result r = RoomCharges(h.db(), s, clock).recalc(RoomCharges::CallSite::CheckOut);
         QCOMPARE(r.error, QString());
         QCOMPARE(line(h.db(), id), expected);
-        QCOMPARE(roomState(h.db(), QStringLiteral("101")), state);
-        QCOMPARE(roomState(h.db(), QStringLiteral("102")), QStringLiteral("钟点房"));
-        const bool converted = state == QStringLiteral("占用");
-        QCOMPARE(r.convertedRooms, converted ? QStringList{QStringLiteral("101")} : QStringList());
+        QCOMPARE(roomState(h.db(), u"101"_s), state);
+        QCOMPARE(roomState(h.db(), u"102"_s), u"钟点房"_s);
+        const bool converted = state == u"占用"_s;
+        QCOMPARE(r.convertedRooms, converted ? QStringList{u"101"_s} : QStringList());
         QCOMPARE(r.changed.size(), 1);
         QCOMPARE(r.changed.first().converted, converted);
-        QCOMPARE(describe(r.changed.first()), QString::number(id) + QStringLiteral(" 101 ") + expected);
+        QCOMPARE(describe(r.changed.first()), QString::number(id) + u" 101 "_s + expected);
     }
 
     // A converted line accrues by the day from its original start on the next run.
@@ -270,31 +266,30 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         const AppSettings s = automatic();
-        addType(h.db(), QStringLiteral("标准间"), QStringLiteral("168"));
-        addRoom(h.db(), QStringLiteral("101"), QStringLiteral("标准间"), QStringLiteral("钟点房"));
+        addType(h.db(), u"标准间"_s, u"168"_s);
+        addRoom(h.db(), u"101"_s, u"标准间"_s, u"钟点房"_s);
         const qint64 id =
-            addLine(h.db(), QStringLiteral("101"), kHourly, QStringLiteral("30"), QStringLiteral("1"),
-                    QStringLiteral("30"), at(QStringLiteral("2026-03-01 10:00:00")));
+            addLine(h.db(), u"101"_s, kHourly, u"30"_s, u"1"_s, u"30"_s, at(u"2026-03-01 10:00:00"_s));
         Clock clock;
-        clock.fix(at(QStringLiteral("2026-03-01 12:05:00")));
+        clock.fix(at(u"2026-03-01 12:05:00"_s));
         RoomCharges charges(h.db(), s, clock);
         QCOMPARE(charges.recalc(RoomCharges::CallSite::CheckOut).error, QString());
-        clock.fix(at(QStringLiteral("2026-03-02 19:00:00")));
+        clock.fix(at(u"2026-03-02 19:00:00"_s));
         const RoomCharges::Result r = charges.recalc(RoomCharges::CallSite::CheckOut);
         QCOMPARE(r.error, QString());
-        QCOMPARE(line(h.db(), id), kDay + QStringLiteral(" 168 2 336"));
+        QCOMPARE(line(h.db(), id), kDay + u" 168 2 336"_s);
         QVERIFY(r.convertedRooms.isEmpty());
-        QCOMPARE(roomState(h.db(), QStringLiteral("101")), QStringLiteral("占用"));
+        QCOMPARE(roomState(h.db(), u"101"_s), u"占用"_s);
     }
 
     // Only "房费" and "钟点房费" accrue, and only when the setting is exactly "自动计算".
     void otherLinesAndModes_data() {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("accrues");
-        QTest::newRow("自动计算") << QStringLiteral("自动计算") << true;
-        QTest::newRow("不自动计算") << QStringLiteral("不自动计算") << false;
+        QTest::newRow("自动计算") << u"自动计算"_s << true;
+        QTest::newRow("不自动计算") << u"不自动计算"_s << false;
         QTest::newRow("empty") << QString() << false;
-        QTest::newRow("padded") << QStringLiteral(" 自动计算") << false;
+        QTest::newRow("padded") << u" 自动计算"_s << false;
     }
     void otherLinesAndModes() {
         HOTEL_REQUIRE_ENGINE();
@@ -303,40 +298,29 @@ private slots:
         TestHotel h;
         AppSettings s;
         s.roomChargeMode = mode;
-        addType(h.db(), QStringLiteral("标准间"), QStringLiteral("168"));
-        addRoom(h.db(), QStringLiteral("101"), QStringLiteral("标准间"), QStringLiteral("钟点房"));
-        addRoom(h.db(), QStringLiteral("102"), QStringLiteral("标准间"), QStringLiteral("占用"));
-        const QDateTime start = at(QStringLiteral("2026-03-01 10:00:00"));
-        const qint64 day = addLine(h.db(), QStringLiteral("102"), kDay, QStringLiteral("168"),
-                                   QStringLiteral("0.5"), QStringLiteral("84"), start);
-        const qint64 hourly = addLine(h.db(), QStringLiteral("101"), kHourly, QStringLiteral("30"),
-                                      QStringLiteral("1"), QStringLiteral("30"), start);
-        const qint64 oldDay =
-            addLine(h.db(), QStringLiteral("102"), QStringLiteral("原房费"), QStringLiteral("168"),
-                    QStringLiteral("0.5"), QStringLiteral("84"), start);
-        const qint64 oldHourly =
-            addLine(h.db(), QStringLiteral("102"), QStringLiteral("原钟点房费"), QStringLiteral("30"),
-                    QStringLiteral("1"), QStringLiteral("30"), start);
+        addType(h.db(), u"标准间"_s, u"168"_s);
+        addRoom(h.db(), u"101"_s, u"标准间"_s, u"钟点房"_s);
+        addRoom(h.db(), u"102"_s, u"标准间"_s, u"占用"_s);
+        const QDateTime start = at(u"2026-03-01 10:00:00"_s);
+        const qint64 day = addLine(h.db(), u"102"_s, kDay, u"168"_s, u"0.5"_s, u"84"_s, start);
+        const qint64 hourly = addLine(h.db(), u"101"_s, kHourly, u"30"_s, u"1"_s, u"30"_s, start);
+        const qint64 oldDay = addLine(h.db(), u"102"_s, u"原房费"_s, u"168"_s, u"0.5"_s, u"84"_s, start);
+        const qint64 oldHourly = addLine(h.db(), u"102"_s, u"原钟点房费"_s, u"30"_s, u"1"_s, u"30"_s, start);
         const qint64 returned =
-            addLine(h.db(), QStringLiteral("102"), QStringLiteral("房费[退]"), QStringLiteral("168"),
-                    QStringLiteral("-0.5"), QStringLiteral("-84"), start);
-        const qint64 beer = addLine(h.db(), QStringLiteral("102"), QStringLiteral("啤酒"),
-                                    QStringLiteral("12.5"), QStringLiteral("2"), QStringLiteral("25"), start);
+            addLine(h.db(), u"102"_s, u"房费[退]"_s, u"168"_s, u"-0.5"_s, u"-84"_s, start);
+        const qint64 beer = addLine(h.db(), u"102"_s, u"啤酒"_s, u"12.5"_s, u"2"_s, u"25"_s, start);
         Clock clock;
-        clock.fix(at(QStringLiteral("2026-03-03 19:00:00")));
+        clock.fix(at(u"2026-03-03 19:00:00"_s));
         const RoomCharges::Result r = RoomCharges(h.db(), s, clock).recalc(RoomCharges::CallSite::Login);
         QCOMPARE(r.error, QString());
-        QCOMPARE(line(h.db(), day),
-                 kDay + (accrues ? QStringLiteral(" 168 3 504") : QStringLiteral(" 168 0.5 84")));
-        QCOMPARE(line(h.db(), hourly),
-                 accrues ? kDay + QStringLiteral(" 168 3 504") : kHourly + QStringLiteral(" 30 1 30"));
-        QCOMPARE(roomState(h.db(), QStringLiteral("101")),
-                 accrues ? QStringLiteral("占用") : QStringLiteral("钟点房"));
+        QCOMPARE(line(h.db(), day), kDay + (accrues ? u" 168 3 504"_s : u" 168 0.5 84"_s));
+        QCOMPARE(line(h.db(), hourly), accrues ? kDay + u" 168 3 504"_s : kHourly + u" 30 1 30"_s);
+        QCOMPARE(roomState(h.db(), u"101"_s), accrues ? u"占用"_s : u"钟点房"_s);
         QCOMPARE(r.changed.size(), accrues ? 2 : 0);
-        QCOMPARE(line(h.db(), oldDay), QStringLiteral("原房费 168 0.5 84"));
-        QCOMPARE(line(h.db(), oldHourly), QStringLiteral("原钟点房费 30 1 30"));
-        QCOMPARE(line(h.db(), returned), QStringLiteral("房费[退] 168 -0.5 -84"));
-        QCOMPARE(line(h.db(), beer), QStringLiteral("啤酒 12.5 2 25"));
+        QCOMPARE(line(h.db(), oldDay), u"原房费 168 0.5 84"_s);
+        QCOMPARE(line(h.db(), oldHourly), u"原钟点房费 30 1 30"_s);
+        QCOMPARE(line(h.db(), returned), u"房费[退] 168 -0.5 -84"_s);
+        QCOMPARE(line(h.db(), beer), u"啤酒 12.5 2 25"_s);
     }
 
     void emptyBillTable() {
@@ -344,7 +328,7 @@ private slots:
         TestHotel h;
         const AppSettings s = automatic();
         Clock clock;
-        clock.fix(at(QStringLiteral("2026-03-01 10:00:00")));
+        clock.fix(at(u"2026-03-01 10:00:00"_s));
         const RoomCharges::Result r = RoomCharges(h.db(), s, clock).recalc(RoomCharges::CallSite::Login);
         QCOMPARE(r.error, QString());
         QVERIFY(r.changed.isEmpty());
@@ -356,22 +340,19 @@ private slots:
         QTest::addColumn<QString>("broken"); // what is wrong
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("written"); // lines updated before the error (of: day A, day B, hourly)
-        const QString login = QStringLiteral("房费数据含有不自动计算的数据1,错误提示：");
-        const QString checkout = QStringLiteral("房费数据含有不自动计算的数据2,错误提示：");
+        const QString login = u"房费数据含有不自动计算的数据1,错误提示："_s;
+        const QString checkout = u"房费数据含有不自动计算的数据2,错误提示："_s;
         QTest::newRow("empty half-day hour, login")
-            << int(RoomCharges::CallSite::Login) << QStringLiteral("halfDay")
-            << login + QStringLiteral("“”不是有效的整数") << 0;
+            << int(RoomCharges::CallSite::Login) << u"halfDay"_s << login + u"“”不是有效的整数"_s << 0;
         QTest::newRow("letters in full-day hour, check-out")
-            << int(RoomCharges::CallSite::CheckOut) << QStringLiteral("fullDay")
-            << checkout + QStringLiteral("“18点”不是有效的整数") << 0;
-        QTest::newRow("hourly minimum not a number")
-            << int(RoomCharges::CallSite::CheckOut) << QStringLiteral("minimum")
-            << checkout + QStringLiteral("“1.5”不是有效的整数") << 2;
-        QTest::newRow("second line without a start")
-            << int(RoomCharges::CallSite::Login) << QStringLiteral("nullStart")
-            << login + QStringLiteral("消费时间“”不是有效的日期时间") << 1;
+            << int(RoomCharges::CallSite::CheckOut) << u"fullDay"_s << checkout + u"“18点”不是有效的整数"_s
+            << 0;
+        QTest::newRow("hourly minimum not a number") << int(RoomCharges::CallSite::CheckOut) << u"minimum"_s
+                                                     << checkout + u"“1.5”不是有效的整数"_s << 2;
+        QTest::newRow("second line without a start") << int(RoomCharges::CallSite::Login) << u"nullStart"_s
+                                                     << login + u"消费时间“”不是有效的日期时间"_s << 1;
         QTest::newRow("database refuses the second line")
-            << int(RoomCharges::CallSite::Login) << QStringLiteral("trigger") << QString() << 1;
+            << int(RoomCharges::CallSite::Login) << u"trigger"_s << QString() << 1;
     }
     void errorStopsAtTheRow() {
         HOTEL_REQUIRE_ENGINE();
@@ -381,57 +362,50 @@ private slots:
         QFETCH(int, written);
         TestHotel h;
         AppSettings s = automatic();
-        if (broken == QStringLiteral("halfDay"))
+        if (broken == u"halfDay"_s)
             s.halfDayHour = QString();
-        if (broken == QStringLiteral("fullDay"))
-            s.fullDayHour = QStringLiteral("18点");
-        if (broken == QStringLiteral("minimum"))
-            s.hourlyMinimumHours = QStringLiteral("1.5");
-        addType(h.db(), QStringLiteral("标准间"), QStringLiteral("168"));
-        addRoom(h.db(), QStringLiteral("101"), QStringLiteral("标准间"), QStringLiteral("占用"));
-        addRoom(h.db(), QStringLiteral("102"), QStringLiteral("标准间"), QStringLiteral("占用"));
-        addRoom(h.db(), QStringLiteral("103"), QStringLiteral("标准间"), QStringLiteral("钟点房"));
-        const QDateTime start = at(QStringLiteral("2026-03-01 10:00:00"));
-        const qint64 a = addLine(h.db(), QStringLiteral("101"), kDay, QStringLiteral("168"),
-                                 QStringLiteral("0.5"), QStringLiteral("84"), start);
-        const qint64 b =
-            addLine(h.db(), QStringLiteral("102"), kDay, QStringLiteral("168"), QStringLiteral("0.5"),
-                    QStringLiteral("84"), broken == QStringLiteral("nullStart") ? QDateTime() : start);
-        const qint64 c = addLine(h.db(), QStringLiteral("103"), kHourly, QStringLiteral("30"),
-                                 QStringLiteral("1"), QStringLiteral("30"), start);
-        if (broken == QStringLiteral("trigger")) {
+        if (broken == u"fullDay"_s)
+            s.fullDayHour = u"18点"_s;
+        if (broken == u"minimum"_s)
+            s.hourlyMinimumHours = u"1.5"_s;
+        addType(h.db(), u"标准间"_s, u"168"_s);
+        addRoom(h.db(), u"101"_s, u"标准间"_s, u"占用"_s);
+        addRoom(h.db(), u"102"_s, u"标准间"_s, u"占用"_s);
+        addRoom(h.db(), u"103"_s, u"标准间"_s, u"钟点房"_s);
+        const QDateTime start = at(u"2026-03-01 10:00:00"_s);
+        const qint64 a = addLine(h.db(), u"101"_s, kDay, u"168"_s, u"0.5"_s, u"84"_s, start);
+        const qint64 b = addLine(h.db(), u"102"_s, kDay, u"168"_s, u"0.5"_s, u"84"_s,
+                                 broken == u"nullStart"_s ? QDateTime() : start);
+        const qint64 c = addLine(h.db(), u"103"_s, kHourly, u"30"_s, u"1"_s, u"30"_s, start);
+        if (broken == u"trigger"_s) {
             const QString id = QString::number(b);
             if (h.db().isSqlite()) {
-                h.db().exec(
-                    QStringLiteral("create trigger refuse_line before update on 店内消费记录 when old.ID=") +
-                    id + QStringLiteral(" begin select raise(abort,'refused'); end"));
+                h.db().exec(u"create trigger refuse_line before update on 店内消费记录 when old.ID="_s + id +
+                            u" begin select raise(abort,'refused'); end"_s);
             } else {
-                h.db().exec(
-                    QStringLiteral("create function refuse_line() returns trigger language plpgsql as "
-                                   "$$ begin if old.ID=") +
-                    id + QStringLiteral(" then raise exception 'refused'; end if; return new; end $$"));
-                h.db().exec(QStringLiteral("create trigger refuse_line before update on 店内消费记录 "
-                                           "for each row execute function refuse_line()"));
+                h.db().exec(u"create function refuse_line() returns trigger language plpgsql as "
+                            "$$ begin if old.ID="_s +
+                            id + u" then raise exception 'refused'; end if; return new; end $$"_s);
+                h.db().exec(u"create trigger refuse_line before update on 店内消费记录 "
+                            "for each row execute function refuse_line()"_s);
             }
         }
         Clock clock;
-        clock.fix(at(QStringLiteral("2026-03-02 11:30:00")));
+        clock.fix(at(u"2026-03-02 11:30:00"_s));
         const RoomCharges::Result r =
             RoomCharges(h.db(), s, clock).recalc(static_cast<RoomCharges::CallSite>(site));
-        if (broken == QStringLiteral("trigger")) { // the database's own text follows the call site's message
+        if (broken == u"trigger"_s) { // the database's own text follows the call site's message
             QVERIFY2(r.error.startsWith(RoomCharges::errorPrefix(RoomCharges::CallSite::Login)),
                      qPrintable(r.error));
-            QVERIFY2(r.error.contains(QStringLiteral("refused")), qPrintable(r.error));
+            QVERIFY2(r.error.contains(u"refused"_s), qPrintable(r.error));
         } else {
             QCOMPARE(r.error, message);
         }
         QCOMPARE(r.changed.size(), written);
-        QCOMPARE(line(h.db(), a),
-                 kDay + (written >= 1 ? QStringLiteral(" 168 1 168") : QStringLiteral(" 168 0.5 84")));
-        QCOMPARE(line(h.db(), b),
-                 kDay + (written >= 2 ? QStringLiteral(" 168 1 168") : QStringLiteral(" 168 0.5 84")));
-        QCOMPARE(line(h.db(), c), kHourly + QStringLiteral(" 30 1 30"));
-        QCOMPARE(roomState(h.db(), QStringLiteral("103")), QStringLiteral("钟点房"));
+        QCOMPARE(line(h.db(), a), kDay + (written >= 1 ? u" 168 1 168"_s : u" 168 0.5 84"_s));
+        QCOMPARE(line(h.db(), b), kDay + (written >= 2 ? u" 168 1 168"_s : u" 168 0.5 84"_s));
+        QCOMPARE(line(h.db(), c), kHourly + u" 30 1 30"_s);
+        QCOMPARE(roomState(h.db(), u"103"_s), u"钟点房"_s);
     }
 
     // The conversion's price query takes the room number as a value, whatever it holds.
@@ -439,18 +413,18 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         const AppSettings s = automatic();
-        const QString room = QStringLiteral("1' or '1'='1");
-        addType(h.db(), QStringLiteral("豪华间"), QStringLiteral("388"));
-        addType(h.db(), QStringLiteral("标准间"), QStringLiteral("168"));
-        addRoom(h.db(), room, QStringLiteral("标准间"), QStringLiteral("钟点房"));
-        const qint64 id = addLine(h.db(), room, kHourly, QStringLiteral("30"), QStringLiteral("1"),
-                                  QStringLiteral("30"), at(QStringLiteral("2026-03-01 10:00:00")));
+        const QString room = u"1' or '1'='1"_s;
+        addType(h.db(), u"豪华间"_s, u"388"_s);
+        addType(h.db(), u"标准间"_s, u"168"_s);
+        addRoom(h.db(), room, u"标准间"_s, u"钟点房"_s);
+        const qint64 id =
+            addLine(h.db(), room, kHourly, u"30"_s, u"1"_s, u"30"_s, at(u"2026-03-01 10:00:00"_s));
         Clock clock;
-        clock.fix(at(QStringLiteral("2026-03-01 13:00:00")));
+        clock.fix(at(u"2026-03-01 13:00:00"_s));
         const RoomCharges::Result r = RoomCharges(h.db(), s, clock).recalc(RoomCharges::CallSite::CheckOut);
         QCOMPARE(r.error, QString());
-        QCOMPARE(line(h.db(), id), kDay + QStringLiteral(" 168 0.5 84"));
-        QCOMPARE(roomState(h.db(), room), QStringLiteral("占用"));
+        QCOMPARE(line(h.db(), id), kDay + u" 168 0.5 84"_s);
+        QCOMPARE(roomState(h.db(), room), u"占用"_s);
         QCOMPARE(r.convertedRooms, QStringList{room});
     }
 
@@ -458,8 +432,7 @@ private slots:
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("shown");
-        const QString up = QStringLiteral("取整加一"), nearest = QStringLiteral("四舍五入"),
-                      cut = QStringLiteral("取整"), keep = QStringLiteral("含角分");
+        const QString up = u"取整加一"_s, nearest = u"四舍五入"_s, cut = u"取整"_s, keep = u"含角分"_s;
         auto row = [](const QString& rule, const char* amount, const char* shown) {
             QTest::addRow("%s %s", qPrintable(rule), amount)
                 << rule << QString::fromLatin1(amount) << QString::fromLatin1(shown);
@@ -480,7 +453,7 @@ private slots:
         row(keep, "12.35", "12.35");
         row(keep, "120.50", "120.5");
         row(keep, "120", "120");
-        row(QStringLiteral("其他"), "12.35", "12.35");
+        row(u"其他"_s, "12.35", "12.35");
     }
     void roundAmountDue() {
         QFETCH(QString, rule);
@@ -497,7 +470,7 @@ private slots:
         QTest::addColumn<QString>("rule");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("value");
-        const QString amount = QStringLiteral("金额折扣处理"), unit = QStringLiteral("单价折扣处理");
+        const QString amount = u"金额折扣处理"_s, unit = u"单价折扣处理"_s;
         auto row = [](const QString& rule, const char* rate, const char* value) {
             QTest::addRow("%s %s", qPrintable(rule), rate)
                 << rule << QString::fromLatin1(rate) << QString::fromLatin1(value);
@@ -507,7 +480,7 @@ private slots:
         row(amount, "5", "169.75");     // 169.75005: one rounding, ties to even
         row(amount, "8.5", "288.5751"); // 288.575085
         row(amount, "0", "0");
-        row(QStringLiteral("其他"), "8", "271.6001");
+        row(u"其他"_s, "8", "271.6001");
         row(unit, "10", "341");    // 12.5 goes to 13 even without a discount
         row(unit, "8", "271");     // 134.4→134, 10, 20, 0
         row(unit, "5", "170");     // 84, 6.25→6, 12.5→13 (half away from zero), 0
@@ -521,35 +494,30 @@ private slots:
         TestHotel h;
         AppSettings s;
         s.discountRule = rule;
-        const QDateTime t = at(QStringLiteral("2026-03-01 10:00:00"));
-        const QString g = QStringLiteral("101");
-        addLine(h.db(), g, kDay, QStringLiteral("168"), QStringLiteral("1.5"), QStringLiteral("252"), t);
-        addLine(h.db(), g, QStringLiteral("啤酒"), QStringLiteral("12.5"), QStringLiteral("3"),
-                QStringLiteral("37.5"), t);
-        addLine(h.db(), QStringLiteral("102"), QStringLiteral("果盘"), QStringLiteral("25"),
-                QStringLiteral("2"), QStringLiteral("50"), t, g);
-        addLine(h.db(), g, QStringLiteral("零头"), QStringLiteral("0.0001"), QStringLiteral("1"),
-                QStringLiteral("0.0001"), t);
-        addLine(h.db(), g, QStringLiteral("香烟"), QStringLiteral("45"), QStringLiteral("1"),
-                QStringLiteral("45"), t, g, QStringLiteral("否"));
-        addLine(h.db(), QStringLiteral("201"), QStringLiteral("茶水"), QStringLiteral("100"),
-                QStringLiteral("1"), QStringLiteral("100"), t);
+        const QDateTime t = at(u"2026-03-01 10:00:00"_s);
+        const QString g = u"101"_s;
+        addLine(h.db(), g, kDay, u"168"_s, u"1.5"_s, u"252"_s, t);
+        addLine(h.db(), g, u"啤酒"_s, u"12.5"_s, u"3"_s, u"37.5"_s, t);
+        addLine(h.db(), u"102"_s, u"果盘"_s, u"25"_s, u"2"_s, u"50"_s, t, g);
+        addLine(h.db(), g, u"零头"_s, u"0.0001"_s, u"1"_s, u"0.0001"_s, t);
+        addLine(h.db(), g, u"香烟"_s, u"45"_s, u"1"_s, u"45"_s, t, g, u"否"_s);
+        addLine(h.db(), u"201"_s, u"茶水"_s, u"100"_s, u"1"_s, u"100"_s, t);
         Clock clock;
         clock.fix(t);
         const RoomCharges charges(h.db(), s, clock);
         QCOMPARE(charges.discountedValue(g, m(rate)).toString(), value);
-        QCOMPARE(charges.discountedValue(QStringLiteral("301"), m(rate)).toString(), QStringLiteral("0"));
+        QCOMPARE(charges.discountedValue(u"301"_s, m(rate)).toString(), u"0"_s);
     }
 
     void roundToYuanAway_data() {
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("rounded");
-        QTest::newRow("12.5") << QStringLiteral("12.5") << QStringLiteral("13");
-        QTest::newRow("13.5") << QStringLiteral("13.5") << QStringLiteral("14");
-        QTest::newRow("12.4999") << QStringLiteral("12.4999") << QStringLiteral("12");
-        QTest::newRow("-12.5") << QStringLiteral("-12.5") << QStringLiteral("-13");
-        QTest::newRow("-12.4999") << QStringLiteral("-12.4999") << QStringLiteral("-12");
-        QTest::newRow("0.5") << QStringLiteral("0.5") << QStringLiteral("1");
+        QTest::newRow("12.5") << u"12.5"_s << u"13"_s;
+        QTest::newRow("13.5") << u"13.5"_s << u"14"_s;
+        QTest::newRow("12.4999") << u"12.4999"_s << u"12"_s;
+        QTest::newRow("-12.5") << u"-12.5"_s << u"-13"_s;
+        QTest::newRow("-12.4999") << u"-12.4999"_s << u"-12"_s;
+        QTest::newRow("0.5") << u"0.5"_s << u"1"_s;
     }
     void roundToYuanAway() {
         QFETCH(QString, amount);

@@ -39,6 +39,8 @@
 #include <QTest>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 using namespace SettlementData;
 
 namespace {
@@ -68,7 +70,7 @@ void saveShot(QWidget* w, const QString& name) {
     if (dir.isEmpty())
         return;
     QCoreApplication::processEvents(); // let the layouts settle first
-    w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+    w->grab().save(dir + u'/' + name + u".png"_s);
 }
 
 } // namespace
@@ -89,30 +91,26 @@ class TestSettlementWindows : public QObject {
 
     const DbSession& db() const { return h->db(); }
     QString scalar(const QString& sql) const { return h->scalar(sql); }
-    int count(const QString& table) const {
-        return scalar(QStringLiteral("select count(*) from ") + table).toInt();
-    }
+    int count(const QString& table) const { return scalar(u"select count(*) from "_s + table).toInt(); }
     QString state(const QString& room) const {
-        return value(db(), QStringLiteral("select 使用状态 from 酒店手牌表 where 手牌号=:k"), room);
+        return value(db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, room);
     }
     // Room 101 of the worked example: 房费 2 × 168 (discountable), a drink of 20, deposit 200.
-    void example(const QString& cardNo = QString(), const QString& rate = QStringLiteral("8"),
-                 const QString& balance = QStringLiteral("0")) {
-        room(db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("200"), cardNo);
-        line(db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("房费"),
-             QStringLiteral("168"), QStringLiteral("2"));
-        line(db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("啤酒"), QStringLiteral("20"),
-             QStringLiteral("1"), QStringLiteral("否"));
+    void example(const QString& cardNo = QString(), const QString& rate = u"8"_s,
+                 const QString& balance = u"0"_s) {
+        room(db(), u"101"_s, u"101"_s, u"200"_s, cardNo);
+        line(db(), u"101"_s, u"101"_s, u"房费"_s, u"168"_s, u"2"_s);
+        line(db(), u"101"_s, u"101"_s, u"啤酒"_s, u"20"_s, u"1"_s, u"否"_s);
         if (!cardNo.isEmpty())
             card(db(), cardNo, rate, balance);
     }
-    void open(Tjiezhang& w, const QString& roomNo = QStringLiteral("101")) {
-        w.setRoom(roomNo, value(db(), QStringLiteral("select 主牌 from 酒店手牌表 where 手牌号=:k"), roomNo));
-        w.setPayCaption(QStringLiteral("顾客支付"));
+    void open(Tjiezhang& w, const QString& roomNo = u"101"_s) {
+        w.setRoom(roomNo, value(db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, roomNo));
+        w.setPayCaption(u"顾客支付"_s);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
     }
-    void probe() { m_probe = std::make_unique<TDM>(h->home(), QStringLiteral("probe")); }
+    void probe() { m_probe = std::make_unique<TDM>(h->home(), u"probe"_s); }
     QString shown(QWidget* w) const {
         QStringList out;
         for (const char* n :
@@ -128,8 +126,8 @@ private slots:
         Clock::instance().fix(kNow);
         AppSettings& s = AppSettings::instance();
         s = AppSettings();
-        s.operatorName = QStringLiteral("admin");
-        s.roomChargeMode = QStringLiteral("不自动计算");
+        s.operatorName = u"admin"_s;
+        s.roomChargeMode = u"不自动计算"_s;
         s.Right2 = QString(47, u'1');
         m_messages.clear();
         m_printed.clear();
@@ -144,9 +142,8 @@ private slots:
         BillPreview::setHook([this](const QString& t, const ReportData& d) {
             Printed p{t, d, QString()};
             if (m_probe)
-                p.billSeenByOthers =
-                    value(m_probe->main(), QStringLiteral("select 类型 from 消费主表 where 流水号=:k"),
-                          d.variable(QStringLiteral("账单号")));
+                p.billSeenByOthers = value(m_probe->main(), u"select 类型 from 消费主表 where 流水号=:k"_s,
+                                           d.variable(u"账单号"_s));
             m_printed << p;
         });
     }
@@ -195,25 +192,24 @@ private slots:
         example(cardNo);
         Tjiezhang w(h->dm());
         open(w);
-        QCOMPARE(field(&w, "edtRoom")->text(), QStringLiteral("101"));
-        QCOMPARE(field(&w, "edtIdNumber")->text(), QStringLiteral("1101011990101"));
+        QCOMPARE(field(&w, "edtRoom")->text(), u"101"_s);
+        QCOMPARE(field(&w, "edtIdNumber")->text(), u"1101011990101"_s);
         QCOMPARE(child<QCheckBox>(&w, "chkMember")->isChecked(), !cardNo.isEmpty());
-        QCOMPARE(w.findChild<QWidget*>(QStringLiteral("memberBox"))->isVisible(), !cardNo.isEmpty());
+        QCOMPARE(w.findChild<QWidget*>(u"memberBox"_s)->isVisible(), !cardNo.isEmpty());
         QCOMPARE(field(&w, "edtGuest")->isVisible(), cardNo.isEmpty());
-        QCOMPARE(w.findChild<DataGrid*>(QStringLiteral("DBGrid1"))->model()->rowCount(), 2);
-        if (writeOff != QStringLiteral("0"))
+        QCOMPARE(w.findChild<DataGrid*>(u"DBGrid1"_s)->model()->rowCount(), 2);
+        if (writeOff != u"0"_s)
             type(field(&w, "edtWriteOff"), writeOff);
         type(field(&w, "edtPaid"), paid);
         QCOMPARE(shown(&w), figures);
         QVERIFY(m_messages.isEmpty());
-        saveShot(&w, QStringLiteral("Tjiezhang_") +
-                         QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+        saveShot(&w, u"Tjiezhang_"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
     }
 
     // Showing the window brings the room charges up to date before totalling.
     void showRecalculatesRoomCharges() {
         AppSettings& s = AppSettings::instance();
-        s.roomChargeMode = QStringLiteral("自动计算");
+        s.roomChargeMode = u"自动计算"_s;
         example();
         const QDateTime later(QDate(2026, 3, 18), QTime(15, 0));
         Clock::instance().fix(later);
@@ -221,10 +217,8 @@ private slots:
         QVERIFY(days != Money::fromInt(2));
         Tjiezhang w(h->dm());
         open(w);
-        QCOMPARE(field(&w, "edtConsumption")->text(),
-                 (m(QStringLiteral("168")) * days + m(QStringLiteral("20"))).toString());
-        QCOMPARE(moneyOf(db(), QStringLiteral("select 消费数量 from 店内消费记录 where 消费项目='房费'")),
-                 days);
+        QCOMPARE(field(&w, "edtConsumption")->text(), (m(u"168"_s) * days + m(u"20"_s)).toString());
+        QCOMPARE(moneyOf(db(), u"select 消费数量 from 店内消费记录 where 消费项目='房费'"_s), days);
     }
 
     // The three outcomes of a card lookup.
@@ -254,8 +248,8 @@ private slots:
         QFETCH(bool, cardLocked);
         QFETCH(QString, figures);
         example();
-        card(db(), QStringLiteral("5555"), QStringLiteral("8"), QStringLiteral("50"));
-        card(db(), QStringLiteral("6666"), QStringLiteral("8"), QStringLiteral("0"));
+        card(db(), u"5555"_s, u"8"_s, u"50"_s);
+        card(db(), u"6666"_s, u"8"_s, u"0"_s);
         Tjiezhang w(h->dm());
         open(w);
         QTest::keyClick(&w, Qt::Key_F7);
@@ -267,42 +261,42 @@ private slots:
         QCOMPARE(field(&w, "edtPaid")->isReadOnly(), paidReadOnly);
         QCOMPARE(field(&w, "edtCardNo")->isReadOnly(), cardLocked);
         QCOMPARE(shown(&w), figures);
-        if (typed == QStringLiteral("5555")) {
-            QCOMPARE(field(&w, "edtMemberName")->text(), QStringLiteral("会员5555"));
-            QCOMPARE(field(&w, "edtBalance")->text(), QStringLiteral("50"));
+        if (typed == u"5555"_s) {
+            QCOMPARE(field(&w, "edtMemberName")->text(), u"会员5555"_s);
+            QCOMPARE(field(&w, "edtBalance")->text(), u"50"_s);
             QTest::keyClick(&w, Qt::Key_F5);
-            QCOMPARE(m_messages.last(), QStringLiteral("卡内余额不足！！"));
-            QCOMPARE(count(QStringLiteral("消费主表")), 0);
+            QCOMPARE(m_messages.last(), u"卡内余额不足！！"_s);
+            QCOMPARE(count(u"消费主表"_s), 0);
         }
     }
 
     // F7 turns member mode on and off; off puts back cash, no discount and no write-off.
     void memberModeKey() {
         example();
-        card(db(), QStringLiteral("6666"), QStringLiteral("8"), QStringLiteral("0"));
+        card(db(), u"6666"_s, u"8"_s, u"0"_s);
         Tjiezhang w(h->dm());
         open(w);
         QVERIFY(!child<QCheckBox>(&w, "chkMember")->isChecked());
         QVERIFY(field(&w, "edtGuest")->isVisible());
         QTest::keyClick(&w, Qt::Key_F7);
-        QVERIFY(w.findChild<QWidget*>(QStringLiteral("memberBox"))->isVisible());
+        QVERIFY(w.findChild<QWidget*>(u"memberBox"_s)->isVisible());
         QVERIFY(!field(&w, "edtGuest")->isVisible());
-        type(field(&w, "edtCardNo"), QStringLiteral("6666"));
+        type(field(&w, "edtCardNo"), u"6666"_s);
         QTest::keyClick(field(&w, "edtCardNo"), Qt::Key_Return);
-        type(field(&w, "edtWriteOff"), QStringLiteral("9"));
-        QCOMPARE(field(&w, "edtDue")->text(), QStringLiteral("280"));
-        QCOMPARE(field(&w, "edtLevel")->text(), QStringLiteral("金卡"));
-        saveShot(&w, QStringLiteral("Tjiezhang_member"));
+        type(field(&w, "edtWriteOff"), u"9"_s);
+        QCOMPARE(field(&w, "edtDue")->text(), u"280"_s);
+        QCOMPARE(field(&w, "edtLevel")->text(), u"金卡"_s);
+        saveShot(&w, u"Tjiezhang_member"_s);
         QTest::keyClick(&w, Qt::Key_F7);
-        QVERIFY(!w.findChild<QWidget*>(QStringLiteral("memberBox"))->isVisible());
-        QCOMPARE(child<QLabel>(&w, "lblPay")->text(), QStringLiteral("现金支付"));
-        QCOMPARE(field(&w, "edtRate")->text(), QStringLiteral("10"));
-        QCOMPARE(field(&w, "edtWriteOff")->text(), QStringLiteral("0"));
-        QCOMPARE(shown(&w), QStringLiteral("356 0 356 200 156 0 -156"));
+        QVERIFY(!w.findChild<QWidget*>(u"memberBox"_s)->isVisible());
+        QCOMPARE(child<QLabel>(&w, "lblPay")->text(), u"现金支付"_s);
+        QCOMPARE(field(&w, "edtRate")->text(), u"10"_s);
+        QCOMPARE(field(&w, "edtWriteOff")->text(), u"0"_s);
+        QCOMPARE(shown(&w), u"356 0 356 200 156 0 -156"_s);
         // Only digits go into the card number.
         QTest::keyClick(&w, Qt::Key_F7);
-        QTest::keyClicks(field(&w, "edtCardNo"), QStringLiteral("12a3"));
-        QCOMPARE(field(&w, "edtCardNo")->text(), QStringLiteral("123"));
+        QTest::keyClicks(field(&w, "edtCardNo"), u"12a3"_s);
+        QCOMPARE(field(&w, "edtCardNo")->text(), u"123"_s);
     }
 
     // The hang box is refused for a card with stored value, with the message that fits the balance.
@@ -317,14 +311,14 @@ private slots:
     void hangRefusedWithStoredValue() {
         QFETCH(QString, balance);
         QFETCH(QString, message);
-        example(QStringLiteral("8888"), QStringLiteral("8"), balance);
+        example(u"8888"_s, u"8"_s, balance);
         Tjiezhang w(h->dm());
         open(w);
         child<QCheckBox>(&w, "chkHang")->click();
         QCOMPARE(m_messages, QStringList{message});
         QVERIFY(!child<QCheckBox>(&w, "chkHang")->isChecked());
         QVERIFY(field(&w, "edtPaid")->isEnabled());
-        QCOMPARE(field(&w, "edtNet")->text(), QStringLiteral("89"));
+        QCOMPARE(field(&w, "edtNet")->text(), u"89"_s);
     }
 
     // Hang and waive zero what is collected, exclude each other, and settle with their types.
@@ -354,18 +348,18 @@ private slots:
         QVERIFY(hang->isChecked() && !waive->isChecked());
         QVERIFY(child<QCheckBox>(&w, "chkPrint")->isChecked()); // hanging ticks 打印
         w.findChild<QCheckBox*>(box)->setChecked(true);
-        QCOMPARE(field(&w, "edtNet")->text(), QStringLiteral("0"));
-        QCOMPARE(field(&w, "edtPaid")->text(), QStringLiteral("0"));
-        QCOMPARE(field(&w, "edtChange")->text(), QStringLiteral("0"));
+        QCOMPARE(field(&w, "edtNet")->text(), u"0"_s);
+        QCOMPARE(field(&w, "edtPaid")->text(), u"0"_s);
+        QCOMPARE(field(&w, "edtChange")->text(), u"0"_s);
         QVERIFY(!field(&w, "edtPaid")->isEnabled());
-        saveShot(&w, QStringLiteral("Tjiezhang_") + box);
+        saveShot(&w, u"Tjiezhang_"_s + box);
         QTest::keyClick(&w, Qt::Key_F5);
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(value(db(), QStringLiteral("select 类型 from 消费主表")), type);
-        QCOMPARE(moneyOf(db(), QStringLiteral("select 实收 from 消费主表")), m(paidColumn));
-        if (type == QStringLiteral("挂单"))
-            QCOMPARE(m_messages.first(), QStringLiteral("Qelvar餐饮管理系统|确实要挂帐吗？"));
-        QVERIFY(m_messages.contains(QStringLiteral("结帐完毕！！")));
+        QCOMPARE(value(db(), u"select 类型 from 消费主表"_s), type);
+        QCOMPARE(moneyOf(db(), u"select 实收 from 消费主表"_s), m(paidColumn));
+        if (type == u"挂单"_s)
+            QCOMPARE(m_messages.first(), u"Qelvar餐饮管理系统|确实要挂帐吗？"_s);
+        QVERIFY(m_messages.contains(u"结帐完毕！！"_s));
     }
 
     // What stops F5 before anything is written; the window stays open with its values.
@@ -387,22 +381,21 @@ private slots:
         example();
         Tjiezhang w(h->dm());
         open(w);
-        type(field(&w, "edtPaid"), QStringLiteral("100"));
-        if (setup.startsWith(QStringLiteral("hang"))) {
+        type(field(&w, "edtPaid"), u"100"_s);
+        if (setup.startsWith(u"hang"_s)) {
             type(field(&w, "edtGuest"), QString());
             child<QCheckBox>(&w, "chkHang")->click();
-            m_confirmAnswer = !setup.endsWith(QStringLiteral("cancel"));
+            m_confirmAnswer = !setup.endsWith(u"cancel"_s);
         }
-        if (setup == QStringLiteral("new line")) {
-            type(field(&w, "edtPaid"), QStringLiteral("500"));
-            line(db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("可乐"),
-                 QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("否"));
+        if (setup == u"new line"_s) {
+            type(field(&w, "edtPaid"), u"500"_s);
+            line(db(), u"101"_s, u"101"_s, u"可乐"_s, u"5"_s, u"1"_s, u"否"_s);
         }
         QTest::keyClick(&w, Qt::Key_F5);
         QCOMPARE(m_messages.last(), message);
         QVERIFY(w.isVisible());
-        QCOMPARE(count(QStringLiteral("消费主表")), 0);
-        QCOMPARE(state(QStringLiteral("101")), QStringLiteral("占用"));
+        QCOMPARE(count(u"消费主表"_s), 0);
+        QCOMPARE(state(u"101"_s), u"占用"_s);
         QVERIFY(m_printed.isEmpty());
     }
 
@@ -410,40 +403,35 @@ private slots:
     // previewed once the settlement is committed (another station already sees it), and the window closes.
     void settleGroupInCash() {
         example();
-        room(db(), QStringLiteral("102"), QStringLiteral("101"), QStringLiteral("50"));
-        line(db(), QStringLiteral("102"), QStringLiteral("101"), QStringLiteral("可乐"), QStringLiteral("5"),
-             QStringLiteral("2"), QStringLiteral("否"));
+        room(db(), u"102"_s, u"101"_s, u"50"_s);
+        line(db(), u"102"_s, u"101"_s, u"可乐"_s, u"5"_s, u"2"_s, u"否"_s);
         probe();
         Tjiezhang w(h->dm());
-        open(w, QStringLiteral("102"));
-        QCOMPARE(field(&w, "edtDeposit")->text(), QStringLiteral("250"));
-        QCOMPARE(field(&w, "edtNet")->text(), QStringLiteral("116"));
-        type(field(&w, "edtPaid"), QStringLiteral("120"));
-        QCOMPARE(field(&w, "edtChange")->text(), QStringLiteral("4"));
-        type(field(&w, "edtRemark"), QStringLiteral("团队"));
+        open(w, u"102"_s);
+        QCOMPARE(field(&w, "edtDeposit")->text(), u"250"_s);
+        QCOMPARE(field(&w, "edtNet")->text(), u"116"_s);
+        type(field(&w, "edtPaid"), u"120"_s);
+        QCOMPARE(field(&w, "edtChange")->text(), u"4"_s);
+        type(field(&w, "edtRemark"), u"团队"_s);
         QTest::keyClick(field(&w, "edtPaid"), Qt::Key_F5);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("结帐完毕！！")});
+        QCOMPARE(m_messages, QStringList{u"结帐完毕！！"_s});
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(!w.isVisible());
         QVERIFY(w.settlement());
         const QString billNo = w.settlement() ? w.settlement()->billNo : QString();
-        QCOMPARE(billNo, QStringLiteral("202603150001"));
-        QCOMPARE(value(db(), QStringLiteral("select 类型 from 消费主表 where 流水号=:k"), billNo),
-                 QStringLiteral("现金"));
-        QCOMPARE(moneyOf(db(), QStringLiteral("select 收现金 from 消费主表 where 流水号=:k"), billNo),
-                 m(QStringLiteral("120")));
-        QCOMPARE(value(db(), QStringLiteral("select 结账备注 from 消费主表 where 流水号=:k"), billNo),
-                 QStringLiteral("团队"));
-        QCOMPARE(scalar(QStringLiteral("select count(*) from 消费详细 where 流水号='202603150001'")),
-                 QStringLiteral("3"));
-        QCOMPARE(count(QStringLiteral("店内消费记录")), 0);
-        QCOMPARE(state(QStringLiteral("101")), QStringLiteral("脏台"));
-        QCOMPARE(state(QStringLiteral("102")), QStringLiteral("脏台"));
+        QCOMPARE(billNo, u"202603150001"_s);
+        QCOMPARE(value(db(), u"select 类型 from 消费主表 where 流水号=:k"_s, billNo), u"现金"_s);
+        QCOMPARE(moneyOf(db(), u"select 收现金 from 消费主表 where 流水号=:k"_s, billNo), m(u"120"_s));
+        QCOMPARE(value(db(), u"select 结账备注 from 消费主表 where 流水号=:k"_s, billNo), u"团队"_s);
+        QCOMPARE(scalar(u"select count(*) from 消费详细 where 流水号='202603150001'"_s), u"3"_s);
+        QCOMPARE(count(u"店内消费记录"_s), 0);
+        QCOMPARE(state(u"101"_s), u"脏台"_s);
+        QCOMPARE(state(u"102"_s), u"脏台"_s);
         QCOMPARE(m_printed.size(), 1);
-        QCOMPARE(m_printed[0].templateName, QStringLiteral("结帐报表1.html"));
-        QCOMPARE(m_printed[0].billSeenByOthers, QStringLiteral("现金"));
-        QCOMPARE(m_printed[0].data.variable(QStringLiteral("账单号")), billNo);
-        QCOMPARE(m_printed[0].data.variable(QStringLiteral("找零")), QStringLiteral("4"));
+        QCOMPARE(m_printed[0].templateName, u"结帐报表1.html"_s);
+        QCOMPARE(m_printed[0].billSeenByOthers, u"现金"_s);
+        QCOMPARE(m_printed[0].data.variable(u"账单号"_s), billNo);
+        QCOMPARE(m_printed[0].data.variable(u"找零"_s), u"4"_s);
         QCOMPARE(m_printed[0].data.rows().size(), 3);
     }
 
@@ -456,22 +444,21 @@ private slots:
             QTest::keyClick(field(&w, "edtPaid"), Qt::Key_Escape);
             QVERIFY(!w.isVisible());
             QCOMPARE(w.result(), int(QDialog::Rejected));
-            QCOMPARE(count(QStringLiteral("消费主表")), 0);
+            QCOMPARE(count(u"消费主表"_s), 0);
         }
         Tjiezhang w(h->dm());
         open(w);
         child<QCheckBox>(&w, "chkPrint")->setChecked(false);
-        type(field(&w, "edtPaid"), QStringLiteral("156"));
+        type(field(&w, "edtPaid"), u"156"_s);
         child<QPushButton>(&w, "btnSettle")->click();
-        QCOMPARE(count(QStringLiteral("消费主表")), 1);
+        QCOMPARE(count(u"消费主表"_s), 1);
         QVERIFY(m_printed.isEmpty());
     }
 
     // 联合结帐 from the check-out window: 150 voucher and 200 cash on 300, change 50.
     void mixedTenderFromCheckOut() {
-        room(db(), QStringLiteral("101"), QStringLiteral("101"));
-        line(db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("房费"),
-             QStringLiteral("300"), QStringLiteral("1"));
+        room(db(), u"101"_s, u"101"_s);
+        line(db(), u"101"_s, u"101"_s, u"房费"_s, u"300"_s, u"1"_s);
         Tjiezhang w(h->dm());
         open(w);
         QStringList seen;
@@ -482,30 +469,29 @@ private slots:
             mix->show();
             seen << QString::number(mix->tick(PaymentSplit::StoredValue)->isEnabled());
             mix->tick(PaymentSplit::Voucher)->click();
-            type(mix->amount(PaymentSplit::Voucher), QStringLiteral("150"));
+            type(mix->amount(PaymentSplit::Voucher), u"150"_s);
             seen << mix->openEdit()->text();
             mix->tick(PaymentSplit::Cash)->click();
             seen << mix->amount(PaymentSplit::Cash)->text();
-            type(mix->amount(PaymentSplit::Cash), QStringLiteral("200"));
+            type(mix->amount(PaymentSplit::Cash), u"200"_s);
             seen << mix->openEdit()->text() << mix->changeEdit()->text();
-            saveShot(mix, QStringLiteral("Tlianhe_jiezhang"));
+            saveShot(mix, u"Tlianhe_jiezhang"_s);
             mix->okClick();
             mix->hide();
             return mix->settlement() ? int(QDialog::Accepted) : int(QDialog::Rejected);
         };
         child<QPushButton>(&w, "btnMixed")->click();
-        QCOMPARE(seen, (QStringList{QStringLiteral("0"), QStringLiteral("150"), QStringLiteral("150"),
-                                    QStringLiteral("-50"), QStringLiteral("50")}));
-        QCOMPARE(m_messages, QStringList{QStringLiteral("结帐完毕！！")});
+        QCOMPARE(seen, (QStringList{u"0"_s, u"150"_s, u"150"_s, u"-50"_s, u"50"_s}));
+        QCOMPARE(m_messages, QStringList{u"结帐完毕！！"_s});
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(value(db(), QStringLiteral("select 类型 from 消费主表")), QStringLiteral("联合结帐"));
-        QCOMPARE(moneyOf(db(), QStringLiteral("select 现金收取 from 消费主表")), m(QStringLiteral("150")));
-        QCOMPARE(moneyOf(db(), QStringLiteral("select 收现金 from 消费主表")), m(QStringLiteral("200")));
-        QCOMPARE(moneyOf(db(), QStringLiteral("select 代金卷收取 from 消费主表")), m(QStringLiteral("150")));
-        QCOMPARE(state(QStringLiteral("101")), QStringLiteral("脏台"));
+        QCOMPARE(value(db(), u"select 类型 from 消费主表"_s), u"联合结帐"_s);
+        QCOMPARE(moneyOf(db(), u"select 现金收取 from 消费主表"_s), m(u"150"_s));
+        QCOMPARE(moneyOf(db(), u"select 收现金 from 消费主表"_s), m(u"200"_s));
+        QCOMPARE(moneyOf(db(), u"select 代金卷收取 from 消费主表"_s), m(u"150"_s));
+        QCOMPARE(state(u"101"_s), u"脏台"_s);
         QCOMPARE(m_printed.size(), 1);
-        QCOMPARE(m_printed[0].data.variable(QStringLiteral("现金收入")), QStringLiteral("150"));
-        QCOMPARE(m_printed[0].data.variable(QStringLiteral("退款")), QStringLiteral("0"));
+        QCOMPARE(m_printed[0].data.variable(u"现金收入"_s), u"150"_s);
+        QCOMPARE(m_printed[0].data.variable(u"退款"_s), u"0"_s);
     }
 
     // The mixed-tender window refuses splits that do not add up or overdraw the card.
@@ -524,27 +510,25 @@ private slots:
         QFETCH(QString, voucher);
         QFETCH(QString, member);
         QFETCH(QString, message);
-        room(db(), QStringLiteral("101"), QStringLiteral("101"));
-        line(db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("房费"),
-             QStringLiteral("300"), QStringLiteral("1"));
-        card(db(), QStringLiteral("7777"), QStringLiteral("10"), QStringLiteral("200"));
+        room(db(), u"101"_s, u"101"_s);
+        line(db(), u"101"_s, u"101"_s, u"房费"_s, u"300"_s, u"1"_s);
+        card(db(), u"7777"_s, u"10"_s, u"200"_s);
         CheckoutService::Options o;
-        o.room = QStringLiteral("101");
-        Tlianhe_jiezhang w(h->dm(), o, m(QStringLiteral("300")), QStringLiteral("7777"),
-                           QStringLiteral("会员7777"));
+        o.room = u"101"_s;
+        Tlianhe_jiezhang w(h->dm(), o, m(u"300"_s), u"7777"_s, u"会员7777"_s);
         w.show();
         w.tick(PaymentSplit::Voucher)->click();
         type(w.amount(PaymentSplit::Voucher), voucher);
         if (!member.isEmpty()) {
             w.tick(PaymentSplit::StoredValue)->click();
-            w.memberCardEdit()->setText(QStringLiteral("7777"));
+            w.memberCardEdit()->setText(u"7777"_s);
             type(w.amount(PaymentSplit::StoredValue), member);
         }
         w.okClick();
         QCOMPARE(m_messages, QStringList{message});
         QVERIFY(!w.settlement());
-        QCOMPARE(count(QStringLiteral("消费主表")), 0);
-        QCOMPARE(moneyOf(db(), QStringLiteral("select 储值金额 from 会员卡表")), m(QStringLiteral("200")));
+        QCOMPARE(count(u"消费主表"_s), 0);
+        QCOMPARE(moneyOf(db(), u"select 储值金额 from 会员卡表"_s), m(u"200"_s));
     }
 
     // The payment prompt's figures on each page.
@@ -555,19 +539,17 @@ private slots:
         QTest::addColumn<bool>("confirmed");
         QTest::addColumn<QString>("open");
         QTest::addColumn<QString>("change");
-        QTest::newRow("cash 100 on 88") << 0 << QStringList{QStringLiteral("100")} << true << ""
+        QTest::newRow("cash 100 on 88") << 0 << QStringList{u"100"_s} << true << ""
                                         << "12";
-        QTest::newRow("split exact") << 2 << QStringList{QStringLiteral("0=50"), QStringLiteral("1=38")}
-                                     << true << "0"
+        QTest::newRow("split exact") << 2 << QStringList{u"0=50"_s, u"1=38"_s} << true << "0"
                                      << "0";
-        QTest::newRow("split over with cash")
-            << 2 << QStringList{QStringLiteral("1=38"), QStringLiteral("0=60")} << true << "-10"
-            << "10";
-        QTest::newRow("voucher alone over") << 2 << QStringList{QStringLiteral("1=100")} << true << "-12"
+        QTest::newRow("split over with cash") << 2 << QStringList{u"1=38"_s, u"0=60"_s} << true << "-10"
+                                              << "10";
+        QTest::newRow("voucher alone over") << 2 << QStringList{u"1=100"_s} << true << "-12"
                                             << "0";
-        QTest::newRow("split short") << 2 << QStringList{QStringLiteral("0=50")} << false << "38"
+        QTest::newRow("split short") << 2 << QStringList{u"0=50"_s} << false << "38"
                                      << "0";
-        QTest::newRow("signed") << 1 << QStringList{QStringLiteral("150")} << true << ""
+        QTest::newRow("signed") << 1 << QStringList{u"150"_s} << true << ""
                                 << "0";
     }
     void paymentPrompt() {
@@ -577,10 +559,10 @@ private slots:
         QFETCH(QString, open);
         QFETCH(QString, change);
         TFshoukuan_tishi w;
-        w.setDue(m(QStringLiteral("88")));
+        w.setDue(m(u"88"_s));
         w.show();
-        QCOMPARE(w.receivedEdit()->text(), QStringLiteral("88"));
-        QCOMPARE(w.cashChangeEdit()->text(), QStringLiteral("0"));
+        QCOMPARE(w.receivedEdit()->text(), u"88"_s);
+        QCOMPARE(w.cashChangeEdit()->text(), u"0"_s);
         if (page == 2) {
             QTest::keyClick(&w, Qt::Key_F3);
             for (const QString& e : entries) {
@@ -590,28 +572,27 @@ private slots:
             }
             QCOMPARE(w.openEdit()->text(), open);
             QCOMPARE(w.splitChangeEdit()->text(), change);
-            saveShot(&w, QStringLiteral("TFshoukuan_tishi_split"));
+            saveShot(&w, u"TFshoukuan_tishi_split"_s);
         } else {
             type(w.receivedEdit(), entries.first());
             if (page == 1) {
                 QTest::keyClick(&w, Qt::Key_F2);
-                type(w.signerEdit(), QStringLiteral("李四"));
+                type(w.signerEdit(), u"李四"_s);
             } else {
                 QCOMPARE(w.cashChangeEdit()->text(), change);
-                saveShot(&w, QStringLiteral("TFshoukuan_tishi_cash"));
+                saveShot(&w, u"TFshoukuan_tishi_cash"_s);
             }
         }
         QTest::keyClick(w.pages(), Qt::Key_Return);
         QCOMPARE(w.confirmed(), confirmed);
-        QCOMPARE(m_messages,
-                 confirmed ? QStringList{} : QStringList{QStringLiteral("联合结账金额与应付金额不符")});
+        QCOMPARE(m_messages, confirmed ? QStringList{} : QStringList{u"联合结账金额与应付金额不符"_s});
         if (!confirmed)
             return;
         QCOMPARE(w.page(), page);
-        QCOMPARE(w.cashReceived(), page == 0 ? entries.first() : QStringLiteral("0"));
-        QCOMPARE(w.change(), page == 0 ? change : QStringLiteral("0"));
+        QCOMPARE(w.cashReceived(), page == 0 ? entries.first() : u"0"_s);
+        QCOMPARE(w.change(), page == 0 ? change : u"0"_s);
         if (page == 1)
-            QCOMPARE(w.signer(), QStringLiteral("李四"));
+            QCOMPARE(w.signer(), u"李四"_s);
         // Showing again starts afresh, and 取消 leaves it unconfirmed.
         w.show();
         QVERIFY(!w.confirmed());
@@ -623,16 +604,16 @@ private slots:
     // The drawer pulse goes to the port's device; a device that cannot be written says so.
     void cashDrawer() {
         QTemporaryDir dir;
-        const QString device = dir.filePath(QStringLiteral("lp0"));
+        const QString device = dir.filePath(u"lp0"_s);
         QVERIFY(TFshoukuan_tishi::OpenCashDrawer(h->home(), device));
         QFile f(device);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("\x1b\x70\x00\x3c\xff", 5));
         try {
-            TFshoukuan_tishi::OpenCashDrawer(h->home(), dir.filePath(QStringLiteral("no/such/lp9")));
+            TFshoukuan_tishi::OpenCashDrawer(h->home(), dir.filePath(u"no/such/lp9"_s));
             QFAIL("a missing device was written");
         } catch (const HotelError& e) {
-            QVERIFY(e.message().startsWith(QStringLiteral("开钱箱出错！")));
+            QVERIFY(e.message().startsWith(u"开钱箱出错！"_s));
         }
     }
 
@@ -656,8 +637,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, opened);
         example();
-        room(db(), QStringLiteral("102"), QStringLiteral("101"));
-        room(db(), QStringLiteral("103"), QString(), QStringLiteral("0"), QString(), QStringLiteral("空闲"));
+        room(db(), u"102"_s, u"101"_s);
+        room(db(), u"103"_s, QString(), u"0"_s, QString(), u"空闲"_s);
         QString got;
         TFkuaisu_jiezhang w(h->dm(), [&](const QString& r, const QString& mr) { got = r + u'/' + mr; });
         w.show();
@@ -667,7 +648,7 @@ private slots:
         QCOMPARE(m_messages, message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(got, opened);
         QCOMPARE(w.isVisible(), opened.isEmpty());
-        saveShot(&w, QStringLiteral("TFkuaisu_jiezhang"));
+        saveShot(&w, u"TFkuaisu_jiezhang"_s);
     }
 
     // A walk-out hands the room's lines to its partner and frees it; the group follows a new main room.
@@ -682,71 +663,64 @@ private slots:
     void walkOut() {
         QFETCH(QString, leaving);
         QFETCH(QString, main);
-        for (const QString& r : {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103")}) {
-            room(db(), r, QStringLiteral("101"));
-            line(db(), r, QStringLiteral("101"), QStringLiteral("房费"), QStringLiteral("168"),
-                 QStringLiteral("1"));
+        for (const QString& r : {u"101"_s, u"102"_s, u"103"_s}) {
+            room(db(), r, u"101"_s);
+            line(db(), r, u"101"_s, u"房费"_s, u"168"_s, u"1"_s);
         }
         TFxianzou_bujiezhang w(h->dm());
         w.setRoom(leaving);
         w.show();
-        QCOMPARE(w.mainRoomLabel()->text(), QStringLiteral("101"));
+        QCOMPARE(w.mainRoomLabel()->text(), u"101"_s);
         QCOMPARE(w.partners()->count(), 2);
         QVERIFY(!w.partners()->isEditable());
         child<QPushButton>(&w, "Button1")->click();
-        QCOMPARE(m_messages, QStringList{QStringLiteral("没有可寄托的主单")});
-        w.partners()->setCurrentText(QStringLiteral("102"));
-        saveShot(&w, QStringLiteral("TFxianzou_bujiezhang"));
+        QCOMPARE(m_messages, QStringList{u"没有可寄托的主单"_s});
+        w.partners()->setCurrentText(u"102"_s);
+        saveShot(&w, u"TFxianzou_bujiezhang"_s);
         child<QPushButton>(&w, "Button1")->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(state(leaving), QStringLiteral("空闲"));
-        QCOMPARE(value(db(), QStringLiteral("select 主牌 from 酒店手牌表 where 手牌号=:k"), leaving),
-                 QString());
-        QCOMPARE(scalar(QStringLiteral("select count(*) from 店内消费记录 where 手牌号='") + leaving + u'\''),
-                 QStringLiteral("0"));
-        QCOMPARE(scalar(QStringLiteral("select count(*) from 店内消费记录 where 手牌号='102'")),
-                 QStringLiteral("2"));
-        QCOMPARE(scalar(QStringLiteral("select count(*) from 店内消费记录 where 主牌='") + main + u'\''),
-                 QStringLiteral("3"));
-        QCOMPARE(scalar(QStringLiteral("select count(*) from 酒店手牌表 where 主牌='") + main + u'\''),
-                 QStringLiteral("2"));
+        QCOMPARE(state(leaving), u"空闲"_s);
+        QCOMPARE(value(db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, leaving), QString());
+        QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 手牌号='"_s + leaving + u'\''), u"0"_s);
+        QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 手牌号='102'"_s), u"2"_s);
+        QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 主牌='"_s + main + u'\''), u"3"_s);
+        QCOMPARE(scalar(u"select count(*) from 酒店手牌表 where 主牌='"_s + main + u'\''), u"2"_s);
     }
 
     void walkOutAlone() {
-        room(db(), QStringLiteral("101"), QStringLiteral("101"));
+        room(db(), u"101"_s, u"101"_s);
         TFxianzou_bujiezhang w(h->dm());
-        w.setRoom(QStringLiteral("101"));
+        w.setRoom(u"101"_s);
         w.show();
         QCOMPARE(w.partners()->count(), 0);
         child<QPushButton>(&w, "Button1")->click();
-        QCOMPARE(m_messages, QStringList{QStringLiteral("没有可寄托的主单")});
-        QCOMPARE(state(QStringLiteral("101")), QStringLiteral("占用"));
+        QCOMPARE(m_messages, QStringList{u"没有可寄托的主单"_s});
+        QCOMPARE(state(u"101"_s), u"占用"_s);
     }
 
     // Two hang bills of 100 and 50 found by name, repaid together: 149 is refused, 200 gives 50 back.
     void hangBillsRepaid() {
-        for (const auto& [r, amount] : {std::pair{QStringLiteral("101"), QStringLiteral("100")},
-                                        std::pair{QStringLiteral("102"), QStringLiteral("50")}}) {
+        for (const auto& [r, amount] : {std::pair{u"101"_s, u"100"_s}, std::pair{u"102"_s, u"50"_s}}) {
             room(db(), r, r);
-            line(db(), r, r, QStringLiteral("房费"), amount, QStringLiteral("1"));
+            line(db(), r, r, u"房费"_s, amount, u"1"_s);
             CheckoutService::Options o;
             o.room = r;
             o.hang = true;
-            o.guestName = QStringLiteral("王五");
+            o.guestName = u"王五"_s;
             CheckoutService(db(), AppSettings::instance(), Clock::instance()).settle(o);
         }
         Tguadan_chaxun w(h->dm());
         w.show();
         QCOMPARE(w.fromEdit()->date(), kNow.date());
-        w.nameEdit()->setText(QStringLiteral("王"));
+        w.nameEdit()->setText(u"王"_s);
         QTest::keyClick(w.nameEdit(), Qt::Key_Return);
         QCOMPARE(w.bills()->rowCount(), 2);
         child<QPushButton>(&w, "btnRepay")->click();
-        QCOMPARE(m_messages, QStringList{QStringLiteral("您没有选择任何挂单项目！！")});
+        QCOMPARE(m_messages, QStringList{u"您没有选择任何挂单项目！！"_s});
         m_messages.clear();
         for (int i = 0; i < 2; ++i)
             w.bills()->item(i, 0)->setCheckState(Qt::Checked);
-        saveShot(&w, QStringLiteral("Tguadan_chaxun"));
+        saveShot(&w, u"Tguadan_chaxun"_s);
         QStringList seen;
         m_modal = [&](QDialog* d) {
             auto* r = qobject_cast<Tguadan_guihuan*>(d);
@@ -755,22 +729,19 @@ private slots:
             r->show();
             seen << r->dueEdit()->text() << QString::number(r->guestBox()->isVisible())
                  << QString::number(r->memberBox()->isVisible());
-            type(r->paidEdit(), QStringLiteral("149"));
+            type(r->paidEdit(), u"149"_s);
             r->okClick();
-            type(r->paidEdit(), QStringLiteral("200"));
+            type(r->paidEdit(), u"200"_s);
             seen << r->changeEdit()->text();
-            saveShot(r, QStringLiteral("Tguadan_guihuan"));
+            saveShot(r, u"Tguadan_guihuan"_s);
             r->okClick();
             r->hide();
             return r->result();
         };
         child<QPushButton>(&w, "btnRepay")->click();
-        QCOMPARE(seen, (QStringList{QStringLiteral("150"), QStringLiteral("1"), QStringLiteral("0"),
-                                    QStringLiteral("50")}));
-        QCOMPARE(m_messages,
-                 (QStringList{QStringLiteral("请输入正确的付款金额！！"), QStringLiteral("归还完毕！！")}));
-        QCOMPARE(scalar(QStringLiteral("select count(*) from 消费主表 where 类型='现金'")),
-                 QStringLiteral("2"));
+        QCOMPARE(seen, (QStringList{u"150"_s, u"1"_s, u"0"_s, u"50"_s}));
+        QCOMPARE(m_messages, (QStringList{u"请输入正确的付款金额！！"_s, u"归还完毕！！"_s}));
+        QCOMPARE(scalar(u"select count(*) from 消费主表 where 类型='现金'"_s), u"2"_s);
         QCOMPARE(w.bills()->rowCount(), 0); // searched again after the repayment
 
         // The period page lists the bills hung that day, with their sum.
@@ -780,11 +751,10 @@ private slots:
     }
 
     void hangBillsOfPeriodAndMember() {
-        room(db(), QStringLiteral("101"), QStringLiteral("101"));
-        line(db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("房费"), QStringLiteral("88"),
-             QStringLiteral("1"));
+        room(db(), u"101"_s, u"101"_s);
+        line(db(), u"101"_s, u"101"_s, u"房费"_s, u"88"_s, u"1"_s);
         CheckoutService::Options o;
-        o.room = QStringLiteral("101");
+        o.room = u"101"_s;
         o.hang = true;
         CheckoutService(db(), AppSettings::instance(), Clock::instance()).settle(o);
         Tguadan_chaxun w(h->dm());
@@ -795,10 +765,10 @@ private slots:
         child<QPushButton>(&w, "btnPeriod")->click();
         RowsModel* model = w.periodGrid()->model();
         QCOMPARE(model->rowCount(), 1);
-        QCOMPARE(model->text(0, QStringLiteral("应收")), QStringLiteral("88"));
-        QCOMPARE(model->text(0, QStringLiteral("会员姓名")), QStringLiteral("客人101"));
-        QCOMPARE(model->text(0, QStringLiteral("非会员姓名")), QString());
-        saveShot(&w, QStringLiteral("Tguadan_chaxun_period"));
+        QCOMPARE(model->text(0, u"应收"_s), u"88"_s);
+        QCOMPARE(model->text(0, u"会员姓名"_s), u"客人101"_s);
+        QCOMPARE(model->text(0, u"非会员姓名"_s), QString());
+        saveShot(&w, u"Tguadan_chaxun_period"_s);
         w.fromEdit()->setDate(kNow.date().addDays(1));
         w.toEdit()->setDate(kNow.date().addDays(1));
         child<QPushButton>(&w, "btnPeriod")->click();
@@ -806,7 +776,7 @@ private slots:
         // A member search with an unknown number: empty name, empty list.
         w.pages()->setCurrentIndex(0);
         w.memberRadio()->setChecked(true);
-        w.cardEdit()->setText(QStringLiteral("1234"));
+        w.cardEdit()->setText(u"1234"_s);
         QTest::keyClick(w.cardEdit(), Qt::Key_Return);
         QCOMPARE(w.cardNameEdit()->text(), QString());
         QCOMPARE(w.bills()->rowCount(), 0);
@@ -825,64 +795,58 @@ private slots:
         }
         AppSettings& s = AppSettings::instance();
         s.defaultWarehouse = HotelSetup::kDefaultWarehouse;
-        s.roomChargeMode = QStringLiteral("自动计算");
-        s.minimumDays = QStringLiteral("1");
+        s.roomChargeMode = u"自动计算"_s;
+        s.minimumDays = u"1"_s;
         s.hotelName = HotelSetup::kDemoHotelName;
-        s.onlyRoomChargesEarnPoints = QStringLiteral("否");
-        card(db(), QStringLiteral("990001"), QStringLiteral("9"), QStringLiteral("1000"),
-             QStringLiteral("10"));
+        s.onlyRoomChargesEarnPoints = u"否"_s;
+        card(db(), u"990001"_s, u"9"_s, u"1000"_s, u"10"_s);
 
         CheckInService::Input in;
-        in.room = QStringLiteral("101");
-        in.deposit = QStringLiteral("100");
-        in.guest.name = QStringLiteral("张三");
-        in.guest.idNumber = QStringLiteral("330106199001010011");
-        in.guest.cardNo = QStringLiteral("990001");
+        in.room = u"101"_s;
+        in.deposit = u"100"_s;
+        in.guest.name = u"张三"_s;
+        in.guest.idNumber = u"330106199001010011"_s;
+        in.guest.cardNo = u"990001"_s;
         CheckInService(db(), h->dm().scratch(), s, Clock::instance()).checkIn(in, {});
         ConsumptionService(db(), s, Clock::instance())
-            .add(QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("矿泉水"), QStringLiteral("2"),
-                 QString());
+            .add(u"101"_s, u"101"_s, u"矿泉水"_s, u"2"_s, QString());
 
         Clock::instance().fix(QDateTime(QDate(2026, 3, 15), QTime(11, 0)));
         ReportCatalog::installDefaults(h->home(), false);
         probe();
-        const QString pdf = QDir(h->home()).filePath(QStringLiteral("bill.pdf"));
+        const QString pdf = QDir(h->home()).filePath(u"bill.pdf"_s);
         BillPreview::setHook([&](const QString& t, const ReportData& d) {
             m_printed << Printed{t, d,
-                                 value(m_probe->main(),
-                                       QStringLiteral("select 类型 from 消费主表 where 流水号=:k"),
-                                       d.variable(QStringLiteral("账单号")))};
+                                 value(m_probe->main(), u"select 类型 from 消费主表 where 流水号=:k"_s,
+                                       d.variable(u"账单号"_s))};
             ReportDocument::fromFile(h->home(), t, d)->writePdf(pdf);
         });
         Tjiezhang w(h->dm());
         open(w);
         QVERIFY(child<QCheckBox>(&w, "chkMember")->isChecked());
-        QCOMPARE(child<QLabel>(&w, "lblPay")->text(), QStringLiteral("储值支付"));
+        QCOMPARE(child<QLabel>(&w, "lblPay")->text(), u"储值支付"_s);
         const Money due = m(field(&w, "edtDue")->text());
         QVERIFY(due > Money());
-        saveShot(&w, QStringLiteral("Tjiezhang_stay"));
+        saveShot(&w, u"Tjiezhang_stay"_s);
         QTest::keyClick(&w, Qt::Key_F5);
-        QCOMPARE(m_messages.join(u'\n'), QStringLiteral("结帐完毕！！"));
+        QCOMPARE(m_messages.join(u'\n'), u"结帐完毕！！"_s);
         QVERIFY(w.settlement());
         const QString billNo = w.settlement()->billNo;
-        QCOMPARE(value(db(), QStringLiteral("select 类型 from 消费主表 where 流水号=:k"), billNo),
-                 QStringLiteral("会员卡"));
-        QCOMPARE(moneyOf(db(), QStringLiteral("select 储值金额 from 会员卡表 where 卡号=:k"),
-                         QStringLiteral("990001")),
-                 m(QStringLiteral("1000")) - due);
-        QCOMPARE(moneyOf(db(), QStringLiteral("select 当前积分 from 会员卡表 where 卡号=:k"),
-                         QStringLiteral("990001")),
-                 m(QStringLiteral("10")) + due);
-        QCOMPARE(state(QStringLiteral("101")), QStringLiteral("脏台"));
-        QCOMPARE(count(QStringLiteral("店内消费记录")), 0);
+        QCOMPARE(value(db(), u"select 类型 from 消费主表 where 流水号=:k"_s, billNo), u"会员卡"_s);
+        QCOMPARE(moneyOf(db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"990001"_s),
+                 m(u"1000"_s) - due);
+        QCOMPARE(moneyOf(db(), u"select 当前积分 from 会员卡表 where 卡号=:k"_s, u"990001"_s),
+                 m(u"10"_s) + due);
+        QCOMPARE(state(u"101"_s), u"脏台"_s);
+        QCOMPARE(count(u"店内消费记录"_s), 0);
         QCOMPARE(m_printed.size(), 1);
-        QCOMPARE(m_printed[0].billSeenByOthers, QStringLiteral("会员卡"));
+        QCOMPARE(m_printed[0].billSeenByOthers, u"会员卡"_s);
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        p.start(u"pdftotext"_s, {pdf, u"-"_s});
         QVERIFY(p.waitForFinished(30000));
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         QVERIFY2(text.contains(billNo), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("矿泉水")));
+        QVERIFY(text.contains(u"矿泉水"_s));
     }
 };
 

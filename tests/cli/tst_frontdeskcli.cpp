@@ -5,6 +5,8 @@
 #include <QtTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Run {
@@ -16,12 +18,10 @@ struct Run {
 Run hotelctl(const QString& home, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(HOTELCTL_PATH),
-            QStringList{QStringLiteral("--home"), home, QStringLiteral("--now"),
-                        QStringLiteral("2025-03-10 14:00:00")} +
-                args);
+    p.start(QString::fromUtf8(HOTELCTL_PATH),
+            QStringList{u"--home"_s, home, u"--now"_s, u"2025-03-10 14:00:00"_s} + args);
     if (!p.waitForFinished(120000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -44,7 +44,7 @@ public:
     DemoHotel() {
         if (TestHotel::usePostgres())
             m_hotel = std::make_unique<TestHotel>();
-        const Run init = hotelctl(home(), {QStringLiteral("init"), QStringLiteral("--demo")});
+        const Run init = hotelctl(home(), {u"init"_s, u"--demo"_s});
         m_ok = init.rc == 0;
         m_err = init.err;
     }
@@ -59,15 +59,13 @@ public:
              {"select * from 酒店手牌表 order by 手牌号", "select * from 店内消费记录 order by ID",
               "select 库房名称,项目名称,当前库存,库存总额 from 库存总表 order by 库房名称,项目名称",
               "select * from 预定信息 order by 1", "select * from 退菜原因 order by 1"}) {
-            const Run r = run({QStringLiteral("sql"), QString::fromUtf8(q)});
-            out += r.rc == 0 ? r.out : QStringLiteral("<failed %1>").arg(r.err);
+            const Run r = run({u"sql"_s, QString::fromUtf8(q)});
+            out += r.rc == 0 ? r.out : u"<failed %1>"_s.arg(r.err);
         }
         return out;
     }
     QString stock(const QString& item) const {
-        const Run r =
-            run({QStringLiteral("sql"),
-                 QStringLiteral("select sum(当前库存) from 库存总表 where 项目名称='%1'").arg(item)});
+        const Run r = run({u"sql"_s, u"select sum(当前库存) from 库存总表 where 项目名称='%1'"_s.arg(item)});
         return r.lines().value(1);
     }
 
@@ -100,67 +98,53 @@ private slots:
 // top-up and a reservation, each checked in the command's own output.
 void TstFrontDeskCli::stayFromCheckInToReservation() {
     DEMO_HOTEL(h);
-    RUN_OK(in, h,
-           {QStringLiteral("checkin"), QStringLiteral("101"), QStringLiteral("--group"),
-            QStringLiteral("102"), QStringLiteral("--deposit"), QStringLiteral("500"),
-            QStringLiteral("--guest"), QStringLiteral("张三")});
+    RUN_OK(
+        in, h,
+        {u"checkin"_s, u"101"_s, u"--group"_s, u"102"_s, u"--deposit"_s, u"500"_s, u"--guest"_s, u"张三"_s});
     QCOMPARE(in.lines(),
-             (QStringList{QStringLiteral(
-                              "手牌号\t主牌\t使用状态\t押金\t房费打折\t应收房费单价\t实收房费单价\t开单时间"),
-                          QStringLiteral("101\t101\t占用\t500\t1\t168\t168\t2025-03-10 14:00:00"),
-                          QStringLiteral("102\t101\t占用\t0\t1\t168\t168\t2025-03-10 14:00:00")}));
+             (QStringList{u"手牌号\t主牌\t使用状态\t押金\t房费打折\t应收房费单价\t实收房费单价\t开单时间"_s,
+                          u"101\t101\t占用\t500\t1\t168\t168\t2025-03-10 14:00:00"_s,
+                          u"102\t101\t占用\t0\t1\t168\t168\t2025-03-10 14:00:00"_s}));
 
-    const QString cola = QStringLiteral("可口可乐");
+    const QString cola = u"可口可乐"_s;
     const QString stockBefore = h.stock(cola);
     QVERIFY(!stockBefore.isEmpty());
-    RUN_OK(add, h, {QStringLiteral("add"), QStringLiteral("102"), cola, QStringLiteral("3")});
+    RUN_OK(add, h, {u"add"_s, u"102"_s, cola, u"3"_s});
     QCOMPARE(add.lines().size(), 2);
     QStringList row = add.lines()[1].split(u'\t');
     const QString id = row.takeFirst();
-    QCOMPARE(row, (QStringList{QStringLiteral("102"), QStringLiteral("101"), cola, QStringLiteral("5"),
-                               QStringLiteral("3"), QStringLiteral("15"), QString(), QStringLiteral("是")}));
+    QCOMPARE(row, (QStringList{u"102"_s, u"101"_s, cola, u"5"_s, u"3"_s, u"15"_s, QString(), u"是"_s}));
     QCOMPARE(h.stock(cola).toInt(), stockBefore.toInt() - 3);
 
     // New until closed, then old; the room's own lines only.
-    RUN_OK(open, h, {QStringLiteral("lines"), QStringLiteral("102")});
-    QVERIFY(open.out.contains(
-        id + QStringLiteral("\t102\t101\t可口可乐\t5\t3\t15\t\t2025-03-10 14:00:00\t否\t\n")));
-    RUN_OK(closed, h, {QStringLiteral("lines"), QStringLiteral("102"), QStringLiteral("--close")});
+    RUN_OK(open, h, {u"lines"_s, u"102"_s});
+    QVERIFY(open.out.contains(id + u"\t102\t101\t可口可乐\t5\t3\t15\t\t2025-03-10 14:00:00\t否\t\n"_s));
+    RUN_OK(closed, h, {u"lines"_s, u"102"_s, u"--close"_s});
     for (const QString& l : closed.lines().mid(1)) {
-        QVERIFY2(l.startsWith(QStringLiteral("%1\t102\t").arg(l.section(u'\t', 0, 0))), qPrintable(l));
-        QVERIFY2(l.endsWith(QStringLiteral("\t老单")), qPrintable(l));
+        QVERIFY2(l.startsWith(u"%1\t102\t"_s.arg(l.section(u'\t', 0, 0))), qPrintable(l));
+        QVERIFY2(l.endsWith(u"\t老单"_s), qPrintable(l));
     }
 
-    RUN_OK(ret, h,
-           {QStringLiteral("return"), QStringLiteral("102"), id, QStringLiteral("1"),
-            QStringLiteral("--reason"), QStringLiteral("客人不要")});
-    QVERIFY2(ret.out.contains(QStringLiteral("\t102\t101\t可口可乐\t5\t-1\t-5\t退菜\t客人不要\t")),
-             qPrintable(ret.out));
-    QVERIFY(ret.out.contains(id + QStringLiteral("\t102\t101\t可口可乐\t5\t3\t15\t否\t\t老单")));
+    RUN_OK(ret, h, {u"return"_s, u"102"_s, id, u"1"_s, u"--reason"_s, u"客人不要"_s});
+    QVERIFY2(ret.out.contains(u"\t102\t101\t可口可乐\t5\t-1\t-5\t退菜\t客人不要\t"_s), qPrintable(ret.out));
+    QVERIFY(ret.out.contains(id + u"\t102\t101\t可口可乐\t5\t3\t15\t否\t\t老单"_s));
     QCOMPARE(h.stock(cola).toInt(), stockBefore.toInt() - 2);
 
-    RUN_OK(dep, h, {QStringLiteral("deposit"), QStringLiteral("101"), QStringLiteral("200.5")});
-    QCOMPARE(dep.lines(),
-             (QStringList{QStringLiteral("手牌号\t续交押金\t押金"), QStringLiteral("101\t200.5\t700.5")}));
+    RUN_OK(dep, h, {u"deposit"_s, u"101"_s, u"200.5"_s});
+    QCOMPARE(dep.lines(), (QStringList{u"手牌号\t续交押金\t押金"_s, u"101\t200.5\t700.5"_s}));
 
     RUN_OK(res, h,
-           {QStringLiteral("reserve"), QStringLiteral("110"), QStringLiteral("--name"),
-            QStringLiteral("李四"), QStringLiteral("--phone"), QStringLiteral("13900000000"),
-            QStringLiteral("--arrive"), QStringLiteral("2025-03-11 18:00"), QStringLiteral("--hold"),
-            QStringLiteral("2025-03-11 20:00"), QStringLiteral("--guests"), QStringLiteral("2")});
+           {u"reserve"_s, u"110"_s, u"--name"_s, u"李四"_s, u"--phone"_s, u"13900000000"_s, u"--arrive"_s,
+            u"2025-03-11 18:00"_s, u"--hold"_s, u"2025-03-11 20:00"_s, u"--guests"_s, u"2"_s});
     QCOMPARE(res.lines().size(), 2);
-    QVERIFY(res.lines()[1].endsWith(QStringLiteral("\t110\t预定")));
+    QVERIFY(res.lines()[1].endsWith(u"\t110\t预定"_s));
     // The range runs from the start of the first day to the start of the second.
-    RUN_OK(list, h,
-           {QStringLiteral("reserve"), QStringLiteral("--list"), QStringLiteral("--from"),
-            QStringLiteral("2025-03-11"), QStringLiteral("--to"), QStringLiteral("2025-03-12")});
+    RUN_OK(list, h, {u"reserve"_s, u"--list"_s, u"--from"_s, u"2025-03-11"_s, u"--to"_s, u"2025-03-12"_s});
     QCOMPARE(list.lines().size(), 2);
     QVERIFY2(list.lines()[1].contains(
-                 QStringLiteral("\t110\t李四\t13900000000\t2\t2025-03-11 18:00:00\t2025-03-11 20:00:00\t")),
+                 u"\t110\t李四\t13900000000\t2\t2025-03-11 18:00:00\t2025-03-11 20:00:00\t"_s),
              qPrintable(list.out));
-    RUN_OK(none, h,
-           {QStringLiteral("reserve"), QStringLiteral("--list"), QStringLiteral("--from"),
-            QStringLiteral("2025-03-12"), QStringLiteral("--to"), QStringLiteral("2025-03-13")});
+    RUN_OK(none, h, {u"reserve"_s, u"--list"_s, u"--from"_s, u"2025-03-12"_s, u"--to"_s, u"2025-03-13"_s});
     QCOMPARE(none.lines().size(), 1);
 }
 
@@ -192,17 +176,14 @@ void TstFrontDeskCli::failuresWriteNothing() {
     QFETCH(QStringList, args);
     QFETCH(QString, message);
     DEMO_HOTEL(h);
-    RUN_OK(
-        in, h,
-        {QStringLiteral("checkin"), QStringLiteral("101"), QStringLiteral("--group"), QStringLiteral("102")});
-    RUN_OK(add, h,
-           {QStringLiteral("add"), QStringLiteral("102"), QStringLiteral("可口可乐"), QStringLiteral("2")});
-    RUN_OK(close, h, {QStringLiteral("lines"), QStringLiteral("102"), QStringLiteral("--close")});
-    args.replaceInStrings(QStringLiteral("LINE"), add.lines().value(1).section(u'\t', 0, 0));
+    RUN_OK(in, h, {u"checkin"_s, u"101"_s, u"--group"_s, u"102"_s});
+    RUN_OK(add, h, {u"add"_s, u"102"_s, u"可口可乐"_s, u"2"_s});
+    RUN_OK(close, h, {u"lines"_s, u"102"_s, u"--close"_s});
+    args.replaceInStrings(u"LINE"_s, add.lines().value(1).section(u'\t', 0, 0));
 
     const QString before = h.state();
-    QVERIFY2(!before.contains(QStringLiteral("<failed")), qPrintable(before));
-    QVERIFY(before.contains(QStringLiteral("\t可口可乐\t")));
+    QVERIFY2(!before.contains(u"<failed"_s), qPrintable(before));
+    QVERIFY(before.contains(u"\t可口可乐\t"_s));
     const Run r = h.run(args);
     QCOMPARE(r.rc, 1);
     QCOMPARE(r.err.trimmed(), message);

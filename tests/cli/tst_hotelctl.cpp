@@ -10,6 +10,8 @@
 #include <QtTest>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Run {
@@ -21,12 +23,10 @@ struct Run {
 Run hotelctl(const QString& home, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(HOTELCTL_PATH),
-            QStringList{QStringLiteral("--home"), home, QStringLiteral("--now"),
-                        QStringLiteral("2025-03-10 14:00:00")} +
-                args);
+    p.start(QString::fromUtf8(HOTELCTL_PATH),
+            QStringList{u"--home"_s, home, u"--now"_s, u"2025-03-10 14:00:00"_s} + args);
     if (!p.waitForFinished(120000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -34,14 +34,14 @@ Run hotelctl(const QString& home, const QStringList& args) {
 }
 
 Run sql(const QString& home, const QString& statement) {
-    return hotelctl(home, {QStringLiteral("sql"), statement});
+    return hotelctl(home, {u"sql"_s, statement});
 }
 
 // One value of a one-row, one-column query through hotelctl.
 QString scalar(const QString& home, const QString& statement) {
     const Run r = sql(home, statement);
     const QStringList lines = r.lines();
-    return r.rc == 0 && lines.size() == 2 ? lines[1] : QStringLiteral("<%1 %2>").arg(r.rc).arg(r.err);
+    return r.rc == 0 && lines.size() == 2 ? lines[1] : u"<%1 %2>"_s.arg(r.rc).arg(r.err);
 }
 
 } // namespace
@@ -77,78 +77,72 @@ private slots:
 void TstHotelctl::initDemoFillsTheHotel() {
     HOTEL_REQUIRE_ENGINE();
     NewHotel h;
-    const Run init = hotelctl(h.home(), {QStringLiteral("init"), QStringLiteral("--demo")});
+    const Run init = hotelctl(h.home(), {u"init"_s, u"--demo"_s});
     QVERIFY2(init.rc == 0, qPrintable(init.err));
-    QVERIFY(init.out.contains(QStringLiteral("房间\t40")));
+    QVERIFY(init.out.contains(u"房间\t40"_s));
     if (!TestHotel::usePostgres())
-        QVERIFY(QFileInfo::exists(QDir(h.home()).filePath(QStringLiteral("mr.db"))));
+        QVERIFY(QFileInfo::exists(QDir(h.home()).filePath(u"mr.db"_s)));
     for (const char* ini : {"kf.ini", "sz.ini", "oem.ini"})
         QVERIFY2(QFileInfo::exists(QDir(h.home()).filePath(QString::fromLatin1(ini))), ini);
     // The demo hotel accrues room charges by itself; every other rule keeps its default.
-    const Run settings = hotelctl(h.home(), {QStringLiteral("settings")});
-    QVERIFY(settings.lines().contains(QStringLiteral("房费自动计算\t自动计算")));
-    QVERIFY(settings.lines().contains(QStringLiteral("起始天数\t0.5")));
+    const Run settings = hotelctl(h.home(), {u"settings"_s});
+    QVERIFY(settings.lines().contains(u"房费自动计算\t自动计算"_s));
+    QVERIFY(settings.lines().contains(u"起始天数\t0.5"_s));
 
-    const Run rooms = sql(h.home(), QStringLiteral("select * from 酒店手牌表 order by 手牌号"));
+    const Run rooms = sql(h.home(), u"select * from 酒店手牌表 order by 手牌号"_s);
     QVERIFY2(rooms.rc == 0, qPrintable(rooms.err));
     const QStringList lines = rooms.lines();
     QCOMPARE(lines.size(), 41);
     const QStringList header = lines[0].split(u'\t');
-    QCOMPARE(header[0], QStringLiteral("手牌号"));
-    const int state = int(header.indexOf(QStringLiteral("使用状态")));
-    const int deposit = int(header.indexOf(QStringLiteral("押金")));
-    const int owner = int(header.indexOf(QStringLiteral("主牌")));
+    QCOMPARE(header[0], u"手牌号"_s);
+    const int state = int(header.indexOf(u"使用状态"_s));
+    const int deposit = int(header.indexOf(u"押金"_s));
+    const int owner = int(header.indexOf(u"主牌"_s));
     QVERIFY(state > 0 && deposit > 0 && owner > 0);
     int idle = 0;
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList cells = lines[i].split(u'\t');
         QCOMPARE(cells.size(), header.size());
-        QCOMPARE(cells[deposit], QStringLiteral("0")); // money in shortest form, not ten-thousandths
+        QCOMPARE(cells[deposit], u"0"_s); // money in shortest form, not ten-thousandths
         QCOMPARE(cells[owner], QString());
-        idle += cells[state] == QStringLiteral("空闲");
+        idle += cells[state] == u"空闲"_s;
     }
     QVERIFY(idle >= 36 && idle < 40);
 
-    const Run types =
-        sql(h.home(), QStringLiteral("select 包房类型, 单价, 钟点房价 from 酒店包房类型 order by id"));
-    QCOMPARE(types.lines().mid(1),
-             (QStringList{QStringLiteral("标准间\t168\t30"), QStringLiteral("大床房\t198\t35"),
-                          QStringLiteral("商务套房\t388\t60"), QStringLiteral("豪华套房\t588\t80")}));
+    const Run types = sql(h.home(), u"select 包房类型, 单价, 钟点房价 from 酒店包房类型 order by id"_s);
+    QCOMPARE(types.lines().mid(1), (QStringList{u"标准间\t168\t30"_s, u"大床房\t198\t35"_s,
+                                                u"商务套房\t388\t60"_s, u"豪华套房\t588\t80"_s}));
 
     // Stock rows agree with themselves and with the catalogue.
-    const Run stock =
-        sql(h.home(), QStringLiteral("select s.项目名称, s.当前库存, s.单位成本, s.库存总额, i.成本, "
-                                     "i.参与库存计算, s.库房名称 from 库存总表 s join 酒店服务项目 i "
-                                     "on i.项目名称 = s.项目名称"));
+    const Run stock = sql(h.home(), u"select s.项目名称, s.当前库存, s.单位成本, s.库存总额, i.成本, "
+                                    "i.参与库存计算, s.库房名称 from 库存总表 s join 酒店服务项目 i "
+                                    "on i.项目名称 = s.项目名称"_s);
     QVERIFY2(stock.rc == 0, qPrintable(stock.err));
     QVERIFY(stock.lines().size() > 10);
     for (const QString& line : stock.lines().mid(1)) {
         const QStringList c = line.split(u'\t');
         QCOMPARE(Money::parse(c[1]) * Money::parse(c[2]), Money::parse(c[3]));
         QCOMPARE(c[2], c[4]);
-        QCOMPARE(c[5], QStringLiteral("是"));
-        QCOMPARE(c[6], QStringLiteral("总库房"));
+        QCOMPARE(c[5], u"是"_s);
+        QCOMPARE(c[6], u"总库房"_s);
     }
-    QCOMPARE(scalar(h.home(), QStringLiteral("select 库房名称 from 本机默认库房")), QStringLiteral("总库房"));
-    QVERIFY(scalar(h.home(), QStringLiteral("select count(*) from 酒店服务项目")).toInt() >= 20);
-    QCOMPARE(scalar(h.home(), QStringLiteral("select 项目拼音 from 酒店服务项目 where 项目名称='矿泉水'")),
-             QStringLiteral("kqs"));
-    QCOMPARE(scalar(h.home(), QStringLiteral("select 酒店名称 from 酒店设置")),
-             QStringLiteral("悦来商务酒店"));
-    QVERIFY(scalar(h.home(), QStringLiteral("select count(*) from 会员卡表")).toInt() >= 3);
-    QCOMPARE(scalar(h.home(), QStringLiteral("select 折扣率 from 会员卡类型 where 会员卡类型='金卡'")),
-             QStringLiteral("8.8"));
+    QCOMPARE(scalar(h.home(), u"select 库房名称 from 本机默认库房"_s), u"总库房"_s);
+    QVERIFY(scalar(h.home(), u"select count(*) from 酒店服务项目"_s).toInt() >= 20);
+    QCOMPARE(scalar(h.home(), u"select 项目拼音 from 酒店服务项目 where 项目名称='矿泉水'"_s), u"kqs"_s);
+    QCOMPARE(scalar(h.home(), u"select 酒店名称 from 酒店设置"_s), u"悦来商务酒店"_s);
+    QVERIFY(scalar(h.home(), u"select count(*) from 会员卡表"_s).toInt() >= 3);
+    QCOMPARE(scalar(h.home(), u"select 折扣率 from 会员卡类型 where 会员卡类型='金卡'"_s), u"8.8"_s);
 
-    const Run op = sql(h.home(), QStringLiteral("select 用户, 姓名, 权限, right1, right9, 密码 from 登陆"));
+    const Run op = sql(h.home(), u"select 用户, 姓名, 权限, right1, right9, 密码 from 登陆"_s);
     QCOMPARE(op.lines().size(), 2);
     const QStringList c = op.lines()[1].split(u'\t');
-    QCOMPARE(c.mid(0, 5), (QStringList{QStringLiteral("admin"), QStringLiteral("系统管理员"),
-                                       QStringLiteral("管理员"), QString(47, u'1'), QString(47, u'1')}));
+    QCOMPARE(c.mid(0, 5),
+             (QStringList{u"admin"_s, u"系统管理员"_s, u"管理员"_s, QString(47, u'1'), QString(47, u'1')}));
     QVERIFY(PasswordHash::isHash(c[5]));
-    QVERIFY(PasswordHash::verify(QStringLiteral("admin"), c[5]));
+    QVERIFY(PasswordHash::verify(u"admin"_s, c[5]));
 
     // Every template of the source tree is in the folder under its own name.
-    const QDir reports(QStringLiteral(HOTEL_SOURCE_DIR "/reports"));
+    const QDir reports(QString::fromUtf8(HOTEL_SOURCE_DIR "/reports"));
     for (const QString& f : reports.entryList(QDir::Files))
         QVERIFY2(QFileInfo::exists(QDir(h.home()).filePath(f)), qPrintable(f));
 }
@@ -156,53 +150,49 @@ void TstHotelctl::initDemoFillsTheHotel() {
 void TstHotelctl::initTwiceRefuses() {
     HOTEL_REQUIRE_ENGINE();
     NewHotel h;
-    QCOMPARE(hotelctl(h.home(), {QStringLiteral("init")}).rc, 0);
-    const Run again = hotelctl(h.home(), {QStringLiteral("init"), QStringLiteral("--demo")});
+    QCOMPARE(hotelctl(h.home(), {u"init"_s}).rc, 0);
+    const Run again = hotelctl(h.home(), {u"init"_s, u"--demo"_s});
     QCOMPARE(again.rc, 1);
-    QVERIFY2(again.err.contains(QStringLiteral("不能再次初始化")), qPrintable(again.err));
-    QCOMPARE(scalar(h.home(), QStringLiteral("select count(*) from 登陆")), QStringLiteral("1"));
-    QCOMPARE(scalar(h.home(), QStringLiteral("select count(*) from 酒店手牌表")), QStringLiteral("0"));
+    QVERIFY2(again.err.contains(u"不能再次初始化"_s), qPrintable(again.err));
+    QCOMPARE(scalar(h.home(), u"select count(*) from 登陆"_s), u"1"_s);
+    QCOMPARE(scalar(h.home(), u"select count(*) from 酒店手牌表"_s), u"0"_s);
 }
 
 void TstHotelctl::sqlRefusesWrites_data() {
     QTest::addColumn<QString>("statement");
-    QTest::newRow("insert") << QStringLiteral("insert into 登陆 (用户) values ('x')");
-    QTest::newRow("update") << QStringLiteral("update 酒店手牌表 set 使用状态='占用'");
-    QTest::newRow("delete") << QStringLiteral("delete from 酒店手牌表");
-    QTest::newRow("drop") << QStringLiteral("drop table 登陆");
-    QTest::newRow("create") << QStringLiteral("create table x (a int)");
-    QTest::newRow("two statements") << QStringLiteral("select 1; delete from 酒店手牌表");
-    QTest::newRow("with delete") << QStringLiteral("with x as (select 1) delete from 酒店手牌表");
-    QTest::newRow("with update") << QStringLiteral(
-        "WITH x AS (SELECT 1) UPDATE 酒店手牌表 SET 使用状态='停用'");
-    QTest::newRow("leading space") << QStringLiteral("   DELETE from 登陆");
-    QTest::newRow("empty") << QStringLiteral(" ; ");
+    QTest::newRow("insert") << u"insert into 登陆 (用户) values ('x')"_s;
+    QTest::newRow("update") << u"update 酒店手牌表 set 使用状态='占用'"_s;
+    QTest::newRow("delete") << u"delete from 酒店手牌表"_s;
+    QTest::newRow("drop") << u"drop table 登陆"_s;
+    QTest::newRow("create") << u"create table x (a int)"_s;
+    QTest::newRow("two statements") << u"select 1; delete from 酒店手牌表"_s;
+    QTest::newRow("with delete") << u"with x as (select 1) delete from 酒店手牌表"_s;
+    QTest::newRow("with update") << u"WITH x AS (SELECT 1) UPDATE 酒店手牌表 SET 使用状态='停用'"_s;
+    QTest::newRow("leading space") << u"   DELETE from 登陆"_s;
+    QTest::newRow("empty") << u" ; "_s;
 }
 
 void TstHotelctl::sqlRefusesWrites() {
     HOTEL_REQUIRE_ENGINE();
     QFETCH(QString, statement);
     NewHotel h;
-    QCOMPARE(hotelctl(h.home(), {QStringLiteral("init"), QStringLiteral("--demo")}).rc, 0);
-    const QString before =
-        sql(h.home(), QStringLiteral("select 手牌号, 使用状态 from 酒店手牌表 order by 手牌号")).out;
+    QCOMPARE(hotelctl(h.home(), {u"init"_s, u"--demo"_s}).rc, 0);
+    const QString before = sql(h.home(), u"select 手牌号, 使用状态 from 酒店手牌表 order by 手牌号"_s).out;
     const Run r = sql(h.home(), statement);
     QCOMPARE(r.rc, 1);
     QVERIFY(!r.err.trimmed().isEmpty());
     QCOMPARE(r.out, QString());
-    QCOMPARE(sql(h.home(), QStringLiteral("select 手牌号, 使用状态 from 酒店手牌表 order by 手牌号")).out,
-             before);
-    QCOMPARE(scalar(h.home(), QStringLiteral("select count(*) from 登陆")), QStringLiteral("1"));
+    QCOMPARE(sql(h.home(), u"select 手牌号, 使用状态 from 酒店手牌表 order by 手牌号"_s).out, before);
+    QCOMPARE(scalar(h.home(), u"select count(*) from 登陆"_s), u"1"_s);
     // A trailing semicolon is still one statement.
-    QCOMPARE(scalar(h.home(), QStringLiteral("select count(*) from 酒店手牌表;")), QStringLiteral("40"));
+    QCOMPARE(scalar(h.home(), u"select count(*) from 酒店手牌表;"_s), u"40"_s);
 }
 
 void TstHotelctl::sqlPrintsMoneyAndDates() {
     HOTEL_REQUIRE_ENGINE();
     NewHotel h;
-    QCOMPARE(hotelctl(h.home(), {QStringLiteral("init"), QStringLiteral("--demo")}).rc, 0);
-    const Run rows =
-        sql(h.home(), QStringLiteral("select 项目名称, 单位成本, 库存总额 from 库存总表 order by 项目名称"));
+    QCOMPARE(hotelctl(h.home(), {u"init"_s, u"--demo"_s}).rc, 0);
+    const Run rows = sql(h.home(), u"select 项目名称, 单位成本, 库存总额 from 库存总表 order by 项目名称"_s);
     Money total, dearest;
     bool sawFraction = false;
     for (const QString& line : rows.lines().mid(1)) {
@@ -213,21 +203,18 @@ void TstHotelctl::sqlPrintsMoneyAndDates() {
         sawFraction = sawFraction || c[1].contains(u'.');
     }
     QVERIFY(sawFraction);
-    QCOMPARE(scalar(h.home(), QStringLiteral("select sum(库存总额) as 库存总额 from 库存总表")),
-             total.toString());
-    QCOMPARE(scalar(h.home(), QStringLiteral("select sum(库存总额) from 库存总表")), total.toString());
-    QCOMPARE(
-        sql(h.home(), QStringLiteral("select count(*) as n, max(s.单位成本), sum(库存总额) from 库存总表 s"))
-            .lines()
-            .value(1),
-        QStringLiteral("%1\t%2\t%3").arg(rows.lines().size() - 1).arg(dearest.toString(), total.toString()));
+    QCOMPARE(scalar(h.home(), u"select sum(库存总额) as 库存总额 from 库存总表"_s), total.toString());
+    QCOMPARE(scalar(h.home(), u"select sum(库存总额) from 库存总表"_s), total.toString());
+    QCOMPARE(sql(h.home(), u"select count(*) as n, max(s.单位成本), sum(库存总额) from 库存总表 s"_s)
+                 .lines()
+                 .value(1),
+             u"%1\t%2\t%3"_s.arg(rows.lines().size() - 1).arg(dearest.toString(), total.toString()));
     // The dirty room was checked out a quarter of an hour before --now.
-    QCOMPARE(scalar(h.home(), QStringLiteral("select 结账时间 from 酒店手牌表 where 使用状态='脏台'")),
-             QStringLiteral("2025-03-10 13:45:00"));
+    QCOMPARE(scalar(h.home(), u"select 结账时间 from 酒店手牌表 where 使用状态='脏台'"_s),
+             u"2025-03-10 13:45:00"_s);
     // A text column that shares a money column's name elsewhere stays as stored.
-    QCOMPARE(scalar(h.home(), QStringLiteral("select '120.5' as 金额 from 酒店设置")),
-             QStringLiteral("120.5"));
-    const Run bad = sql(h.home(), QStringLiteral("select * from 没有这个表"));
+    QCOMPARE(scalar(h.home(), u"select '120.5' as 金额 from 酒店设置"_s), u"120.5"_s);
+    const Run bad = sql(h.home(), u"select * from 没有这个表"_s);
     QCOMPARE(bad.rc, 1);
     QVERIFY(!bad.err.isEmpty());
 }
@@ -242,66 +229,59 @@ void TstHotelctl::settingsShowsDefaultsAndEdits() {
     HOTEL_REQUIRE_ENGINE();
     QFETCH(bool, gbk);
     TestHotel th;
-    Run r = hotelctl(th.home(), {QStringLiteral("settings")});
+    Run r = hotelctl(th.home(), {u"settings"_s});
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     QStringList lines = r.lines();
-    QCOMPARE(lines.first(), QStringLiteral("名称\t值"));
-    QVERIFY(lines.contains(QStringLiteral("计算精度\t四舍五入")));
-    QVERIFY(lines.contains(QStringLiteral("房费自动计算\t不自动计算")));
-    QVERIFY(lines.contains(QStringLiteral("脏台变空闲时间\t20")));
-    QVERIFY(lines.contains(QStringLiteral("程序简称\tQelvar")));
-    QVERIFY(lines.contains(TestHotel::usePostgres() ? QStringLiteral("运行模式\t网络版")
-                                                    : QStringLiteral("运行模式\t单机版")));
+    QCOMPARE(lines.first(), u"名称\t值"_s);
+    QVERIFY(lines.contains(u"计算精度\t四舍五入"_s));
+    QVERIFY(lines.contains(u"房费自动计算\t不自动计算"_s));
+    QVERIFY(lines.contains(u"脏台变空闲时间\t20"_s));
+    QVERIFY(lines.contains(u"程序简称\tQelvar"_s));
+    QVERIFY(lines.contains(TestHotel::usePostgres() ? u"运行模式\t网络版"_s : u"运行模式\t单机版"_s));
 
-    const QString text = QStringLiteral("[计算精度]\r\n类型=取整加一\r\n[起始天数]\r\n类型=default\r\n"
-                                        "[脏台变空闲]\r\n类型=自动\r\n[自动备份路径]\r\n类型=D:\\备份\r\n");
-    th.writeFile(QStringLiteral("sz.ini"), gbk ? TextCodec::toGbk(text) : text.toUtf8());
-    th.writeFile(QStringLiteral("oem.ini"),
-                 gbk ? TextCodec::toGbk(QStringLiteral("[程序简称]\r\n类型=悦来\r\n"))
-                     : QByteArray("[程序简称]\r\n类型=default\r\n"));
-    r = hotelctl(th.home(), {QStringLiteral("settings")});
+    const QString text = u"[计算精度]\r\n类型=取整加一\r\n[起始天数]\r\n类型=default\r\n"
+                         "[脏台变空闲]\r\n类型=自动\r\n[自动备份路径]\r\n类型=D:\\备份\r\n"_s;
+    th.writeFile(u"sz.ini"_s, gbk ? TextCodec::toGbk(text) : text.toUtf8());
+    th.writeFile(u"oem.ini"_s, gbk ? TextCodec::toGbk(u"[程序简称]\r\n类型=悦来\r\n"_s)
+                                   : QByteArray("[程序简称]\r\n类型=default\r\n"));
+    r = hotelctl(th.home(), {u"settings"_s});
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     lines = r.lines();
-    QVERIFY(lines.contains(QStringLiteral("计算精度\t取整加一")));
-    QVERIFY(lines.contains(QStringLiteral("起始天数\t0.5")));
-    QVERIFY(lines.contains(QStringLiteral("脏台变空闲\t自动")));
-    QVERIFY(lines.contains(QStringLiteral("自动备份路径\tD:\\备份")));
-    QVERIFY(lines.contains(QStringLiteral("计算过程\t金额折扣处理")));
-    QVERIFY(lines.contains(gbk ? QStringLiteral("程序简称\t悦来") : QStringLiteral("程序简称\tQelvar")));
+    QVERIFY(lines.contains(u"计算精度\t取整加一"_s));
+    QVERIFY(lines.contains(u"起始天数\t0.5"_s));
+    QVERIFY(lines.contains(u"脏台变空闲\t自动"_s));
+    QVERIFY(lines.contains(u"自动备份路径\tD:\\备份"_s));
+    QVERIFY(lines.contains(u"计算过程\t金额折扣处理"_s));
+    QVERIFY(lines.contains(gbk ? u"程序简称\t悦来"_s : u"程序简称\tQelvar"_s));
 }
 
 void TstHotelctl::upgradeRunsPendingCommands() {
     HOTEL_REQUIRE_ENGINE();
     TestHotel th;
     const QString kind = th.db().patchKind();
-    const QString other = kind == QStringLiteral("sql") ? QStringLiteral("access") : QStringLiteral("sql");
+    const QString other = kind == u"sql"_s ? u"access"_s : u"sql"_s;
     struct Cmd {
         QString version, kind, sql;
     };
     const QList<Cmd> cmds = {
-        {QStringLiteral("2010.01.01.0930"), kind, QStringLiteral("update 酒店设置 set 酒店名称='补丁酒店'")},
-        {QStringLiteral("201002010000"), kind, QStringLiteral("update 不存在的表 set a=1")},
-        {QStringLiteral("201003010000"), kind,
-         QStringLiteral("insert into 退菜原因 (退菜原因) values ('补丁原因')")},
-        {QStringLiteral("209901010000"), other, QStringLiteral("delete from 酒店设置")},
+        {u"2010.01.01.0930"_s, kind, u"update 酒店设置 set 酒店名称='补丁酒店'"_s},
+        {u"201002010000"_s, kind, u"update 不存在的表 set a=1"_s},
+        {u"201003010000"_s, kind, u"insert into 退菜原因 (退菜原因) values ('补丁原因')"_s},
+        {u"209901010000"_s, other, u"delete from 酒店设置"_s},
     };
     for (const Cmd& c : cmds) {
-        SqlQuery q(th.dm().patch(),
-                   QStringLiteral("insert into 命令表 (版本号,数据库,sql语句) values (:v,:k,:s)"));
-        q.bind(QStringLiteral("v"), c.version)
-            .bind(QStringLiteral("k"), c.kind)
-            .bind(QStringLiteral("s"), c.sql)
-            .exec();
+        SqlQuery q(th.dm().patch(), u"insert into 命令表 (版本号,数据库,sql语句) values (:v,:k,:s)"_s);
+        q.bind(u"v"_s, c.version).bind(u"k"_s, c.kind).bind(u"s"_s, c.sql).exec();
     }
-    Run r = hotelctl(th.home(), {QStringLiteral("upgrade")});
+    Run r = hotelctl(th.home(), {u"upgrade"_s});
     QVERIFY2(r.rc == 0, qPrintable(r.err));
-    QCOMPARE(r.lines(), (QStringList{QStringLiteral("原版本\t目标版本\t执行\t失败"),
-                                     QStringLiteral("200912070000\t201003010000\t2\t1")}));
-    QCOMPARE(scalar(th.home(), QStringLiteral("select 酒店名称 from 酒店设置")), QStringLiteral("补丁酒店"));
-    QCOMPARE(scalar(th.home(), QStringLiteral("select count(*) from 退菜原因")), QStringLiteral("1"));
-    r = hotelctl(th.home(), {QStringLiteral("upgrade")});
-    QCOMPARE(r.lines().value(1), QStringLiteral("201003010000\t201003010000\t0\t0"));
-    QCOMPARE(scalar(th.home(), QStringLiteral("select count(*) from 退菜原因")), QStringLiteral("1"));
+    QCOMPARE(r.lines(),
+             (QStringList{u"原版本\t目标版本\t执行\t失败"_s, u"200912070000\t201003010000\t2\t1"_s}));
+    QCOMPARE(scalar(th.home(), u"select 酒店名称 from 酒店设置"_s), u"补丁酒店"_s);
+    QCOMPARE(scalar(th.home(), u"select count(*) from 退菜原因"_s), u"1"_s);
+    r = hotelctl(th.home(), {u"upgrade"_s});
+    QCOMPARE(r.lines().value(1), u"201003010000\t201003010000\t0\t0"_s);
+    QCOMPARE(scalar(th.home(), u"select count(*) from 退菜原因"_s), u"1"_s);
 }
 
 QTEST_MAIN(TstHotelctl)

@@ -3,20 +3,22 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestMoney : public QObject {
     Q_OBJECT
 private slots:
     void parse_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("raw");
-        QTest::newRow("whole") << QStringLiteral("120") << qint64(1200000);
-        QTest::newRow("half") << QStringLiteral("120.5") << qint64(1205000);
-        QTest::newRow("negative") << QStringLiteral("-3") << qint64(-30000);
-        QTest::newRow("smallest") << QStringLiteral("0.0001") << qint64(1);
-        QTest::newRow("spaces") << QStringLiteral("  12.50 ") << qint64(125000);
-        QTest::newRow("leading dot") << QStringLiteral(".5") << qint64(5000);
-        QTest::newRow("trailing zeros beyond four places") << QStringLiteral("1.230000") << qint64(12300);
-        QTest::newRow("plus sign") << QStringLiteral("+7") << qint64(70000);
+        QTest::newRow("whole") << u"120"_s << qint64(1200000);
+        QTest::newRow("half") << u"120.5"_s << qint64(1205000);
+        QTest::newRow("negative") << u"-3"_s << qint64(-30000);
+        QTest::newRow("smallest") << u"0.0001"_s << qint64(1);
+        QTest::newRow("spaces") << u"  12.50 "_s << qint64(125000);
+        QTest::newRow("leading dot") << u".5"_s << qint64(5000);
+        QTest::newRow("trailing zeros beyond four places") << u"1.230000"_s << qint64(12300);
+        QTest::newRow("plus sign") << u"+7"_s << qint64(70000);
     }
     void parse() {
         QFETCH(QString, text);
@@ -27,13 +29,13 @@ private slots:
     void parseRejects_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << QString();
-        QTest::newRow("blank") << QStringLiteral("   ");
-        QTest::newRow("letters") << QStringLiteral("12a");
-        QTest::newRow("only sign") << QStringLiteral("-");
-        QTest::newRow("two dots") << QStringLiteral("1.2.3");
-        QTest::newRow("five places") << QStringLiteral("0.00001");
-        QTest::newRow("overflow") << QStringLiteral("99999999999999999999");
-        QTest::newRow("full-width digits") << QStringLiteral("１２");
+        QTest::newRow("blank") << u"   "_s;
+        QTest::newRow("letters") << u"12a"_s;
+        QTest::newRow("only sign") << u"-"_s;
+        QTest::newRow("two dots") << u"1.2.3"_s;
+        QTest::newRow("five places") << u"0.00001"_s;
+        QTest::newRow("overflow") << u"99999999999999999999"_s;
+        QTest::newRow("full-width digits") << u"１２"_s;
     }
     void parseRejects() {
         QFETCH(QString, text);
@@ -43,10 +45,10 @@ private slots:
 
     void parseErrorNamesTheText() {
         try {
-            Money::parse(QStringLiteral("abc"));
+            Money::parse(u"abc"_s);
             QFAIL("no error");
         } catch (const HotelError& e) {
-            QVERIFY(e.message().contains(QStringLiteral("abc")));
+            QVERIFY(e.message().contains(u"abc"_s));
         }
         QCOMPARE(Money::parseOrZero(QString()).raw(), 0);
     }
@@ -55,13 +57,13 @@ private slots:
         QTest::addColumn<qint64>("raw");
         QTest::addColumn<QString>("shortest");
         QTest::addColumn<QString>("twoPlaces");
-        QTest::newRow("120.5") << qint64(1205000) << QStringLiteral("120.5") << QStringLiteral("120.50");
-        QTest::newRow("zero") << qint64(0) << QStringLiteral("0") << QStringLiteral("0.00");
-        QTest::newRow("-3") << qint64(-30000) << QStringLiteral("-3") << QStringLiteral("-3.00");
-        QTest::newRow("tiny") << qint64(1) << QStringLiteral("0.0001") << QStringLiteral("0.00");
-        QTest::newRow("tie to even down") << qint64(125) << QStringLiteral("0.0125") << QStringLiteral("0.01");
-        QTest::newRow("tie to even up") << qint64(135) << QStringLiteral("0.0135") << QStringLiteral("0.01");
-        QTest::newRow("negative tiny") << qint64(-49) << QStringLiteral("-0.0049") << QStringLiteral("0.00");
+        QTest::newRow("120.5") << qint64(1205000) << u"120.5"_s << u"120.50"_s;
+        QTest::newRow("zero") << qint64(0) << u"0"_s << u"0.00"_s;
+        QTest::newRow("-3") << qint64(-30000) << u"-3"_s << u"-3.00"_s;
+        QTest::newRow("tiny") << qint64(1) << u"0.0001"_s << u"0.00"_s;
+        QTest::newRow("tie to even down") << qint64(125) << u"0.0125"_s << u"0.01"_s;
+        QTest::newRow("tie to even up") << qint64(135) << u"0.0135"_s << u"0.01"_s;
+        QTest::newRow("negative tiny") << qint64(-49) << u"-0.0049"_s << u"0.00"_s;
     }
     void display() {
         QFETCH(qint64, raw);
@@ -76,18 +78,12 @@ private slots:
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("product");
         QTest::addColumn<QString>("quotient");
-        QTest::newRow("price x days") << QStringLiteral("168") << QStringLiteral("0.5") << QStringLiteral("84")
-                                      << QStringLiteral("336");
-        QTest::newRow("tie down to even") << QStringLiteral("0.0005") << QStringLiteral("0.5")
-                                          << QStringLiteral("0.0002") << QStringLiteral("0.001");
-        QTest::newRow("tie up to even") << QStringLiteral("0.0003") << QStringLiteral("0.5")
-                                        << QStringLiteral("0.0002") << QStringLiteral("0.0006");
-        QTest::newRow("thirds") << QStringLiteral("10") << QStringLiteral("3") << QStringLiteral("30")
-                                << QStringLiteral("3.3333");
-        QTest::newRow("negative tie") << QStringLiteral("-0.0005") << QStringLiteral("0.5")
-                                      << QStringLiteral("-0.0002") << QStringLiteral("-0.001");
-        QTest::newRow("discount 8.5 tenths") << QStringLiteral("99.99") << QStringLiteral("0.85")
-                                             << QStringLiteral("84.9915") << QStringLiteral("117.6353");
+        QTest::newRow("price x days") << u"168"_s << u"0.5"_s << u"84"_s << u"336"_s;
+        QTest::newRow("tie down to even") << u"0.0005"_s << u"0.5"_s << u"0.0002"_s << u"0.001"_s;
+        QTest::newRow("tie up to even") << u"0.0003"_s << u"0.5"_s << u"0.0002"_s << u"0.0006"_s;
+        QTest::newRow("thirds") << u"10"_s << u"3"_s << u"30"_s << u"3.3333"_s;
+        QTest::newRow("negative tie") << u"-0.0005"_s << u"0.5"_s << u"-0.0002"_s << u"-0.001"_s;
+        QTest::newRow("discount 8.5 tenths") << u"99.99"_s << u"0.85"_s << u"84.9915"_s << u"117.6353"_s;
     }
     void arithmetic() {
         QFETCH(QString, a);
@@ -112,17 +108,17 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("expected");
         using R = Money::YuanRounding;
-        QTest::newRow("nearest 12.5") << QStringLiteral("12.5") << int(R::NearestEven) << QStringLiteral("12");
-        QTest::newRow("nearest 13.5") << QStringLiteral("13.5") << int(R::NearestEven) << QStringLiteral("14");
-        QTest::newRow("nearest 120.50") << QStringLiteral("120.50") << int(R::NearestEven) << QStringLiteral("120");
-        QTest::newRow("nearest 121.50") << QStringLiteral("121.50") << int(R::NearestEven) << QStringLiteral("122");
-        QTest::newRow("nearest 12.51") << QStringLiteral("12.51") << int(R::NearestEven) << QStringLiteral("13");
-        QTest::newRow("truncate 12.9") << QStringLiteral("12.9") << int(R::Truncate) << QStringLiteral("12");
-        QTest::newRow("up 12.1") << QStringLiteral("12.1") << int(R::UpIfFraction) << QStringLiteral("13");
-        QTest::newRow("up 12.0") << QStringLiteral("12.0") << int(R::UpIfFraction) << QStringLiteral("12");
-        QTest::newRow("up 120.01") << QStringLiteral("120.01") << int(R::UpIfFraction) << QStringLiteral("121");
-        QTest::newRow("up 120.00") << QStringLiteral("120.00") << int(R::UpIfFraction) << QStringLiteral("120");
-        QTest::newRow("keep") << QStringLiteral("12.34") << int(R::Keep) << QStringLiteral("12.34");
+        QTest::newRow("nearest 12.5") << u"12.5"_s << int(R::NearestEven) << u"12"_s;
+        QTest::newRow("nearest 13.5") << u"13.5"_s << int(R::NearestEven) << u"14"_s;
+        QTest::newRow("nearest 120.50") << u"120.50"_s << int(R::NearestEven) << u"120"_s;
+        QTest::newRow("nearest 121.50") << u"121.50"_s << int(R::NearestEven) << u"122"_s;
+        QTest::newRow("nearest 12.51") << u"12.51"_s << int(R::NearestEven) << u"13"_s;
+        QTest::newRow("truncate 12.9") << u"12.9"_s << int(R::Truncate) << u"12"_s;
+        QTest::newRow("up 12.1") << u"12.1"_s << int(R::UpIfFraction) << u"13"_s;
+        QTest::newRow("up 12.0") << u"12.0"_s << int(R::UpIfFraction) << u"12"_s;
+        QTest::newRow("up 120.01") << u"120.01"_s << int(R::UpIfFraction) << u"121"_s;
+        QTest::newRow("up 120.00") << u"120.00"_s << int(R::UpIfFraction) << u"120"_s;
+        QTest::newRow("keep") << u"12.34"_s << int(R::Keep) << u"12.34"_s;
     }
     void roundYuan() {
         QFETCH(QString, amount);

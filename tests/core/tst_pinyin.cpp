@@ -2,26 +2,27 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestPinyin : public QObject {
     Q_OBJECT
 private slots:
     void abbreviation_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("standard room") << QStringLiteral("标准间") << QStringLiteral("bzj");
-        QTest::newRow("latin and digits kept") << QStringLiteral("VIP套房2") << QStringLiteral("viptf2");
-        QTest::newRow("space dropped") << QStringLiteral("可乐 500ml") << QStringLiteral("kl500ml");
-        QTest::newRow("long stay reads chang") << QStringLiteral("长住房") << QStringLiteral("czf");
-        QTest::newRow("mineral water") << QStringLiteral("矿泉水") << QStringLiteral("kqs");
-        QTest::newRow("full-width letters") << QStringLiteral("ＡＢ啤酒１") << QStringLiteral("abpj1");
-        QTest::newRow("circled numerals") << QStringLiteral("套餐①⑿") << QStringLiteral("tc11");
-        QTest::newRow("roman numeral twelve") << QStringLiteral("Ⅻ号") << QStringLiteral("1h");
-        QTest::newRow("greek") << QStringLiteral("αβγΩ") << QStringLiteral("abgo");
-        QTest::newRow("punctuation dropped") << QStringLiteral("红茶（大）-500") << QStringLiteral("hcd500");
+        QTest::newRow("standard room") << u"标准间"_s << u"bzj"_s;
+        QTest::newRow("latin and digits kept") << u"VIP套房2"_s << u"viptf2"_s;
+        QTest::newRow("space dropped") << u"可乐 500ml"_s << u"kl500ml"_s;
+        QTest::newRow("long stay reads chang") << u"长住房"_s << u"czf"_s;
+        QTest::newRow("mineral water") << u"矿泉水"_s << u"kqs"_s;
+        QTest::newRow("full-width letters") << u"ＡＢ啤酒１"_s << u"abpj1"_s;
+        QTest::newRow("circled numerals") << u"套餐①⑿"_s << u"tc11"_s;
+        QTest::newRow("roman numeral twelve") << u"Ⅻ号"_s << u"1h"_s;
+        QTest::newRow("greek") << u"αβγΩ"_s << u"abgo"_s;
+        QTest::newRow("punctuation dropped") << u"红茶（大）-500"_s << u"hcd500"_s;
         QTest::newRow("empty") << QString() << QString();
         QTest::newRow("twenty-five characters give twenty")
-            << QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五")
-            << QStringLiteral("yesswlqbjsyesswlqbjs");
+            << u"一二三四五六七八九十一二三四五六七八九十一二三四五"_s << u"yesswlqbjsyesswlqbjs"_s;
     }
     void abbreviation() {
         QFETCH(QString, name);

@@ -8,19 +8,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestDatabase : public QObject {
     Q_OBJECT
 
-    static void addCommand(const DbSession& patch, const QString& version, const QString& kind, const QString& sql) {
-        SqlQuery(patch, QStringLiteral("insert into 命令表 (版本号,数据库,sql语句) values (:v,:k,:s)"))
-            .bind(QStringLiteral("v"), version)
-            .bind(QStringLiteral("k"), kind)
-            .bind(QStringLiteral("s"), sql)
+    static void addCommand(const DbSession& patch, const QString& version, const QString& kind,
+                           const QString& sql) {
+        SqlQuery(patch, u"insert into 命令表 (版本号,数据库,sql语句) values (:v,:k,:s)"_s)
+            .bind(u"v"_s, version)
+            .bind(u"k"_s, kind)
+            .bind(u"s"_s, sql)
             .exec();
     }
     static void setStoredVersion(const DbSession& main, const QString& v) {
-        main.exec(QStringLiteral("delete from 版本号"));
-        SqlQuery(main, QStringLiteral("insert into 版本号 (版本号) values (:版本号)")).bind(QStringLiteral("版本号"), v).exec();
+        main.exec(u"delete from 版本号"_s);
+        SqlQuery(main, u"insert into 版本号 (版本号) values (:版本号)"_s).bind(u"版本号"_s, v).exec();
     }
 
 private slots:
@@ -28,22 +31,19 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("chinese names") << QStringLiteral("select * from 酒店手牌表 where 手牌号=:手牌号 and 主牌=:主牌")
-                                       << QStringLiteral("select * from 酒店手牌表 where 手牌号=? and 主牌=?")
-                                       << QStringList{QStringLiteral("手牌号"), QStringLiteral("主牌")};
-        QTest::newRow("repeated name") << QStringLiteral("update t set a=:x where b=:x")
-                                       << QStringLiteral("update t set a=? where b=?")
-                                       << QStringList{QStringLiteral("x"), QStringLiteral("x")};
-        QTest::newRow("quoted colon") << QStringLiteral("select ':不是参数' , a from t where b=:b")
-                                      << QStringLiteral("select ':不是参数' , a from t where b=?")
-                                      << QStringList{QStringLiteral("b")};
-        QTest::newRow("escaped quote") << QStringLiteral("select 'it''s :x' from t where c=:c")
-                                       << QStringLiteral("select 'it''s :x' from t where c=?")
-                                       << QStringList{QStringLiteral("c")};
-        QTest::newRow("cast") << QStringLiteral("select a::text from t where d=:d")
-                              << QStringLiteral("select a::text from t where d=?") << QStringList{QStringLiteral("d")};
-        QTest::newRow("time literal") << QStringLiteral("select '12:30:00' from t") << QStringLiteral("select '12:30:00' from t")
-                                      << QStringList{};
+        QTest::newRow("chinese names")
+            << u"select * from 酒店手牌表 where 手牌号=:手牌号 and 主牌=:主牌"_s
+            << u"select * from 酒店手牌表 where 手牌号=? and 主牌=?"_s << QStringList{u"手牌号"_s, u"主牌"_s};
+        QTest::newRow("repeated name") << u"update t set a=:x where b=:x"_s << u"update t set a=? where b=?"_s
+                                       << QStringList{u"x"_s, u"x"_s};
+        QTest::newRow("quoted colon") << u"select ':不是参数' , a from t where b=:b"_s
+                                      << u"select ':不是参数' , a from t where b=?"_s << QStringList{u"b"_s};
+        QTest::newRow("escaped quote") << u"select 'it''s :x' from t where c=:c"_s
+                                       << u"select 'it''s :x' from t where c=?"_s << QStringList{u"c"_s};
+        QTest::newRow("cast") << u"select a::text from t where d=:d"_s << u"select a::text from t where d=?"_s
+                              << QStringList{u"d"_s};
+        QTest::newRow("time literal")
+            << u"select '12:30:00' from t"_s << u"select '12:30:00' from t"_s << QStringList{};
     }
     void rewrite() {
         QFETCH(QString, sql);
@@ -57,24 +57,26 @@ private slots:
     void valuesRoundTripExactly() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        const QString nasty = QStringLiteral("O'Brien'); drop table 酒店手牌表; --");
+        const QString nasty = u"O'Brien'); drop table 酒店手牌表; --"_s;
         const Money big = Money::fromRaw(900719925474099312LL); // beyond a double's exact range
         const QDateTime t(QDate(2026, 12, 11), QTime(23, 59, 58));
-        SqlQuery(h.db(), QStringLiteral("insert into 酒店手牌表 (手牌号,主客姓名,押金,开单时间,使用状态) values (:房,:名,:押金,:时间,:状态)"))
-            .bind(QStringLiteral("房"), QStringLiteral("8101"))
-            .bind(QStringLiteral("名"), nasty)
-            .bind(QStringLiteral("押金"), big)
-            .bind(QStringLiteral("时间"), t)
-            .bind(QStringLiteral("状态"), QStringLiteral("占用"))
+        SqlQuery(
+            h.db(),
+            u"insert into 酒店手牌表 (手牌号,主客姓名,押金,开单时间,使用状态) values (:房,:名,:押金,:时间,:状态)"_s)
+            .bind(u"房"_s, u"8101"_s)
+            .bind(u"名"_s, nasty)
+            .bind(u"押金"_s, big)
+            .bind(u"时间"_s, t)
+            .bind(u"状态"_s, u"占用"_s)
             .exec();
-        SqlQuery q(h.db(), QStringLiteral("select * from 酒店手牌表 where 主客姓名=:名"));
-        q.bind(QStringLiteral("名"), nasty).exec();
+        SqlQuery q(h.db(), u"select * from 酒店手牌表 where 主客姓名=:名"_s);
+        q.bind(u"名"_s, nasty).exec();
         QVERIFY(q.next());
-        QCOMPARE(q.text(QStringLiteral("主客姓名")), nasty);
-        QCOMPARE(q.money(QStringLiteral("押金")), big);
-        QCOMPARE(q.dateTime(QStringLiteral("开单时间")), t);
-        QCOMPARE(q.text(QStringLiteral("开单时间")), QStringLiteral("2026-12-11 23:59:58"));
-        QVERIFY(h.db().tableExists(QStringLiteral("酒店手牌表")));
+        QCOMPARE(q.text(u"主客姓名"_s), nasty);
+        QCOMPARE(q.money(u"押金"_s), big);
+        QCOMPARE(q.dateTime(u"开单时间"_s), t);
+        QCOMPARE(q.text(u"开单时间"_s), u"2026-12-11 23:59:58"_s);
+        QVERIFY(h.db().tableExists(u"酒店手牌表"_s));
     }
 
     void moneySumsStayExact() {
@@ -85,37 +87,37 @@ private slots:
         for (const char* a : amounts) {
             const Money m = Money::parse(QString::fromLatin1(a));
             expected += m;
-            SqlQuery(h.db(), QStringLiteral("insert into 店内消费记录 (主牌,金额) values ('8101',:金额)")).bind(QStringLiteral("金额"), m).exec();
+            SqlQuery(h.db(), u"insert into 店内消费记录 (主牌,金额) values ('8101',:金额)"_s)
+                .bind(u"金额"_s, m)
+                .exec();
         }
-        SqlQuery q(h.db(), QStringLiteral("select sum(金额) as s from 店内消费记录 where 主牌=:主牌"));
-        q.bind(QStringLiteral("主牌"), QStringLiteral("8101")).exec();
+        SqlQuery q(h.db(), u"select sum(金额) as s from 店内消费记录 where 主牌=:主牌"_s);
+        q.bind(u"主牌"_s, u"8101"_s).exec();
         QVERIFY(q.next());
-        QCOMPARE(q.money(QStringLiteral("s")).toString(), QStringLiteral("100000011.8456"));
-        QCOMPARE(q.money(QStringLiteral("s")), expected);
+        QCOMPARE(q.money(u"s"_s).toString(), u"100000011.8456"_s);
+        QCOMPARE(q.money(u"s"_s), expected);
     }
 
     void unboundOrUnknownParameterIsAnError() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        SqlQuery q(h.db(), QStringLiteral("select * from 酒店手牌表 where 手牌号=:手牌号"));
+        SqlQuery q(h.db(), u"select * from 酒店手牌表 where 手牌号=:手牌号"_s);
         QVERIFY_THROWS_EXCEPTION(HotelError, q.exec());
-        QVERIFY_THROWS_EXCEPTION(HotelError, q.bind(QStringLiteral("主牌"), QStringLiteral("1")));
+        QVERIFY_THROWS_EXCEPTION(HotelError, q.bind(u"主牌"_s, u"1"_s));
     }
 
     void billNumbersAreUnique() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        const QString ins = QStringLiteral("insert into 消费主表 (流水号,总流水号) values (:流水号,:总流水号)");
-        SqlQuery(h.db(), ins).bind(QStringLiteral("流水号"), QStringLiteral("202612110001")).bind(QStringLiteral("总流水号"), 1).exec();
-        QVERIFY_THROWS_EXCEPTION(HotelError, SqlQuery(h.db(), ins)
-                                                 .bind(QStringLiteral("流水号"), QStringLiteral("202612110001"))
-                                                 .bind(QStringLiteral("总流水号"), 2)
-                                                 .exec());
-        QVERIFY_THROWS_EXCEPTION(HotelError, SqlQuery(h.db(), ins)
-                                                 .bind(QStringLiteral("流水号"), QStringLiteral("202612110002"))
-                                                 .bind(QStringLiteral("总流水号"), 1)
-                                                 .exec());
-        QCOMPARE(h.scalar(QStringLiteral("select 交班完毕 from 消费主表")), QStringLiteral("否"));
+        const QString ins = u"insert into 消费主表 (流水号,总流水号) values (:流水号,:总流水号)"_s;
+        SqlQuery(h.db(), ins).bind(u"流水号"_s, u"202612110001"_s).bind(u"总流水号"_s, 1).exec();
+        QVERIFY_THROWS_EXCEPTION(
+            HotelError,
+            SqlQuery(h.db(), ins).bind(u"流水号"_s, u"202612110001"_s).bind(u"总流水号"_s, 2).exec());
+        QVERIFY_THROWS_EXCEPTION(
+            HotelError,
+            SqlQuery(h.db(), ins).bind(u"流水号"_s, u"202612110002"_s).bind(u"总流水号"_s, 1).exec());
+        QCOMPARE(h.scalar(u"select 交班完毕 from 消费主表"_s), u"否"_s);
     }
 
     void transactionRollsBackUnlessCommitted() {
@@ -123,44 +125,45 @@ private slots:
         TestHotel h;
         {
             Transaction tx(h.db());
-            h.db().exec(QStringLiteral("insert into 退菜原因 (退菜原因) values ('上错')"));
+            h.db().exec(u"insert into 退菜原因 (退菜原因) values ('上错')"_s);
         }
-        QCOMPARE(h.scalar(QStringLiteral("select count(*) from 退菜原因")), QStringLiteral("0"));
+        QCOMPARE(h.scalar(u"select count(*) from 退菜原因"_s), u"0"_s);
         {
             Transaction tx(h.db());
-            h.db().exec(QStringLiteral("insert into 退菜原因 (退菜原因) values ('上错')"));
+            h.db().exec(u"insert into 退菜原因 (退菜原因) values ('上错')"_s);
             tx.commit();
         }
-        QCOMPARE(h.scalar(QStringLiteral("select count(*) from 退菜原因")), QStringLiteral("1"));
+        QCOMPARE(h.scalar(u"select count(*) from 退菜原因"_s), u"1"_s);
     }
 
-    // Each row: stored version, commands "version|kind|marker" (the marker names a table the command creates),
-    // the tables expected afterwards, the stored version expected afterwards.
+    // Each row: stored version, commands "version|kind|marker" (the marker names a table the command
+    // creates), the tables expected afterwards, the stored version expected afterwards.
     void patchUpgrade_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QStringList>("created");
         QTest::addColumn<QString>("after");
-        const QString k = QStringLiteral("@"); // replaced by this engine's kind
-        QTest::newRow("empty table counts as base") << QString() << QStringList{k + QStringLiteral("|200912070000|p1"), k + QStringLiteral("|201001010000|p2")}
-                                                    << QStringList{QStringLiteral("p2")} << QStringLiteral("201001010000");
+        const QString k = u"@"_s; // replaced by this engine's kind
+        QTest::newRow("empty table counts as base")
+            << QString() << QStringList{k + u"|200912070000|p1"_s, k + u"|201001010000|p2"_s}
+            << QStringList{u"p2"_s} << u"201001010000"_s;
         QTest::newRow("lower exclusive upper inclusive")
-            << QStringLiteral("201001010000")
-            << QStringList{k + QStringLiteral("|201001010000|p1"), k + QStringLiteral("|201102030405|p2")}
-            << QStringList{QStringLiteral("p2")} << QStringLiteral("201102030405");
-        QTest::newRow("dots ignored") << QStringLiteral("2010.01.01.0000")
-                                      << QStringList{k + QStringLiteral("|2010.01.01.0000|p1"), k + QStringLiteral("|2011.02.03.0405|p2")}
-                                      << QStringList{QStringLiteral("p2")} << QStringLiteral("201102030405");
-        QTest::newRow("other kind not run") << QString()
-                                            << QStringList{QStringLiteral("other|201001010000|p1"), k + QStringLiteral("|201001010000|p2")}
-                                            << QStringList{QStringLiteral("p2")} << QStringLiteral("201001010000");
-        QTest::newRow("failing command skipped") << QString()
-                                                 << QStringList{k + QStringLiteral("|201001010000|!"), k + QStringLiteral("|201001020000|p2")}
-                                                 << QStringList{QStringLiteral("p2")} << QStringLiteral("201001020000");
-        QTest::newRow("up to date runs nothing") << QStringLiteral("201001020000") << QStringList{k + QStringLiteral("|201001020000|p1")}
-                                                 << QStringList{} << QStringLiteral("201001020000");
-        QTest::newRow("no commands of this kind") << QStringLiteral("201001020000") << QStringList{QStringLiteral("other|201001030000|p1")}
-                                                  << QStringList{} << QString();
+            << u"201001010000"_s << QStringList{k + u"|201001010000|p1"_s, k + u"|201102030405|p2"_s}
+            << QStringList{u"p2"_s} << u"201102030405"_s;
+        QTest::newRow("dots ignored")
+            << u"2010.01.01.0000"_s << QStringList{k + u"|2010.01.01.0000|p1"_s, k + u"|2011.02.03.0405|p2"_s}
+            << QStringList{u"p2"_s} << u"201102030405"_s;
+        QTest::newRow("other kind not run")
+            << QString() << QStringList{u"other|201001010000|p1"_s, k + u"|201001010000|p2"_s}
+            << QStringList{u"p2"_s} << u"201001010000"_s;
+        QTest::newRow("failing command skipped")
+            << QString() << QStringList{k + u"|201001010000|!"_s, k + u"|201001020000|p2"_s}
+            << QStringList{u"p2"_s} << u"201001020000"_s;
+        QTest::newRow("up to date runs nothing")
+            << u"201001020000"_s << QStringList{k + u"|201001020000|p1"_s} << QStringList{}
+            << u"201001020000"_s;
+        QTest::newRow("no commands of this kind")
+            << u"201001020000"_s << QStringList{u"other|201001030000|p1"_s} << QStringList{} << QString();
     }
     void patchUpgrade() {
         HOTEL_REQUIRE_ENGINE();
@@ -171,17 +174,17 @@ private slots:
         TestHotel h;
         setStoredVersion(h.db(), stored);
         const QString kind = h.db().patchKind();
-        const QString otherKind = kind == QStringLiteral("sql") ? QStringLiteral("access") : QStringLiteral("sql");
+        const QString otherKind = kind == u"sql"_s ? u"access"_s : u"sql"_s;
         for (const QString& c : commands) {
             const QStringList f = c.split(u'|');
-            const QString sql = f[2] == QStringLiteral("!") ? QStringLiteral("alter table 不存在的表 add column x text")
-                                                            : QStringLiteral("create table %1 (x text)").arg(f[2]);
-            addCommand(h.dm().patch(), f[1], f[0] == QStringLiteral("@") ? kind : otherKind, sql);
+            const QString sql = f[2] == u"!"_s ? u"alter table 不存在的表 add column x text"_s
+                                               : u"create table %1 (x text)"_s.arg(f[2]);
+            addCommand(h.dm().patch(), f[1], f[0] == u"@"_s ? kind : otherKind, sql);
         }
         h.reopen(); // the upgrade runs when the data module opens
-        for (const QString& p : {QStringLiteral("p1"), QStringLiteral("p2")})
+        for (const QString& p : {u"p1"_s, u"p2"_s})
             QCOMPARE(h.db().tableExists(p), created.contains(p));
-        QCOMPARE(h.scalar(QStringLiteral("select 版本号 from 版本号")), after);
+        QCOMPARE(h.scalar(u"select 版本号 from 版本号"_s), after);
         // A second start finds the range empty.
         h.reopen();
         QCOMPARE(h.dm().upgrade().executed, 0);
@@ -198,34 +201,34 @@ private slots:
         QFETCH(QByteArray, kf);
         QTemporaryDir dir;
         if (!kf.isEmpty()) {
-            QFile f(dir.filePath(QStringLiteral("kf.ini")));
+            QFile f(dir.filePath(u"kf.ini"_s));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(kf);
         }
-        TDM dm(dir.path(), QStringLiteral("runmode"));
-        QCOMPARE(AppSettings::instance().runMode, QStringLiteral("单机版"));
+        TDM dm(dir.path(), u"runmode"_s);
+        QCOMPARE(AppSettings::instance().runMode, u"单机版"_s);
         QVERIFY(dm.main().isSqlite());
-        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("mr.db"))));
-        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("buding.db"))));
-        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("temp.db"))));
+        QVERIFY(QFile::exists(dir.filePath(u"mr.db"_s)));
+        QVERIFY(QFile::exists(dir.filePath(u"buding.db"_s)));
+        QVERIFY(QFile::exists(dir.filePath(u"temp.db"_s)));
     }
 
     void networkFailureIsReported() {
         QTemporaryDir dir;
-        IniFile kf(dir.filePath(QStringLiteral("kf.ini")));
-        kf.write(QStringLiteral("运行模式"), QStringLiteral("值"), QStringLiteral("网络版"));
-        kf.write(QStringLiteral("服务器"), QStringLiteral("值"), dir.filePath(QStringLiteral("nosocket")) + QStringLiteral(":5999"));
-        kf.write(QStringLiteral("用户名"), QStringLiteral("值"), QStringLiteral("nobody"));
-        kf.write(QStringLiteral("数据库名"), QStringLiteral("值"), QStringLiteral("nodb"));
+        IniFile kf(dir.filePath(u"kf.ini"_s));
+        kf.write(u"运行模式"_s, u"值"_s, u"网络版"_s);
+        kf.write(u"服务器"_s, u"值"_s, dir.filePath(u"nosocket"_s) + u":5999"_s);
+        kf.write(u"用户名"_s, u"值"_s, u"nobody"_s);
+        kf.write(u"数据库名"_s, u"值"_s, u"nodb"_s);
         bool failed = false;
         try {
-            TDM dm(dir.path(), QStringLiteral("netfail"));
+            TDM dm(dir.path(), u"netfail"_s);
         } catch (const TDM::ConnectFailed& e) {
             failed = true;
             QVERIFY(!e.databaseText.isEmpty());
         }
         QVERIFY(failed);
-        QCOMPARE(TDM::kConnectFailed, QStringLiteral("连接失败，请您先进行数据库设置！！"));
+        QCOMPARE(TDM::kConnectFailed, u"连接失败，请您先进行数据库设置！！"_s);
     }
 };
 

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct Run {
@@ -24,7 +26,7 @@ struct Run {
 
 Run dbsetupCli(const QStringList& args) {
     QProcess p;
-    p.start(QStringLiteral(DBSETUP_PATH), QStringList{QStringLiteral("--cli")} + args);
+    p.start(QString::fromUtf8(DBSETUP_PATH), QStringList{u"--cli"_s} + args);
     if (!p.waitForFinished(60000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -37,7 +39,7 @@ QString clusterServer() {
 }
 
 QString kfValue(const QString& home, const QString& section) {
-    return IniFile(QDir(home).filePath(QStringLiteral("kf.ini"))).read(section, QStringLiteral("值"));
+    return IniFile(QDir(home).filePath(u"kf.ini"_s)).read(section, u"值"_s);
 }
 
 } // namespace
@@ -57,60 +59,54 @@ private slots:
 
 void TstDbsetup::cliWritesKf_data() {
     QTest::addColumn<QString>("password");
-    QTest::newRow("ascii") << QStringLiteral("s3cret!");
-    QTest::newRow("chinese") << QStringLiteral("密码abc123");
+    QTest::newRow("ascii") << u"s3cret!"_s;
+    QTest::newRow("chinese") << u"密码abc123"_s;
     QTest::newRow("empty") << QString();
 }
 
 void TstDbsetup::cliWritesKf() {
     QFETCH(QString, password);
     QTemporaryDir dir;
-    const Run r = dbsetupCli({QStringLiteral("--home"), dir.path(), QStringLiteral("--server"),
-                              QStringLiteral("db.hotel.lan:5432"), QStringLiteral("--user"),
-                              QStringLiteral("front"), QStringLiteral("--password"), password,
-                              QStringLiteral("--database"), QStringLiteral("hotel")});
+    const Run r = dbsetupCli({u"--home"_s, dir.path(), u"--server"_s, u"db.hotel.lan:5432"_s, u"--user"_s,
+                              u"front"_s, u"--password"_s, password, u"--database"_s, u"hotel"_s});
     QVERIFY2(r.rc == 0, qPrintable(r.err));
-    QVERIFY(r.out.startsWith(QStringLiteral("名称\t值\n")));
-    QVERIFY(r.out.contains(QStringLiteral("密码\t") + QString(password.size(), u'*') + u'\n'));
+    QVERIFY(r.out.startsWith(u"名称\t值\n"_s));
+    QVERIFY(r.out.contains(u"密码\t"_s + QString(password.size(), u'*') + u'\n'));
     if (!password.isEmpty())
         QVERIFY(!r.out.contains(password));
     // No mode given and no file before: standalone stays the mode.
-    QCOMPARE(kfValue(dir.path(), QStringLiteral("运行模式")), QStringLiteral("单机版"));
-    QCOMPARE(kfValue(dir.path(), QStringLiteral("服务器")), QStringLiteral("db.hotel.lan:5432"));
-    QCOMPARE(kfValue(dir.path(), QStringLiteral("密码")), SixBit::encodeText(password));
-    QCOMPARE(SixBit::decodeText(kfValue(dir.path(), QStringLiteral("密码"))), password);
+    QCOMPARE(kfValue(dir.path(), u"运行模式"_s), u"单机版"_s);
+    QCOMPARE(kfValue(dir.path(), u"服务器"_s), u"db.hotel.lan:5432"_s);
+    QCOMPARE(kfValue(dir.path(), u"密码"_s), SixBit::encodeText(password));
+    QCOMPARE(SixBit::decodeText(kfValue(dir.path(), u"密码"_s)), password);
     const KfSettings back = KfSettings::load(dir.path());
     QCOMPARE(back.password, password);
-    QCOMPARE(back.user, QStringLiteral("front"));
-    QCOMPARE(back.database, QStringLiteral("hotel"));
+    QCOMPARE(back.user, u"front"_s);
+    QCOMPARE(back.database, u"hotel"_s);
 }
 
 void TstDbsetup::cliKeepsWhatIsNotGiven() {
     QTemporaryDir dir;
-    QCOMPARE(dbsetupCli({QStringLiteral("--home"), dir.path(), QStringLiteral("--mode"),
-                         QStringLiteral("网络版"), QStringLiteral("--server"), QStringLiteral("srv"),
-                         QStringLiteral("--user"), QStringLiteral("u1"), QStringLiteral("--password"),
-                         QStringLiteral("p1"), QStringLiteral("--database"), QStringLiteral("d1")})
+    QCOMPARE(dbsetupCli({u"--home"_s, dir.path(), u"--mode"_s, u"网络版"_s, u"--server"_s, u"srv"_s,
+                         u"--user"_s, u"u1"_s, u"--password"_s, u"p1"_s, u"--database"_s, u"d1"_s})
                  .rc,
              0);
-    const Run r = dbsetupCli(
-        {QStringLiteral("--home"), dir.path(), QStringLiteral("--password"), QStringLiteral("p2")});
+    const Run r = dbsetupCli({u"--home"_s, dir.path(), u"--password"_s, u"p2"_s});
     QCOMPARE(r.rc, 0);
     const KfSettings s = KfSettings::load(dir.path());
-    QCOMPARE(s.mode, QStringLiteral("网络版"));
-    QCOMPARE(s.server, QStringLiteral("srv"));
-    QCOMPARE(s.user, QStringLiteral("u1"));
-    QCOMPARE(s.password, QStringLiteral("p2"));
-    QCOMPARE(s.database, QStringLiteral("d1"));
+    QCOMPARE(s.mode, u"网络版"_s);
+    QCOMPARE(s.server, u"srv"_s);
+    QCOMPARE(s.user, u"u1"_s);
+    QCOMPARE(s.password, u"p2"_s);
+    QCOMPARE(s.database, u"d1"_s);
 }
 
 void TstDbsetup::cliRefusesUnknownMode() {
     QTemporaryDir dir;
-    const Run r =
-        dbsetupCli({QStringLiteral("--home"), dir.path(), QStringLiteral("--mode"), QStringLiteral("联网")});
+    const Run r = dbsetupCli({u"--home"_s, dir.path(), u"--mode"_s, u"联网"_s});
     QCOMPARE(r.rc, 1);
-    QVERIFY(r.err.contains(QStringLiteral("运行模式")));
-    QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("kf.ini"))));
+    QVERIFY(r.err.contains(u"运行模式"_s));
+    QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(u"kf.ini"_s)));
 }
 
 void TstDbsetup::cliSettingsReachTheServer() {
@@ -120,35 +116,32 @@ void TstDbsetup::cliSettingsReachTheServer() {
     TestHotel th; // a fresh server database with the schema
     const QString database = KfSettings::load(th.home()).database;
     QTemporaryDir dir;
-    const Run r = dbsetupCli(
-        {QStringLiteral("--home"), dir.path(), QStringLiteral("--mode"), QStringLiteral("网络版"),
-         QStringLiteral("--server"), clusterServer(), QStringLiteral("--user"), QStringLiteral("postgres"),
-         QStringLiteral("--password"), QStringLiteral("anything"), QStringLiteral("--database"), database});
+    const Run r =
+        dbsetupCli({u"--home"_s, dir.path(), u"--mode"_s, u"网络版"_s, u"--server"_s, clusterServer(),
+                    u"--user"_s, u"postgres"_s, u"--password"_s, u"anything"_s, u"--database"_s, database});
     QVERIFY2(r.rc == 0, qPrintable(r.err));
-    TDM dm(dir.path(), QStringLiteral("viadbsetup"));
+    TDM dm(dir.path(), u"viadbsetup"_s);
     QVERIFY(AppSettings::instance().isNetworkMode());
     QVERIFY(dm.main().isPostgres());
-    QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("mr.db"))));
+    QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(u"mr.db"_s)));
     // The same database TestHotel made: a row written there is seen here.
-    th.db().exec(QStringLiteral("insert into 退菜原因 (退菜原因) values ('经由dbsetup')"));
-    SqlQuery q(dm.main(), QStringLiteral("select count(*) as n from 退菜原因 where 退菜原因=:r"));
-    q.bind(QStringLiteral("r"), u"经由dbsetup").exec();
+    th.db().exec(u"insert into 退菜原因 (退菜原因) values ('经由dbsetup')"_s);
+    SqlQuery q(dm.main(), u"select count(*) as n from 退菜原因 where 退菜原因=:r"_s);
+    q.bind(u"r"_s, u"经由dbsetup").exec();
     QVERIFY(q.next());
-    QCOMPARE(q.integer(QStringLiteral("n")), 1);
+    QCOMPARE(q.integer(u"n"_s), 1);
 }
 
 void TstDbsetup::badServerFailsToConnect() {
     QTemporaryDir dir;
-    const QString missing = QDir(dir.path()).filePath(QStringLiteral("no-socket-here"));
-    QCOMPARE(dbsetupCli({QStringLiteral("--home"), dir.path(), QStringLiteral("--mode"),
-                         QStringLiteral("网络版"), QStringLiteral("--server"), missing + QStringLiteral(":1"),
-                         QStringLiteral("--user"), QStringLiteral("postgres"), QStringLiteral("--password"),
-                         QStringLiteral("x"), QStringLiteral("--database"), QStringLiteral("nothing")})
+    const QString missing = QDir(dir.path()).filePath(u"no-socket-here"_s);
+    QCOMPARE(dbsetupCli({u"--home"_s, dir.path(), u"--mode"_s, u"网络版"_s, u"--server"_s, missing + u":1"_s,
+                         u"--user"_s, u"postgres"_s, u"--password"_s, u"x"_s, u"--database"_s, u"nothing"_s})
                  .rc,
              0);
     bool failed = false;
     try {
-        TDM dm(dir.path(), QStringLiteral("badserver"));
+        TDM dm(dir.path(), u"badserver"_s);
     } catch (const TDM::ConnectFailed& e) {
         failed = true;
         QVERIFY(!e.databaseText.isEmpty());
@@ -159,65 +152,64 @@ void TstDbsetup::badServerFailsToConnect() {
 void TstDbsetup::dialogLoadsAndSaves() {
     QTemporaryDir dir;
     KfSettings before;
-    before.mode = QStringLiteral("网络版");
-    before.server = QStringLiteral("10.0.0.5");
-    before.user = QStringLiteral("sa");
-    before.password = QStringLiteral("旧密码");
-    before.database = QStringLiteral("hotel");
+    before.mode = u"网络版"_s;
+    before.server = u"10.0.0.5"_s;
+    before.user = u"sa"_s;
+    before.password = u"旧密码"_s;
+    before.database = u"hotel"_s;
     before.save(dir.path());
 
     DbSetupDialog dlg(dir.path());
-    auto* mode = dlg.findChild<QComboBox*>(QStringLiteral("cbMode"));
-    auto* server = dlg.findChild<QLineEdit*>(QStringLiteral("edServer"));
-    auto* password = dlg.findChild<QLineEdit*>(QStringLiteral("edPassword"));
+    auto* mode = dlg.findChild<QComboBox*>(u"cbMode"_s);
+    auto* server = dlg.findChild<QLineEdit*>(u"edServer"_s);
+    auto* password = dlg.findChild<QLineEdit*>(u"edPassword"_s);
     QVERIFY(mode && server && password);
-    QCOMPARE(mode->currentText(), QStringLiteral("网络版"));
-    QCOMPARE(server->text(), QStringLiteral("10.0.0.5"));
-    QCOMPARE(password->text(), QStringLiteral("旧密码"));
+    QCOMPARE(mode->currentText(), u"网络版"_s);
+    QCOMPARE(server->text(), u"10.0.0.5"_s);
+    QCOMPARE(password->text(), u"旧密码"_s);
     QCOMPARE(password->echoMode(), QLineEdit::Password);
 
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    dlg.grab().save(QDir::temp().filePath(QStringLiteral("dbsetup-dialog.png")));
-    mode->setCurrentIndex(mode->findText(QStringLiteral("单机版")));
-    server->setText(QStringLiteral("db2:5433"));
-    password->setText(QStringLiteral("new-pw"));
-    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
+    dlg.grab().save(QDir::temp().filePath(u"dbsetup-dialog.png"_s));
+    mode->setCurrentIndex(mode->findText(u"单机版"_s));
+    server->setText(u"db2:5433"_s);
+    password->setText(u"new-pw"_s);
+    QTest::mouseClick(dlg.findChild<QPushButton*>(u"btnSave"_s), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     const KfSettings after = KfSettings::load(dir.path());
-    QCOMPARE(after.mode, QStringLiteral("单机版"));
-    QCOMPARE(after.server, QStringLiteral("db2:5433"));
-    QCOMPARE(after.password, QStringLiteral("new-pw"));
-    QCOMPARE(after.user, QStringLiteral("sa"));
-    QCOMPARE(kfValue(dir.path(), QStringLiteral("密码")), SixBit::encodeText(QStringLiteral("new-pw")));
+    QCOMPARE(after.mode, u"单机版"_s);
+    QCOMPARE(after.server, u"db2:5433"_s);
+    QCOMPARE(after.password, u"new-pw"_s);
+    QCOMPARE(after.user, u"sa"_s);
+    QCOMPARE(kfValue(dir.path(), u"密码"_s), SixBit::encodeText(u"new-pw"_s));
 
     // 取消 writes nothing.
     DbSetupDialog again(dir.path());
-    again.findChild<QLineEdit*>(QStringLiteral("edUser"))->setText(QStringLiteral("other"));
-    QTest::mouseClick(again.findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+    again.findChild<QLineEdit*>(u"edUser"_s)->setText(u"other"_s);
+    QTest::mouseClick(again.findChild<QPushButton*>(u"btnCancel"_s), Qt::LeftButton);
     QCOMPARE(again.result(), int(QDialog::Rejected));
-    QCOMPARE(KfSettings::load(dir.path()).user, QStringLiteral("sa"));
+    QCOMPARE(KfSettings::load(dir.path()).user, u"sa"_s);
 }
 
 void TstDbsetup::dialogTestsTheConnection() {
     QTemporaryDir dir;
     DbSetupDialog dlg(dir.path());
-    dlg.findChild<QComboBox*>(QStringLiteral("cbMode"))->setCurrentIndex(1);
-    dlg.findChild<QLineEdit*>(QStringLiteral("edServer"))
-        ->setText(QDir(dir.path()).filePath(QStringLiteral("none")) + QStringLiteral(":1"));
-    dlg.findChild<QLineEdit*>(QStringLiteral("edUser"))->setText(QStringLiteral("postgres"));
-    dlg.findChild<QLineEdit*>(QStringLiteral("edDatabase"))->setText(QStringLiteral("postgres"));
-    QTest::mouseClick(dlg.findChild<QPushButton*>(QStringLiteral("btnTest")), Qt::LeftButton);
-    const QString failure = dlg.findChild<QLabel*>(QStringLiteral("lbStatus"))->text();
+    dlg.findChild<QComboBox*>(u"cbMode"_s)->setCurrentIndex(1);
+    dlg.findChild<QLineEdit*>(u"edServer"_s)->setText(QDir(dir.path()).filePath(u"none"_s) + u":1"_s);
+    dlg.findChild<QLineEdit*>(u"edUser"_s)->setText(u"postgres"_s);
+    dlg.findChild<QLineEdit*>(u"edDatabase"_s)->setText(u"postgres"_s);
+    QTest::mouseClick(dlg.findChild<QPushButton*>(u"btnTest"_s), Qt::LeftButton);
+    const QString failure = dlg.findChild<QLabel*>(u"lbStatus"_s)->text();
     QVERIFY(!failure.isEmpty());
-    QVERIFY(failure != QStringLiteral("连接成功"));
-    QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("kf.ini")))); // testing saves nothing
+    QVERIFY(failure != u"连接成功"_s);
+    QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(u"kf.ini"_s))); // testing saves nothing
 
     if (!TestHotel::usePostgres() || qEnvironmentVariable("HOTEL_TEST_PGHOST").isEmpty())
         return;
-    dlg.findChild<QLineEdit*>(QStringLiteral("edServer"))->setText(clusterServer());
-    QCOMPARE(dlg.testConnection(), QStringLiteral("连接成功"));
-    QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("lbStatus"))->text(), QStringLiteral("连接成功"));
+    dlg.findChild<QLineEdit*>(u"edServer"_s)->setText(clusterServer());
+    QCOMPARE(dlg.testConnection(), u"连接成功"_s);
+    QCOMPARE(dlg.findChild<QLabel*>(u"lbStatus"_s)->text(), u"连接成功"_s);
 }
 
 QTEST_MAIN(TstDbsetup)

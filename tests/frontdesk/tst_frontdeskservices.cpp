@@ -16,6 +16,8 @@
 #include <memory>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QDateTime kNow(QDate(2025, 3, 10), QTime(14, 0));
@@ -37,11 +39,11 @@ struct Demo {
         }
         AppSettings& s = AppSettings::instance();
         s = AppSettings();
-        s.operatorName = QStringLiteral("admin");
+        s.operatorName = u"admin"_s;
         s.defaultWarehouse = HotelSetup::kDefaultWarehouse;
-        s.roomChargeMode = automatic ? QStringLiteral("自动计算") : QStringLiteral("不自动计算");
-        s.minimumDays = QStringLiteral("1");
-        s.hourlyMinimumHours = QStringLiteral("3");
+        s.roomChargeMode = automatic ? u"自动计算"_s : u"不自动计算"_s;
+        s.minimumDays = u"1"_s;
+        s.hourlyMinimumHours = u"3"_s;
         s.hotelName = HotelSetup::kDemoHotelName;
     }
     const DbSession& db() const { return hotel.db(); }
@@ -56,24 +58,22 @@ struct Demo {
     }
     // "state main deposit ratio list paid" of a room.
     QString room(const QString& no) const {
-        SqlQuery q(db(), QStringLiteral(
-                             "select 使用状态,主牌,押金,房费打折,应收房费单价,实收房费单价 from 酒店手牌表 "
-                             "where 手牌号=:手牌号"));
-        q.bind(QStringLiteral("手牌号"), no).exec();
+        SqlQuery q(db(), u"select 使用状态,主牌,押金,房费打折,应收房费单价,实收房费单价 from 酒店手牌表 "
+                         "where 手牌号=:手牌号"_s);
+        q.bind(u"手牌号"_s, no).exec();
         if (!q.next())
-            return QStringLiteral("-");
+            return u"-"_s;
         return QStringList{q.text(0),
                            q.text(1),
                            q.money(2).toString(),
-                           Money::fromDouble(q.number(QStringLiteral("房费打折"))).toString(),
+                           Money::fromDouble(q.number(u"房费打折"_s)).toString(),
                            q.money(4).toString(),
                            q.money(5).toString()}
             .join(u' ');
     }
     // "room main item price quantity amount" of every open line, in order.
     QStringList lines() const {
-        SqlQuery q(db(), QStringLiteral(
-                             "select 手牌号,主牌,消费项目,单价,消费数量,金额 from 店内消费记录 order by ID"));
+        SqlQuery q(db(), u"select 手牌号,主牌,消费项目,单价,消费数量,金额 from 店内消费记录 order by ID"_s);
         q.exec();
         QStringList out;
         while (q.next())
@@ -87,16 +87,15 @@ struct Demo {
         return out;
     }
     QString stock(const QString& goods) const {
-        SqlQuery q(db(), QStringLiteral(
-                             "select 当前库存,库存总额 from 库存总表 where 项目名称=:名 and 库房名称=:库"));
-        q.bind(QStringLiteral("名"), goods).bind(QStringLiteral("库"), HotelSetup::kDefaultWarehouse).exec();
-        return q.next() ? q.money(0).toString() + u' ' + q.money(1).toString() : QStringLiteral("-");
+        SqlQuery q(db(), u"select 当前库存,库存总额 from 库存总表 where 项目名称=:名 and 库房名称=:库"_s);
+        q.bind(u"名"_s, goods).bind(u"库"_s, HotelSetup::kDefaultWarehouse).exec();
+        return q.next() ? q.money(0).toString() + u' ' + q.money(1).toString() : u"-"_s;
     }
     QString scalar(const QString& sql) const { return hotel.scalar(sql); }
     void setMainRoom(const QString& no, const QString& mainRoom) const {
-        SqlQuery(db(), QStringLiteral("update 酒店手牌表 set 主牌=:主牌 where 手牌号=:手牌号"))
-            .bind(QStringLiteral("主牌"), mainRoom)
-            .bind(QStringLiteral("手牌号"), no)
+        SqlQuery(db(), u"update 酒店手牌表 set 主牌=:主牌 where 手牌号=:手牌号"_s)
+            .bind(u"主牌"_s, mainRoom)
+            .bind(u"手牌号"_s, no)
             .exec();
     }
     // Checks a room in alone, day rate, and marks its lines old.
@@ -112,17 +111,17 @@ DbSession::ServerParams serverParams(const Demo& d) {
     DbSession::ServerParams p;
     p.host = qEnvironmentVariable("HOTEL_TEST_PGHOST");
     p.port = qEnvironmentVariableIntValue("HOTEL_TEST_PGPORT");
-    p.user = qEnvironmentVariable("HOTEL_TEST_PGUSER", QStringLiteral("postgres"));
-    p.database = d.scalar(QStringLiteral("select current_database()"));
+    p.user = qEnvironmentVariable("HOTEL_TEST_PGUSER", u"postgres"_s);
+    p.database = d.scalar(u"select current_database()"_s);
     return p;
 }
 
 CheckInService::Input input(const QString& room) {
     CheckInService::Input in;
     in.room = room;
-    in.guest.name = QStringLiteral("张三");
-    in.guest.guests = QStringLiteral("2");
-    in.guest.idNumber = QStringLiteral("330106199001010011");
+    in.guest.name = u"张三"_s;
+    in.guest.guests = u"2"_s;
+    in.guest.idNumber = u"330106199001010011"_s;
     return in;
 }
 
@@ -189,7 +188,7 @@ void TestFrontDeskServices::priceAndRatio() {
     QFETCH(QString, ratio);
     QFETCH(QString, price);
     QCOMPARE(CheckInService::priceFromRatio(Money::parse(preset), Money::parse(ratio)).toString(), price);
-    QCOMPARE(CheckInService::ratioFromPrice(m("120"), m("150"))->toString(), QStringLiteral("0.8"));
+    QCOMPARE(CheckInService::ratioFromPrice(m("120"), m("150"))->toString(), u"0.8"_s);
     QVERIFY(!CheckInService::ratioFromPrice(m("120"), Money()).has_value());
 }
 
@@ -208,35 +207,30 @@ void TestFrontDeskServices::singleDayCheckIn() {
     QFETCH(QString, line);
     Demo d;
     AppSettings::instance().minimumDays = startDays;
-    CheckInService::Input in = input(QStringLiteral("101"));
-    in.ratio = QStringLiteral("0.8");
-    in.deposit = QStringLiteral("200");
+    CheckInService::Input in = input(u"101"_s);
+    in.ratio = u"0.8"_s;
+    in.deposit = u"200"_s;
     const CheckInService::Result r = d.checkIn().checkIn(in, {});
-    QCOMPARE(r.title, QStringLiteral("101"));
-    QCOMPARE(d.room(QStringLiteral("101")), QStringLiteral("占用 101 200 0.8 168 134"));
+    QCOMPARE(r.title, u"101"_s);
+    QCOMPARE(d.room(u"101"_s), u"占用 101 200 0.8 168 134"_s);
     QCOMPARE(d.lines(), QStringList{line});
-    QCOMPARE(d.scalar(QStringLiteral("select 消费时间 from 店内消费记录")),
-             QStringLiteral("2025-03-10 14:00:00"));
-    QCOMPARE(d.scalar(QStringLiteral("select 开单时间 from 酒店手牌表 where 手牌号='101'")),
-             QStringLiteral("2025-03-10 14:00:00"));
-    QCOMPARE(d.scalar(QStringLiteral("select 开单员 from 酒店手牌表 where 手牌号='101'")),
-             QStringLiteral("admin"));
-    QCOMPARE(d.scalar(QStringLiteral("select 主客姓名 from 酒店手牌表 where 手牌号='101'")),
-             QStringLiteral("张三"));
-    QCOMPARE(d.scalar(QStringLiteral("select 退菜 || 参与打折 || 操作员 from 店内消费记录")),
-             QStringLiteral("否是admin"));
+    QCOMPARE(d.scalar(u"select 消费时间 from 店内消费记录"_s), u"2025-03-10 14:00:00"_s);
+    QCOMPARE(d.scalar(u"select 开单时间 from 酒店手牌表 where 手牌号='101'"_s), u"2025-03-10 14:00:00"_s);
+    QCOMPARE(d.scalar(u"select 开单员 from 酒店手牌表 where 手牌号='101'"_s), u"admin"_s);
+    QCOMPARE(d.scalar(u"select 主客姓名 from 酒店手牌表 where 手牌号='101'"_s), u"张三"_s);
+    QCOMPARE(d.scalar(u"select 退菜 || 参与打折 || 操作员 from 店内消费记录"_s), u"否是admin"_s);
     const ReportData rd =
         CheckInService::receipt(AppSettings::instance(), r.title, in.deposit, r.at, in.guest.idNumber);
-    QCOMPARE(rd.variable(QStringLiteral("押金金额")), QStringLiteral("200"));
-    QCOMPARE(rd.variable(QStringLiteral("开单时间")), QStringLiteral("2025-03-10 14:00:00"));
-    QCOMPARE(rd.variable(QStringLiteral("酒店名称")), HotelSetup::kDemoHotelName);
+    QCOMPARE(rd.variable(u"押金金额"_s), u"200"_s);
+    QCOMPARE(rd.variable(u"开单时间"_s), u"2025-03-10 14:00:00"_s);
+    QCOMPARE(rd.variable(u"酒店名称"_s), HotelSetup::kDemoHotelName);
 }
 
 void TestFrontDeskServices::noLinesWhenChargesAreManual() {
     HOTEL_REQUIRE_ENGINE();
     Demo d(false);
-    d.checkIn().checkIn(input(QStringLiteral("101")), {});
-    QCOMPARE(d.room(QStringLiteral("101")), QStringLiteral("占用 101 0 1 168 168"));
+    d.checkIn().checkIn(input(u"101"_s), {});
+    QCOMPARE(d.room(u"101"_s), u"占用 101 0 1 168 168"_s);
     QVERIFY(d.lines().isEmpty());
 }
 
@@ -245,32 +239,30 @@ void TestFrontDeskServices::groupOfThree() {
     Demo d;
     CheckInService svc = d.checkIn();
     svc.clearGroup();
-    svc.addToGroup(QStringLiteral("102"));
-    svc.addToGroup(QStringLiteral("107")); // 大床房 198
-    svc.setGroupRatio(QStringLiteral("107"), QStringLiteral("0.5"));
-    CheckInService::Input in = input(QStringLiteral("101"));
-    in.deposit = QStringLiteral("500");
+    svc.addToGroup(u"102"_s);
+    svc.addToGroup(u"107"_s); // 大床房 198
+    svc.setGroupRatio(u"107"_s, u"0.5"_s);
+    CheckInService::Input in = input(u"101"_s);
+    in.deposit = u"500"_s;
     const CheckInService::Result r = svc.checkIn(in, svc.group());
-    QCOMPARE(r.title, QStringLiteral("101，其他客房：102;107;"));
-    QCOMPARE(d.room(QStringLiteral("101")), QStringLiteral("占用 101 500 1 168 168"));
-    QCOMPARE(d.room(QStringLiteral("102")), QStringLiteral("占用 101 0 1 168 168"));
-    QCOMPARE(d.room(QStringLiteral("107")), QStringLiteral("占用 101 0 0.5 198 99"));
-    QCOMPARE(d.lines(),
-             (QStringList{QStringLiteral("101 101 房费 168 1 168"), QStringLiteral("102 101 房费 168 1 168"),
-                          QStringLiteral("107 101 房费 99 1 99")}));
-    QCOMPARE(d.scalar(QStringLiteral("select 主客姓名 from 酒店手牌表 where 手牌号='107'")),
-             QStringLiteral("张三"));
+    QCOMPARE(r.title, u"101，其他客房：102;107;"_s);
+    QCOMPARE(d.room(u"101"_s), u"占用 101 500 1 168 168"_s);
+    QCOMPARE(d.room(u"102"_s), u"占用 101 0 1 168 168"_s);
+    QCOMPARE(d.room(u"107"_s), u"占用 101 0 0.5 198 99"_s);
+    QCOMPARE(d.lines(), (QStringList{u"101 101 房费 168 1 168"_s, u"102 101 房费 168 1 168"_s,
+                                     u"107 101 房费 99 1 99"_s}));
+    QCOMPARE(d.scalar(u"select 主客姓名 from 酒店手牌表 where 手牌号='107'"_s), u"张三"_s);
 }
 
 void TestFrontDeskServices::hourlyCheckIn() {
     HOTEL_REQUIRE_ENGINE();
     Demo d;
-    CheckInService::Input in = input(QStringLiteral("101"));
+    CheckInService::Input in = input(u"101"_s);
     in.hourly = true;
-    in.ratio = QStringLiteral("0.8"); // ignored: an hourly room pays the type's hourly price
+    in.ratio = u"0.8"_s; // ignored: an hourly room pays the type's hourly price
     d.checkIn().checkIn(in, {});
-    QCOMPARE(d.room(QStringLiteral("101")), QStringLiteral("钟点房 101 0 1 30 30"));
-    QCOMPARE(d.lines(), QStringList{QStringLiteral("101 101 钟点房费 30 3 90")});
+    QCOMPARE(d.room(u"101"_s), u"钟点房 101 0 1 30 30"_s);
+    QCOMPARE(d.lines(), QStringList{u"101 101 钟点房费 30 3 90"_s});
 }
 
 void TestFrontDeskServices::modifyMode() {
@@ -278,47 +270,44 @@ void TestFrontDeskServices::modifyMode() {
     Demo d;
     CheckInService svc = d.checkIn();
     svc.clearGroup();
-    svc.addToGroup(QStringLiteral("102"));
-    CheckInService::Input in = input(QStringLiteral("101"));
-    in.guest.remark = QStringLiteral("原备注");
-    in.guest.cardNo = QStringLiteral("VIP0001");
+    svc.addToGroup(u"102"_s);
+    CheckInService::Input in = input(u"101"_s);
+    in.guest.remark = u"原备注"_s;
+    in.guest.cardNo = u"VIP0001"_s;
     svc.checkIn(in, svc.group());
     Clock::instance().advance(3600);
 
-    CheckInService::Input fix = input(QStringLiteral("102"));
+    CheckInService::Input fix = input(u"102"_s);
     fix.mode = CheckInService::kModify;
-    fix.guest.name = QStringLiteral("李四");
-    fix.guest.remark = QStringLiteral("不写");
-    fix.guest.cardNo = QStringLiteral("VIP0002");
-    fix.price = QStringLiteral("150");
-    fix.ratio = QStringLiteral("0.8929");
-    fix.deposit = QStringLiteral("100");
+    fix.guest.name = u"李四"_s;
+    fix.guest.remark = u"不写"_s;
+    fix.guest.cardNo = u"VIP0002"_s;
+    fix.price = u"150"_s;
+    fix.ratio = u"0.8929"_s;
+    fix.deposit = u"100"_s;
     svc.checkIn(fix, {});
     // The group stays together; remark, card and check-in time keep what was stored.
-    QCOMPARE(d.room(QStringLiteral("102")), QStringLiteral("占用 101 100 0.8929 168 150"));
-    QCOMPARE(
-        d.scalar(QStringLiteral("select 主客姓名 || 备注 || 会员卡号 from 酒店手牌表 where 手牌号='102'")),
-        QStringLiteral("李四原备注VIP0001"));
-    QCOMPARE(d.scalar(QStringLiteral("select 开单时间 from 酒店手牌表 where 手牌号='102'")),
-             QStringLiteral("2025-03-10 14:00:00"));
-    QCOMPARE(d.lines(), (QStringList{QStringLiteral("101 101 房费 168 1 168"),
-                                     QStringLiteral("102 101 房费 150 1 150")}));
+    QCOMPARE(d.room(u"102"_s), u"占用 101 100 0.8929 168 150"_s);
+    QCOMPARE(d.scalar(u"select 主客姓名 || 备注 || 会员卡号 from 酒店手牌表 where 手牌号='102'"_s),
+             u"李四原备注VIP0001"_s);
+    QCOMPARE(d.scalar(u"select 开单时间 from 酒店手牌表 where 手牌号='102'"_s), u"2025-03-10 14:00:00"_s);
+    QCOMPARE(d.lines(), (QStringList{u"101 101 房费 168 1 168"_s, u"102 101 房费 150 1 150"_s}));
 
     // Ticking the hourly box in modify mode turns the room hourly.
     fix.hourly = true;
     svc.checkIn(fix, {});
-    QCOMPARE(d.room(QStringLiteral("102")), QStringLiteral("钟点房 101 100 1 30 30"));
+    QCOMPARE(d.room(u"102"_s), u"钟点房 101 100 1 30 30"_s);
 
     // An idle room has no stay to correct.
-    CheckInService::Input idle = input(QStringLiteral("103"));
+    CheckInService::Input idle = input(u"103"_s);
     idle.mode = CheckInService::kModify;
     try {
         svc.checkIn(idle, {});
         QFAIL("modify of an idle room was accepted");
     } catch (const HotelError& e) {
-        QCOMPARE(e.message(), QStringLiteral("该手牌目前状态为：空闲，无法修改登记"));
+        QCOMPARE(e.message(), u"该手牌目前状态为：空闲，无法修改登记"_s);
     }
-    QCOMPARE(d.room(QStringLiteral("103")), QStringLiteral("空闲  0 1 0 0"));
+    QCOMPARE(d.room(u"103"_s), u"空闲  0 1 0 0"_s);
 }
 
 void TestFrontDeskServices::modifyKeepsChangesMadeMeanwhile() {
@@ -326,49 +315,46 @@ void TestFrontDeskServices::modifyKeepsChangesMadeMeanwhile() {
     Demo d;
     CheckInService svc = d.checkIn();
     svc.clearGroup();
-    svc.addToGroup(QStringLiteral("102"));
-    CheckInService::Input in = input(QStringLiteral("101"));
-    in.deposit = QStringLiteral("200");
+    svc.addToGroup(u"102"_s);
+    CheckInService::Input in = input(u"101"_s);
+    in.deposit = u"200"_s;
     svc.checkIn(in, svc.group());
 
     // The window opens on 102 and keeps what it loaded.
-    const CheckInService::RoomInfo shown = svc.room(QStringLiteral("102"));
-    CheckInService::Input fix = input(QStringLiteral("102"));
+    const CheckInService::RoomInfo shown = svc.room(u"102"_s);
+    CheckInService::Input fix = input(u"102"_s);
     fix.mode = CheckInService::kModify;
     fix.guest = shown.guest;
-    fix.guest.name = QStringLiteral("李四");
+    fix.guest.name = u"李四"_s;
     fix.deposit = shown.deposit.toString();
     fix.loadedDeposit = shown.deposit;
     fix.ratio = shown.ratio.toString();
     fix.price = shown.price.toString();
 
     // Meanwhile another station takes a top-up and walks 102 out of 101's group.
-    DepositService(d.db(), AppSettings::instance(), Clock::instance())
-        .topUp(QStringLiteral("102"), QStringLiteral("300"));
-    d.setMainRoom(QStringLiteral("102"), QStringLiteral("102"));
+    DepositService(d.db(), AppSettings::instance(), Clock::instance()).topUp(u"102"_s, u"300"_s);
+    d.setMainRoom(u"102"_s, u"102"_s);
 
     svc.checkIn(fix, {});
-    QCOMPARE(d.room(QStringLiteral("102")), QStringLiteral("占用 102 300 1 168 168"));
-    QCOMPARE(d.scalar(QStringLiteral("select 主客姓名 from 酒店手牌表 where 手牌号='102'")),
-             QStringLiteral("李四"));
+    QCOMPARE(d.room(u"102"_s), u"占用 102 300 1 168 168"_s);
+    QCOMPARE(d.scalar(u"select 主客姓名 from 酒店手牌表 where 手牌号='102'"_s), u"李四"_s);
 
     // A deposit typed over one that moved meanwhile is refused, nothing written.
-    fix.deposit = QStringLiteral("50");
-    fix.guest.name = QStringLiteral("王五");
+    fix.deposit = u"50"_s;
+    fix.guest.name = u"王五"_s;
     try {
         svc.checkIn(fix, {});
         QFAIL("a deposit changed meanwhile was overwritten");
     } catch (const HotelError& e) {
-        QCOMPARE(e.message(), QStringLiteral("押金已在其他地点修改，请重新打开修改登记！！"));
+        QCOMPARE(e.message(), u"押金已在其他地点修改，请重新打开修改登记！！"_s);
     }
-    QCOMPARE(d.room(QStringLiteral("102")), QStringLiteral("占用 102 300 1 168 168"));
-    QCOMPARE(d.scalar(QStringLiteral("select 主客姓名 from 酒店手牌表 where 手牌号='102'")),
-             QStringLiteral("李四"));
+    QCOMPARE(d.room(u"102"_s), u"占用 102 300 1 168 168"_s);
+    QCOMPARE(d.scalar(u"select 主客姓名 from 酒店手牌表 where 手牌号='102'"_s), u"李四"_s);
 
     // Reopened on the stored deposit, a changed deposit is written.
     fix.loadedDeposit = m("300");
     svc.checkIn(fix, {});
-    QCOMPARE(d.room(QStringLiteral("102")), QStringLiteral("占用 102 50 1 168 168"));
+    QCOMPARE(d.room(u"102"_s), u"占用 102 50 1 168 168"_s);
 }
 
 void TestFrontDeskServices::modifyKeepsAWalkOutCommittedWhileItWaits() {
@@ -378,12 +364,12 @@ void TestFrontDeskServices::modifyKeepsAWalkOutCommittedWhileItWaits() {
     Demo d;
     CheckInService svc = d.checkIn();
     svc.clearGroup();
-    svc.addToGroup(QStringLiteral("102"));
-    svc.checkIn(input(QStringLiteral("101")), svc.group());
-    CheckInService::Input fix = input(QStringLiteral("102"));
+    svc.addToGroup(u"102"_s);
+    svc.checkIn(input(u"101"_s), svc.group());
+    CheckInService::Input fix = input(u"102"_s);
     fix.mode = CheckInService::kModify;
-    fix.guest.name = QStringLiteral("李四");
-    fix.price = QStringLiteral("168");
+    fix.guest.name = u"李四"_s;
+    fix.price = u"168"_s;
 
     // Another station walks 102 out of the group; it commits only once the modify waits on the row.
     const DbSession::ServerParams p = serverParams(d);
@@ -392,22 +378,22 @@ void TestFrontDeskServices::modifyKeepsAWalkOutCommittedWhileItWaits() {
     std::thread walkOut([&] {
         bool signalled = false;
         try {
-            DbSession other = DbSession::openPostgres(p, QStringLiteral("walkout_station"));
+            DbSession other = DbSession::openPostgres(p, u"walkout_station"_s);
             {
                 Transaction tx(other);
-                other.exec(QStringLiteral("update 酒店手牌表 set 主牌='102' where 手牌号='102'"));
+                other.exec(u"update 酒店手牌表 set 主牌='102' where 手牌号='102'"_s);
                 started.set_value();
                 signalled = true;
                 bool waited = false;
                 for (int i = 0; i < 100000 && !waited; ++i) {
-                    SqlQuery q(other, QStringLiteral("select count(*) from pg_stat_activity where "
-                                                     "datname=current_database() and pid<>pg_backend_pid() "
-                                                     "and wait_event_type='Lock'"));
+                    SqlQuery q(other, u"select count(*) from pg_stat_activity where "
+                                      "datname=current_database() and pid<>pg_backend_pid() "
+                                      "and wait_event_type='Lock'"_s);
                     q.exec();
                     waited = q.next() && q.value(0).toInt() > 0;
                 }
                 if (!waited)
-                    workerError = QStringLiteral("the modify never waited on the room");
+                    workerError = u"the modify never waited on the room"_s;
                 tx.commit();
             }
             other.close();
@@ -421,9 +407,8 @@ void TestFrontDeskServices::modifyKeepsAWalkOutCommittedWhileItWaits() {
     svc.checkIn(fix, {});
     walkOut.join();
     QVERIFY2(workerError.isEmpty(), qPrintable(workerError));
-    QCOMPARE(d.room(QStringLiteral("102")), QStringLiteral("占用 102 0 1 168 168"));
-    QCOMPARE(d.scalar(QStringLiteral("select 主客姓名 from 酒店手牌表 where 手牌号='102'")),
-             QStringLiteral("李四"));
+    QCOMPARE(d.room(u"102"_s), u"占用 102 0 1 168 168"_s);
+    QCOMPARE(d.scalar(u"select 主客姓名 from 酒店手牌表 where 手牌号='102'"_s), u"李四"_s);
 }
 
 void TestFrontDeskServices::invalidFieldsWriteNothing_data() {
@@ -464,15 +449,15 @@ void TestFrontDeskServices::invalidFieldsWriteNothing() {
     Demo d;
     CheckInService svc = d.checkIn();
     svc.clearGroup();
-    svc.addToGroup(QStringLiteral("102"));
-    CheckInService::Input in = input(QStringLiteral("101"));
-    if (field == QStringLiteral("deposit"))
+    svc.addToGroup(u"102"_s);
+    CheckInService::Input in = input(u"101"_s);
+    if (field == u"deposit"_s)
         in.deposit = value;
-    else if (field == QStringLiteral("ratio"))
+    else if (field == u"ratio"_s)
         in.ratio = value;
-    else if (field == QStringLiteral("price"))
+    else if (field == u"price"_s)
         in.price = value;
-    else if (field == QStringLiteral("guests"))
+    else if (field == u"guests"_s)
         in.guest.guests = value;
     else
         AppSettings::instance().minimumDays = value;
@@ -482,8 +467,8 @@ void TestFrontDeskServices::invalidFieldsWriteNothing() {
     } catch (const HotelError& e) {
         QCOMPARE(e.message(), message);
     }
-    QCOMPARE(d.room(QStringLiteral("101")), QStringLiteral("空闲  0 1 0 0"));
-    QCOMPARE(d.room(QStringLiteral("102")), QStringLiteral("空闲  0 1 0 0"));
+    QCOMPARE(d.room(u"101"_s), u"空闲  0 1 0 0"_s);
+    QCOMPARE(d.room(u"102"_s), u"空闲  0 1 0 0"_s);
     QVERIFY(d.lines().isEmpty());
 }
 
@@ -492,18 +477,18 @@ void TestFrontDeskServices::takenGroupRoomRollsBackEverything() {
     Demo d;
     CheckInService svc = d.checkIn();
     svc.clearGroup();
-    svc.addToGroup(QStringLiteral("102"));
-    svc.addToGroup(QStringLiteral("103"));
-    d.occupy(QStringLiteral("103")); // another station took it meanwhile
+    svc.addToGroup(u"102"_s);
+    svc.addToGroup(u"103"_s);
+    d.occupy(u"103"_s); // another station took it meanwhile
     try {
-        svc.checkIn(input(QStringLiteral("101")), svc.group());
+        svc.checkIn(input(u"101"_s), svc.group());
         QFAIL("a check-in over an occupied room was accepted");
     } catch (const HotelError& e) {
-        QCOMPARE(e.message(), QStringLiteral("房间103：该手牌目前状态为：占用，无法开手牌"));
+        QCOMPARE(e.message(), u"房间103：该手牌目前状态为：占用，无法开手牌"_s);
     }
-    QCOMPARE(d.room(QStringLiteral("101")), QStringLiteral("空闲  0 1 0 0"));
-    QCOMPARE(d.room(QStringLiteral("102")), QStringLiteral("空闲  0 1 0 0"));
-    QCOMPARE(d.lines(), QStringList{QStringLiteral("103 103 房费 168 1 168")});
+    QCOMPARE(d.room(u"101"_s), u"空闲  0 1 0 0"_s);
+    QCOMPARE(d.room(u"102"_s), u"空闲  0 1 0 0"_s);
+    QCOMPARE(d.lines(), QStringList{u"103 103 房费 168 1 168"_s});
 }
 
 void TestFrontDeskServices::memberLookups_data() {
@@ -550,10 +535,9 @@ void TestFrontDeskServices::regionLookup() {
     HOTEL_REQUIRE_ENGINE();
     Demo d;
     CheckInService svc = d.checkIn();
-    QCOMPARE(svc.regionOf(QStringLiteral("330106199001010011")),
-             std::optional<QString>(QStringLiteral("浙江省杭州市西湖区")));
-    QCOMPARE(svc.regionOf(QStringLiteral("999999")), std::optional<QString>(QString()));
-    QVERIFY(!svc.regionOf(QStringLiteral("33010")).has_value());
+    QCOMPARE(svc.regionOf(u"330106199001010011"_s), std::optional<QString>(u"浙江省杭州市西湖区"_s));
+    QCOMPARE(svc.regionOf(u"999999"_s), std::optional<QString>(QString()));
+    QVERIFY(!svc.regionOf(u"33010"_s).has_value());
 }
 
 void TestFrontDeskServices::groupScratchRatioAndPrice() {
@@ -561,16 +545,16 @@ void TestFrontDeskServices::groupScratchRatioAndPrice() {
     Demo d;
     CheckInService svc = d.checkIn();
     svc.clearGroup();
-    svc.addToGroup(QStringLiteral("102"));
-    const CheckInService::GroupRoom p = svc.setGroupPrice(QStringLiteral("102"), QStringLiteral("126"));
-    QCOMPARE(p.ratio.toString(), QStringLiteral("0.75"));
-    const CheckInService::GroupRoom r = svc.setGroupRatio(QStringLiteral("102"), QStringLiteral("0.9"));
-    QCOMPARE(r.price.toString(), QStringLiteral("151.2"));
-    QVERIFY_THROWS_EXCEPTION(HotelError, svc.setGroupRatio(QStringLiteral("102"), QStringLiteral("x")));
-    svc.removeFromGroup(QStringLiteral("102"));
+    svc.addToGroup(u"102"_s);
+    const CheckInService::GroupRoom p = svc.setGroupPrice(u"102"_s, u"126"_s);
+    QCOMPARE(p.ratio.toString(), u"0.75"_s);
+    const CheckInService::GroupRoom r = svc.setGroupRatio(u"102"_s, u"0.9"_s);
+    QCOMPARE(r.price.toString(), u"151.2"_s);
+    QVERIFY_THROWS_EXCEPTION(HotelError, svc.setGroupRatio(u"102"_s, u"x"_s));
+    svc.removeFromGroup(u"102"_s);
     QVERIFY(svc.group().isEmpty());
-    QVERIFY(svc.idleRooms(QStringLiteral("101")).contains(QStringLiteral("102")));
-    QVERIFY(!svc.idleRooms(QStringLiteral("101")).contains(QStringLiteral("101")));
+    QVERIFY(svc.idleRooms(u"101"_s).contains(u"102"_s));
+    QVERIFY(!svc.idleRooms(u"101"_s).contains(u"101"_s));
 }
 
 void TestFrontDeskServices::addToGroupRoomIssuesStock() {
@@ -578,24 +562,24 @@ void TestFrontDeskServices::addToGroupRoomIssuesStock() {
     Demo d;
     CheckInService svc = d.checkIn();
     svc.clearGroup();
-    svc.addToGroup(QStringLiteral("102"));
-    svc.checkIn(input(QStringLiteral("101")), svc.group());
-    QCOMPARE(d.stock(QStringLiteral("可口可乐")), QStringLiteral("96 220.8"));
-    const ConsumptionService::Added a = d.consumption().add(
-        QStringLiteral("102"), QString(), QStringLiteral("可口可乐"), QStringLiteral("3"), QString());
-    QCOMPARE(a.mainRoom, QStringLiteral("101"));
-    QCOMPARE(d.lines().last(), QStringLiteral("102 101 可口可乐 5 3 15"));
-    QCOMPARE(d.stock(QStringLiteral("可口可乐")), QStringLiteral("93 213.9"));
+    svc.addToGroup(u"102"_s);
+    svc.checkIn(input(u"101"_s), svc.group());
+    QCOMPARE(d.stock(u"可口可乐"_s), u"96 220.8"_s);
+    const ConsumptionService::Added a =
+        d.consumption().add(u"102"_s, QString(), u"可口可乐"_s, u"3"_s, QString());
+    QCOMPARE(a.mainRoom, u"101"_s);
+    QCOMPARE(d.lines().last(), u"102 101 可口可乐 5 3 15"_s);
+    QCOMPARE(d.stock(u"可口可乐"_s), u"93 213.9"_s);
     const OpenLines::Line l = *OpenLines(d.db()).find(a.lineId);
-    QCOMPARE(l.state, QStringLiteral("即起"));
-    QCOMPARE(l.returned, QStringLiteral("否"));
-    QCOMPARE(l.itemCode, QStringLiteral("1002"));
+    QCOMPARE(l.state, u"即起"_s);
+    QCOMPARE(l.returned, u"否"_s);
+    QCOMPARE(l.itemCode, u"1002"_s);
     QCOMPARE(l.time, kNow);
     QVERIFY(!l.isOld());
-    QCOMPARE(ConsumptionService::returnCaption(&l), QStringLiteral("删单F9"));
-    d.consumption().markOld(QStringLiteral("102"));
+    QCOMPARE(ConsumptionService::returnCaption(&l), u"删单F9"_s);
+    d.consumption().markOld(u"102"_s);
     const OpenLines::Line old = *OpenLines(d.db()).find(a.lineId);
-    QCOMPARE(ConsumptionService::returnCaption(&old), QStringLiteral("退单F9"));
+    QCOMPARE(ConsumptionService::returnCaption(&old), u"退单F9"_s);
 }
 
 void TestFrontDeskServices::addRules_data() {
@@ -640,18 +624,15 @@ void TestFrontDeskServices::addRules() {
     QFETCH(QString, staff);
     QFETCH(QString, outcome);
     Demo d(false);
-    d.occupy(QStringLiteral("101"));
-    SqlQuery(
-        d.db(),
-        QStringLiteral("insert into 酒店服务项目 (项目编号,项目名称,项目拼音,项目类别,项目价格,参与库存计算) "
-                       "values ('9','房费','ff','客房服务',100,'否')"))
+    d.occupy(u"101"_s);
+    SqlQuery(d.db(), u"insert into 酒店服务项目 (项目编号,项目名称,项目拼音,项目类别,项目价格,参与库存计算) "
+                     "values ('9','房费','ff','客房服务',100,'否')"_s)
         .exec();
-    AppSettings::instance().roomChargeMode = QStringLiteral("自动计算");
-    const QString stockBefore = d.stock(QStringLiteral("矿泉水"));
+    AppSettings::instance().roomChargeMode = u"自动计算"_s;
+    const QString stockBefore = d.stock(u"矿泉水"_s);
     QString got;
     try {
-        const auto a =
-            d.consumption().add(QStringLiteral("101"), QStringLiteral("101"), item, quantity, staff);
+        const auto a = d.consumption().add(u"101"_s, u"101"_s, item, quantity, staff);
         const OpenLines::Line l = *OpenLines(d.db()).find(a.lineId);
         got = d.lines().last() + u'|' + l.technician + u'|' + l.discount;
     } catch (const HotelError& e) {
@@ -659,38 +640,29 @@ void TestFrontDeskServices::addRules() {
         QVERIFY(d.lines().isEmpty());
     }
     QCOMPARE(got, outcome);
-    QCOMPARE(d.stock(QStringLiteral("矿泉水")), stockBefore);
+    QCOMPARE(d.stock(u"矿泉水"_s), stockBefore);
 }
 
 void TestFrontDeskServices::addToReservedRoomOccupiesIt() {
     HOTEL_REQUIRE_ENGINE();
     Demo d;
-    ReservationService(d.db()).reserve({0,
-                                        QStringLiteral("201"),
-                                        QStringLiteral("李四"),
-                                        QStringLiteral("139"),
-                                        QStringLiteral("2"),
-                                        kNow.addSecs(3600),
-                                        kNow.addSecs(7200),
-                                        {},
-                                        {}});
-    QCOMPARE(d.room(QStringLiteral("201")).section(u' ', 0, 0), QStringLiteral("预定"));
-    const auto a = d.consumption().add(QStringLiteral("201"), QString(), QStringLiteral("矿泉水"),
-                                       QStringLiteral("1"), QString());
+    ReservationService(d.db()).reserve(
+        {0, u"201"_s, u"李四"_s, u"139"_s, u"2"_s, kNow.addSecs(3600), kNow.addSecs(7200), {}, {}});
+    QCOMPARE(d.room(u"201"_s).section(u' ', 0, 0), u"预定"_s);
+    const auto a = d.consumption().add(u"201"_s, QString(), u"矿泉水"_s, u"1"_s, QString());
     QVERIFY(a.roomWasReserved);
-    QCOMPARE(d.room(QStringLiteral("201")).section(u' ', 0, 0), QStringLiteral("占用"));
+    QCOMPARE(d.room(u"201"_s).section(u' ', 0, 0), u"占用"_s);
     // An idle room takes no charge.
     QVERIFY_THROWS_EXCEPTION(HotelError,
-                             d.consumption().add(QStringLiteral("202"), QString(), QStringLiteral("矿泉水"),
-                                                 QStringLiteral("1"), QString()));
+                             d.consumption().add(u"202"_s, QString(), u"矿泉水"_s, u"1"_s, QString()));
 }
 
 void TestFrontDeskServices::addUsesTheStoredMainRoom_data() {
     QTest::addColumn<QString>("storedMain");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("walked out") << QStringLiteral("102") << QStringLiteral("102");
-    QTest::newRow("regrouped") << QStringLiteral("103") << QStringLiteral("103");
-    QTest::newRow("no main room") << QString() << QStringLiteral("102");
+    QTest::newRow("walked out") << u"102"_s << u"102"_s;
+    QTest::newRow("regrouped") << u"103"_s << u"103"_s;
+    QTest::newRow("no main room") << QString() << u"102"_s;
 }
 
 void TestFrontDeskServices::addUsesTheStoredMainRoom() {
@@ -700,15 +672,14 @@ void TestFrontDeskServices::addUsesTheStoredMainRoom() {
     Demo d(false);
     CheckInService svc = d.checkIn();
     svc.clearGroup();
-    svc.addToGroup(QStringLiteral("102"));
-    svc.checkIn(input(QStringLiteral("101")), svc.group());
+    svc.addToGroup(u"102"_s);
+    svc.checkIn(input(u"101"_s), svc.group());
     // The consumption window opened on 102 with main room 101; another station then changed it.
-    d.setMainRoom(QStringLiteral("102"), storedMain);
+    d.setMainRoom(u"102"_s, storedMain);
     const ConsumptionService::Added a =
-        d.consumption().add(QStringLiteral("102"), QStringLiteral("101"), QStringLiteral("可口可乐"),
-                            QStringLiteral("1"), QString());
+        d.consumption().add(u"102"_s, u"101"_s, u"可口可乐"_s, u"1"_s, QString());
     QCOMPARE(a.mainRoom, expected);
-    QCOMPARE(d.lines(), QStringList{QStringLiteral("102 ") + expected + QStringLiteral(" 可口可乐 5 1 5")});
+    QCOMPARE(d.lines(), QStringList{u"102 "_s + expected + u" 可口可乐 5 1 5"_s});
 }
 
 void TestFrontDeskServices::linesWaitForARoomLockedBySettlement() {
@@ -716,33 +687,29 @@ void TestFrontDeskServices::linesWaitForARoomLockedBySettlement() {
     if (!TestHotel::usePostgres())
         QSKIP("SQLite writers are serialised by BEGIN IMMEDIATE; row locks are the server's");
     Demo d(false);
-    d.occupy(QStringLiteral("101"));
+    d.occupy(u"101"_s);
     ConsumptionService c = d.consumption();
-    const qint64 oldId =
-        c.add(QStringLiteral("101"), QString(), QStringLiteral("矿泉水"), QStringLiteral("2"), QString())
-            .lineId;
-    c.markOld(QStringLiteral("101"));
+    const qint64 oldId = c.add(u"101"_s, QString(), u"矿泉水"_s, u"2"_s, QString()).lineId;
+    c.markOld(u"101"_s);
     const ReturnsService r = d.returns();
     const QStringList before = d.lines();
-    const QString stockBefore = d.stock(QStringLiteral("矿泉水"));
+    const QString stockBefore = d.stock(u"矿泉水"_s);
 
     // A second station settling the group holds the room's row.
-    DbSession other = DbSession::openPostgres(serverParams(d), QStringLiteral("settling_station"));
+    DbSession other = DbSession::openPostgres(serverParams(d), u"settling_station"_s);
     {
         Transaction held(other);
-        other.exec(QStringLiteral("select 手牌号 from 酒店手牌表 where 手牌号='101' for update"));
-        d.db().exec(QStringLiteral("set lock_timeout = '200ms'"));
-        QVERIFY_THROWS_EXCEPTION(HotelError, c.add(QStringLiteral("101"), QString(), QStringLiteral("矿泉水"),
-                                                   QStringLiteral("1"), QString()));
-        QVERIFY_THROWS_EXCEPTION(HotelError,
-                                 r.returnLine(oldId, QStringLiteral("1"), QStringLiteral("客人取消")));
+        other.exec(u"select 手牌号 from 酒店手牌表 where 手牌号='101' for update"_s);
+        d.db().exec(u"set lock_timeout = '200ms'"_s);
+        QVERIFY_THROWS_EXCEPTION(HotelError, c.add(u"101"_s, QString(), u"矿泉水"_s, u"1"_s, QString()));
+        QVERIFY_THROWS_EXCEPTION(HotelError, r.returnLine(oldId, u"1"_s, u"客人取消"_s));
         QCOMPARE(d.lines(), before);
-        QCOMPARE(d.stock(QStringLiteral("矿泉水")), stockBefore);
+        QCOMPARE(d.stock(u"矿泉水"_s), stockBefore);
         held.commit();
     }
-    c.add(QStringLiteral("101"), QString(), QStringLiteral("矿泉水"), QStringLiteral("1"), QString());
-    r.returnLine(oldId, QStringLiteral("1"), QStringLiteral("客人取消"));
-    d.db().exec(QStringLiteral("reset lock_timeout"));
+    c.add(u"101"_s, QString(), u"矿泉水"_s, u"1"_s, QString());
+    r.returnLine(oldId, u"1"_s, u"客人取消"_s);
+    d.db().exec(u"reset lock_timeout"_s);
     QCOMPARE(d.lines().size(), before.size() + 2);
     other.close();
 }
@@ -750,73 +717,65 @@ void TestFrontDeskServices::linesWaitForARoomLockedBySettlement() {
 void TestFrontDeskServices::priceEditAndGiveAway() {
     HOTEL_REQUIRE_ENGINE();
     Demo d(false);
-    d.occupy(QStringLiteral("101"));
-    const auto a = d.consumption().add(QStringLiteral("101"), QString(), QStringLiteral("矿泉水"),
-                                       QStringLiteral("2"), QString(), QStringLiteral("15.5"), true);
-    QCOMPARE(d.lines(), QStringList{QStringLiteral("101 101 矿泉水 15.5 2 31")});
-    QCOMPARE(OpenLines(d.db()).find(a.lineId)->discount, QStringLiteral("否"));
-    d.consumption().setPrice(a.lineId, QStringLiteral("2.5"));
-    QCOMPARE(d.lines(), QStringList{QStringLiteral("101 101 矿泉水 2.5 2 5")});
-    QVERIFY_THROWS_EXCEPTION(HotelError, d.consumption().setPrice(a.lineId, QStringLiteral("abc")));
+    d.occupy(u"101"_s);
+    const auto a = d.consumption().add(u"101"_s, QString(), u"矿泉水"_s, u"2"_s, QString(), u"15.5"_s, true);
+    QCOMPARE(d.lines(), QStringList{u"101 101 矿泉水 15.5 2 31"_s});
+    QCOMPARE(OpenLines(d.db()).find(a.lineId)->discount, u"否"_s);
+    d.consumption().setPrice(a.lineId, u"2.5"_s);
+    QCOMPARE(d.lines(), QStringList{u"101 101 矿泉水 2.5 2 5"_s});
+    QVERIFY_THROWS_EXCEPTION(HotelError, d.consumption().setPrice(a.lineId, u"abc"_s));
     d.consumption().giveAway(a.lineId);
-    QCOMPARE(d.lines(), QStringList{QStringLiteral("101 101 矿泉水 2.5 2 0")});
+    QCOMPARE(d.lines(), QStringList{u"101 101 矿泉水 2.5 2 0"_s});
 }
 
 // A return refunds its share of what the line charges: nothing for a line given away.
 void TestFrontDeskServices::returnOfAGivenAwayLineRefundsNothing() {
     HOTEL_REQUIRE_ENGINE();
     Demo d(false);
-    d.occupy(QStringLiteral("101"));
+    d.occupy(u"101"_s);
     ConsumptionService c = d.consumption();
-    const qint64 id =
-        c.add(QStringLiteral("101"), QString(), QStringLiteral("矿泉水"), QStringLiteral("2"), QString())
-            .lineId;
+    const qint64 id = c.add(u"101"_s, QString(), u"矿泉水"_s, u"2"_s, QString()).lineId;
     c.giveAway(id);
-    c.markOld(QStringLiteral("101"));
-    const QString stockBefore = d.stock(QStringLiteral("矿泉水"));
-    d.returns().returnLine(id, QStringLiteral("1"), QStringLiteral("客人取消"));
-    QCOMPARE(d.lines().last(), QStringLiteral("101 101 矿泉水 3 -1 0"));
-    QVERIFY(d.stock(QStringLiteral("矿泉水")) != stockBefore); // the goods still go back
+    c.markOld(u"101"_s);
+    const QString stockBefore = d.stock(u"矿泉水"_s);
+    d.returns().returnLine(id, u"1"_s, u"客人取消"_s);
+    QCOMPARE(d.lines().last(), u"101 101 矿泉水 3 -1 0"_s);
+    QVERIFY(d.stock(u"矿泉水"_s) != stockBefore); // the goods still go back
 }
 
 void TestFrontDeskServices::returnOldLineAndDeleteNewLine() {
     HOTEL_REQUIRE_ENGINE();
     Demo d(false);
-    d.occupy(QStringLiteral("101"));
+    d.occupy(u"101"_s);
     ConsumptionService c = d.consumption();
-    const qint64 oldId =
-        c.add(QStringLiteral("101"), QString(), QStringLiteral("矿泉水"), QStringLiteral("3"), QString())
-            .lineId;
-    c.markOld(QStringLiteral("101"));
-    QCOMPARE(d.stock(QStringLiteral("矿泉水")), QStringLiteral("117 140.4"));
+    const qint64 oldId = c.add(u"101"_s, QString(), u"矿泉水"_s, u"3"_s, QString()).lineId;
+    c.markOld(u"101"_s);
+    QCOMPARE(d.stock(u"矿泉水"_s), u"117 140.4"_s);
     Clock::instance().advance(600);
     const ReturnsService r = d.returns();
-    const qint64 back = r.returnLine(oldId, QStringLiteral("2"), QStringLiteral("客人取消"));
-    QCOMPARE(d.lines(),
-             (QStringList{QStringLiteral("101 101 矿泉水 3 3 9"), QStringLiteral("101 101 矿泉水 3 -2 -6")}));
+    const qint64 back = r.returnLine(oldId, u"2"_s, u"客人取消"_s);
+    QCOMPARE(d.lines(), (QStringList{u"101 101 矿泉水 3 3 9"_s, u"101 101 矿泉水 3 -2 -6"_s}));
     const OpenLines::Line rl = *OpenLines(d.db()).find(back);
-    QCOMPARE(rl.returned, QStringLiteral("退菜"));
-    QCOMPARE(rl.state, QStringLiteral("退菜"));
-    QCOMPARE(rl.returnReason, QStringLiteral("客人取消"));
+    QCOMPARE(rl.returned, u"退菜"_s);
+    QCOMPARE(rl.state, u"退菜"_s);
+    QCOMPARE(rl.returnReason, u"客人取消"_s);
     QCOMPARE(rl.time, kNow.addSecs(600));
-    QCOMPARE(d.stock(QStringLiteral("矿泉水")), QStringLiteral("119 142.8"));
+    QCOMPARE(d.stock(u"矿泉水"_s), u"119 142.8"_s);
     // Cancelling the dialog (quantity 0) writes nothing.
-    QCOMPARE(r.returnLine(oldId, QStringLiteral("0"), QString()), 0);
+    QCOMPARE(r.returnLine(oldId, u"0"_s, QString()), 0);
     QCOMPARE(d.lines().size(), 2);
     // A new line is deleted outright and its goods go back; a return line cannot be deleted.
-    const qint64 newId =
-        c.add(QStringLiteral("101"), QString(), QStringLiteral("矿泉水"), QStringLiteral("4"), QString())
-            .lineId;
-    QCOMPARE(d.stock(QStringLiteral("矿泉水")), QStringLiteral("115 138"));
-    QVERIFY_THROWS_EXCEPTION(HotelError, r.returnLine(newId, QStringLiteral("1"), QString()));
+    const qint64 newId = c.add(u"101"_s, QString(), u"矿泉水"_s, u"4"_s, QString()).lineId;
+    QCOMPARE(d.stock(u"矿泉水"_s), u"115 138"_s);
+    QVERIFY_THROWS_EXCEPTION(HotelError, r.returnLine(newId, u"1"_s, QString()));
     r.deleteLine(newId);
-    QCOMPARE(d.stock(QStringLiteral("矿泉水")), QStringLiteral("119 142.8"));
+    QCOMPARE(d.stock(u"矿泉水"_s), u"119 142.8"_s);
     QCOMPARE(d.lines().size(), 2);
     try {
         r.deleteLine(back);
         QFAIL("a return line was deleted");
     } catch (const HotelError& e) {
-        QCOMPARE(e.message(), QStringLiteral("已经退菜了，不能再退了"));
+        QCOMPARE(e.message(), u"已经退菜了，不能再退了"_s);
     }
     QVERIFY_THROWS_EXCEPTION(HotelError, r.deleteLine(oldId));
 }
@@ -824,91 +783,86 @@ void TestFrontDeskServices::returnOldLineAndDeleteNewLine() {
 void TestFrontDeskServices::returnRoomFeeAndRefusals() {
     HOTEL_REQUIRE_ENGINE();
     Demo d;
-    d.occupy(QStringLiteral("101"));
-    d.consumption().markOld(QStringLiteral("101"));
-    const qint64 fee = OpenLines(d.db()).ofRoom(QStringLiteral("101")).first().id;
+    d.occupy(u"101"_s);
+    d.consumption().markOld(u"101"_s);
+    const qint64 fee = OpenLines(d.db()).ofRoom(u"101"_s).first().id;
     const ReturnsService r = d.returns();
     const QStringList before = d.lines();
-    for (const QString& bad :
-         {QStringLiteral("x"), QStringLiteral(""), QStringLiteral("-1"), QStringLiteral("2")})
-        QVERIFY_THROWS_EXCEPTION(HotelError, r.returnLine(fee, bad, QStringLiteral("点错项目")));
-    QVERIFY_THROWS_EXCEPTION(HotelError,
-                             r.returnLine(fee, QStringLiteral("1"), QString(), QStringLiteral("102")));
+    for (const QString& bad : {u"x"_s, u""_s, u"-1"_s, u"2"_s})
+        QVERIFY_THROWS_EXCEPTION(HotelError, r.returnLine(fee, bad, u"点错项目"_s));
+    QVERIFY_THROWS_EXCEPTION(HotelError, r.returnLine(fee, u"1"_s, QString(), u"102"_s));
     QCOMPARE(d.lines(), before);
-    r.returnLine(fee, QStringLiteral("1"), QStringLiteral("点错项目"));
-    QCOMPARE(d.lines().last(), QStringLiteral("101 101 房费[退] 168 -1 -168"));
+    r.returnLine(fee, u"1"_s, u"点错项目"_s);
+    QCOMPARE(d.lines().last(), u"101 101 房费[退] 168 -1 -168"_s);
 }
 
 void TestFrontDeskServices::returnsCannotExceedWhatIsLeft_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("returnedAs");
-    QTest::newRow("goods") << QStringLiteral("矿泉水") << QStringLiteral("矿泉水");
-    QTest::newRow("room fee") << QStringLiteral("房费") << QStringLiteral("房费[退]");
+    QTest::newRow("goods") << u"矿泉水"_s << u"矿泉水"_s;
+    QTest::newRow("room fee") << u"房费"_s << u"房费[退]"_s;
 }
 
 void TestFrontDeskServices::returnsCannotExceedWhatIsLeft() {
     QFETCH(QString, item);
     QFETCH(QString, returnedAs);
     HOTEL_REQUIRE_ENGINE();
-    const bool roomFee = item == QStringLiteral("房费");
+    const bool roomFee = item == u"房费"_s;
     Demo d(roomFee);
-    AppSettings::instance().minimumDays = QStringLiteral("2");
-    d.occupy(QStringLiteral("101"));
+    AppSettings::instance().minimumDays = u"2"_s;
+    d.occupy(u"101"_s);
     if (!roomFee)
-        d.consumption().add(QStringLiteral("101"), QString(), item, QStringLiteral("2"), QString());
-    d.consumption().markOld(QStringLiteral("101"));
-    const qint64 id = OpenLines(d.db()).ofRoom(QStringLiteral("101")).last().id;
+        d.consumption().add(u"101"_s, QString(), item, u"2"_s, QString());
+    d.consumption().markOld(u"101"_s);
+    const qint64 id = OpenLines(d.db()).ofRoom(u"101"_s).last().id;
     const ReturnsService r = d.returns();
     auto refused = [&](const QString& quantity, const QString& message) {
         const QStringList lines = d.lines();
-        const QString stock = d.stock(QStringLiteral("矿泉水"));
+        const QString stock = d.stock(u"矿泉水"_s);
         try {
-            r.returnLine(id, quantity, QStringLiteral("客人取消"));
+            r.returnLine(id, quantity, u"客人取消"_s);
             QFAIL("a return beyond the line was accepted");
         } catch (const HotelError& e) {
             QCOMPARE(e.message(), message);
         }
         QCOMPARE(d.lines(), lines);
-        QCOMPARE(d.stock(QStringLiteral("矿泉水")), stock);
+        QCOMPARE(d.stock(u"矿泉水"_s), stock);
     };
-    refused(QStringLiteral("3"), QStringLiteral("退单数量不能大于消费数量"));
-    QVERIFY(r.returnLine(id, QStringLiteral("1"), QStringLiteral("客人取消")) > 0);
-    refused(QStringLiteral("2"), QStringLiteral("退单数量不能超过未退数量：1"));
-    QVERIFY(r.returnLine(id, QStringLiteral("1"), QStringLiteral("客人取消")) > 0);
-    refused(QStringLiteral("1"), QStringLiteral("退单数量不能超过未退数量：0"));
+    refused(u"3"_s, u"退单数量不能大于消费数量"_s);
+    QVERIFY(r.returnLine(id, u"1"_s, u"客人取消"_s) > 0);
+    refused(u"2"_s, u"退单数量不能超过未退数量：1"_s);
+    QVERIFY(r.returnLine(id, u"1"_s, u"客人取消"_s) > 0);
+    refused(u"1"_s, u"退单数量不能超过未退数量：0"_s);
     const QStringList lines = d.lines();
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(1), lines.at(2));
-    QVERIFY(lines.at(1).startsWith(QStringLiteral("101 101 ") + returnedAs + u' '));
+    QVERIFY(lines.at(1).startsWith(u"101 101 "_s + returnedAs + u' '));
     if (!roomFee)
-        QCOMPARE(d.stock(QStringLiteral("矿泉水")), QStringLiteral("120 144"));
+        QCOMPARE(d.stock(u"矿泉水"_s), u"120 144"_s);
 }
 
 void TestFrontDeskServices::identicalLinesShareTheirReturns() {
     HOTEL_REQUIRE_ENGINE();
     Demo d(false);
-    d.occupy(QStringLiteral("101"));
+    d.occupy(u"101"_s);
     ConsumptionService c = d.consumption();
     auto add = [&](const QString& price) {
-        return c
-            .add(QStringLiteral("101"), QString(), QStringLiteral("矿泉水"), QStringLiteral("2"), QString(),
-                 price)
-            .lineId;
+        return c.add(u"101"_s, QString(), u"矿泉水"_s, u"2"_s, QString(), price).lineId;
     };
-    const qint64 a = add(QStringLiteral("3"));
-    const qint64 b = add(QStringLiteral("3"));
-    const qint64 dearer = add(QStringLiteral("4"));
-    c.markOld(QStringLiteral("101"));
+    const qint64 a = add(u"3"_s);
+    const qint64 b = add(u"3"_s);
+    const qint64 dearer = add(u"4"_s);
+    c.markOld(u"101"_s);
     const ReturnsService r = d.returns();
     // Two identical lines of 2: four can go back, from either, and no more.
-    r.returnLine(a, QStringLiteral("2"), QString());
-    r.returnLine(b, QStringLiteral("1"), QString());
-    r.returnLine(a, QStringLiteral("1"), QString());
-    QVERIFY_THROWS_EXCEPTION(HotelError, r.returnLine(b, QStringLiteral("1"), QString()));
+    r.returnLine(a, u"2"_s, QString());
+    r.returnLine(b, u"1"_s, QString());
+    r.returnLine(a, u"1"_s, QString());
+    QVERIFY_THROWS_EXCEPTION(HotelError, r.returnLine(b, u"1"_s, QString()));
     // A line at another price is a charge of its own.
-    r.returnLine(dearer, QStringLiteral("2"), QString());
-    QCOMPARE(d.scalar(QStringLiteral("select sum(金额) from 店内消费记录")), QStringLiteral("0"));
-    QCOMPARE(d.stock(QStringLiteral("矿泉水")), QStringLiteral("120 144"));
+    r.returnLine(dearer, u"2"_s, QString());
+    QCOMPARE(d.scalar(u"select sum(金额) from 店内消费记录"_s), u"0"_s);
+    QCOMPARE(d.stock(u"矿泉水"_s), u"120 144"_s);
 }
 
 void TestFrontDeskServices::settledReturnsByDay() {
@@ -916,25 +870,24 @@ void TestFrontDeskServices::settledReturnsByDay() {
     Demo d;
     auto settled = [&d](const QString& when, const QString& returned) {
         SqlQuery(d.db(),
-                 QStringLiteral(
-                     "insert into 消费详细 (流水号,总流水号,手牌号,消费项目,单价,消费数量,金额,消费日期,退菜,"
-                     "退菜原因) values "
-                     "('202503010001',1,'101','矿泉水',30000,-10000,-30000,:日期,:退菜,'客人取消')"))
-            .bind(QStringLiteral("日期"), DateText::parseDateTime(when))
-            .bind(QStringLiteral("退菜"), returned)
+                 u"insert into 消费详细 (流水号,总流水号,手牌号,消费项目,单价,消费数量,金额,消费日期,退菜,"
+                 "退菜原因) values "
+                 "('202503010001',1,'101','矿泉水',30000,-10000,-30000,:日期,:退菜,'客人取消')"_s)
+            .bind(u"日期"_s, DateText::parseDateTime(when))
+            .bind(u"退菜"_s, returned)
             .exec();
     };
-    settled(QStringLiteral("2025-03-01 00:00:00"), QStringLiteral("退菜"));
-    settled(QStringLiteral("2025-03-03 23:59:59"), QStringLiteral("退菜"));
-    settled(QStringLiteral("2025-03-04 00:00:00"), QStringLiteral("退菜"));
-    settled(QStringLiteral("2025-03-04 00:00:01"), QStringLiteral("退菜"));
-    settled(QStringLiteral("2025-03-02 10:00:00"), QStringLiteral("否"));
+    settled(u"2025-03-01 00:00:00"_s, u"退菜"_s);
+    settled(u"2025-03-03 23:59:59"_s, u"退菜"_s);
+    settled(u"2025-03-04 00:00:00"_s, u"退菜"_s);
+    settled(u"2025-03-04 00:00:01"_s, u"退菜"_s);
+    settled(u"2025-03-02 10:00:00"_s, u"否"_s);
     const QList<ReturnsService::SettledReturn> got = d.returns().settledReturns(
         QDateTime(QDate(2025, 3, 1), QTime(0, 0)), QDateTime(QDate(2025, 3, 4), QTime(0, 0)));
     // The upper bound is the day after the range: a return at its midnight belongs to the next day.
     QCOMPARE(got.size(), 2);
-    QCOMPARE(got.first().amount.toString(), QStringLiteral("-3"));
-    QCOMPARE(got.first().reason, QStringLiteral("客人取消"));
+    QCOMPARE(got.first().amount.toString(), u"-3"_s);
+    QCOMPARE(got.first().reason, u"客人取消"_s);
 }
 
 void TestFrontDeskServices::depositTopUp() {
@@ -942,21 +895,17 @@ void TestFrontDeskServices::depositTopUp() {
     Demo d;
     CheckInService svc = d.checkIn();
     svc.clearGroup();
-    svc.addToGroup(QStringLiteral("102"));
-    CheckInService::Input in = input(QStringLiteral("101"));
-    in.deposit = QStringLiteral("200");
+    svc.addToGroup(u"102"_s);
+    CheckInService::Input in = input(u"101"_s);
+    in.deposit = u"200"_s;
     svc.checkIn(in, svc.group());
     const DepositService dep(d.db(), AppSettings::instance(), Clock::instance());
-    const DepositService::Result r = dep.topUp(QStringLiteral("101"), QStringLiteral("300"));
-    QCOMPARE(r.total.toString(), QStringLiteral("500"));
-    QCOMPARE(DepositService::receipt(AppSettings::instance(), QStringLiteral("101"), r)
-                 .variable(QStringLiteral("押金金额")),
-             QStringLiteral("300"));
-    QCOMPARE(dep.topUp(QStringLiteral("101"), QStringLiteral("0")).total.toString(), QStringLiteral("500"));
-    QCOMPARE(dep.topUp(QStringLiteral("102"), QStringLiteral("50.5")).total.toString(),
-             QStringLiteral("50.5"));
-    QCOMPARE(d.scalar(QStringLiteral("select sum(押金) from 酒店手牌表 where 主牌='101'")),
-             QStringLiteral("5505000"));
+    const DepositService::Result r = dep.topUp(u"101"_s, u"300"_s);
+    QCOMPARE(r.total.toString(), u"500"_s);
+    QCOMPARE(DepositService::receipt(AppSettings::instance(), u"101"_s, r).variable(u"押金金额"_s), u"300"_s);
+    QCOMPARE(dep.topUp(u"101"_s, u"0"_s).total.toString(), u"500"_s);
+    QCOMPARE(dep.topUp(u"102"_s, u"50.5"_s).total.toString(), u"50.5"_s);
+    QCOMPARE(d.scalar(u"select sum(押金) from 酒店手牌表 where 主牌='101'"_s), u"5505000"_s);
 }
 
 void TestFrontDeskServices::depositRefusals_data() {
@@ -983,8 +932,8 @@ void TestFrontDeskServices::depositRefusals() {
     QFETCH(QString, amount);
     QFETCH(QString, message);
     Demo d;
-    CheckInService::Input in = input(QStringLiteral("101"));
-    in.deposit = QStringLiteral("200");
+    CheckInService::Input in = input(u"101"_s);
+    in.deposit = u"200"_s;
     d.checkIn().checkIn(in, {});
     try {
         DepositService(d.db(), AppSettings::instance(), Clock::instance()).topUp(room, amount);
@@ -992,50 +941,41 @@ void TestFrontDeskServices::depositRefusals() {
     } catch (const HotelError& e) {
         QCOMPARE(e.message(), message);
     }
-    QCOMPARE(d.room(QStringLiteral("101")).section(u' ', 2, 2), QStringLiteral("200"));
+    QCOMPARE(d.room(u"101"_s).section(u' ', 2, 2), u"200"_s);
 }
 
 void TestFrontDeskServices::reservationQueryCancel() {
     HOTEL_REQUIRE_ENGINE();
     Demo d;
-    d.occupy(QStringLiteral("101"));
+    d.occupy(u"101"_s);
     const ReservationService svc(d.db());
     const QDateTime mar9(QDate(2025, 3, 9), QTime(0, 0));
     auto reserve = [&svc](const QString& room, const QDateTime& at) {
-        return svc.reserve({0,
-                            room,
-                            QStringLiteral("王五"),
-                            QStringLiteral("13800000000"),
-                            QStringLiteral("2"),
-                            at,
-                            at.addSecs(7200),
-                            QStringLiteral("靠窗"),
-                            {}});
+        return svc.reserve(
+            {0, room, u"王五"_s, u"13800000000"_s, u"2"_s, at, at.addSecs(7200), u"靠窗"_s, {}});
     };
-    const auto a = reserve(QStringLiteral("201"), mar9);
-    const auto b = reserve(QStringLiteral("202"), mar9.addSecs(18 * 3600));
-    const auto c = reserve(QStringLiteral("101"), mar9.addDays(1));
+    const auto a = reserve(u"201"_s, mar9);
+    const auto b = reserve(u"202"_s, mar9.addSecs(18 * 3600));
+    const auto c = reserve(u"101"_s, mar9.addDays(1));
     QVERIFY(a.roomReserved && b.roomReserved);
     QVERIFY(!c.roomReserved); // an occupied room keeps its state; the reservation is stored anyway
-    QCOMPARE(d.room(QStringLiteral("101")).section(u' ', 0, 0), QStringLiteral("占用"));
+    QCOMPARE(d.room(u"101"_s).section(u' ', 0, 0), u"占用"_s);
     QCOMPARE(svc.query(std::nullopt, std::nullopt, std::nullopt).size(), 3);
     QCOMPARE(svc.query(std::nullopt, QDate(2025, 3, 9), QDate(2025, 3, 9)).size(), 1);
     QCOMPARE(svc.query(std::nullopt, QDate(2025, 3, 9), QDate(2025, 3, 10)).size(), 3);
-    const auto mine = svc.query(QStringLiteral("202"), std::nullopt, std::nullopt);
+    const auto mine = svc.query(u"202"_s, std::nullopt, std::nullopt);
     QCOMPARE(mine.size(), 1);
-    QCOMPARE(mine.first().remark, QStringLiteral("靠窗"));
+    QCOMPARE(mine.first().remark, u"靠窗"_s);
     ReservationService::Reservation edited = mine.first();
-    edited.name = QStringLiteral("王六");
+    edited.name = u"王六"_s;
     svc.update(edited);
-    QCOMPARE(svc.query(QStringLiteral("202"), std::nullopt, std::nullopt).first().name,
-             QStringLiteral("王六"));
+    QCOMPARE(svc.query(u"202"_s, std::nullopt, std::nullopt).first().name, u"王六"_s);
     svc.cancel(b.id);
-    QCOMPARE(svc.query(QStringLiteral("202"), std::nullopt, std::nullopt).size(), 0);
-    QCOMPARE(d.room(QStringLiteral("202")).section(u' ', 0, 0), QStringLiteral("预定"));
-    QVERIFY_THROWS_EXCEPTION(HotelError, reserve(QStringLiteral("999"), mar9));
-    QVERIFY_THROWS_EXCEPTION(
-        HotelError, svc.reserve({0, QStringLiteral("203"), {}, {}, QStringLiteral("x"), mar9, mar9, {}, {}}));
-    QCOMPARE(d.room(QStringLiteral("203")).section(u' ', 0, 0), QStringLiteral("空闲"));
+    QCOMPARE(svc.query(u"202"_s, std::nullopt, std::nullopt).size(), 0);
+    QCOMPARE(d.room(u"202"_s).section(u' ', 0, 0), u"预定"_s);
+    QVERIFY_THROWS_EXCEPTION(HotelError, reserve(u"999"_s, mar9));
+    QVERIFY_THROWS_EXCEPTION(HotelError, svc.reserve({0, u"203"_s, {}, {}, u"x"_s, mar9, mar9, {}, {}}));
+    QCOMPARE(d.room(u"203"_s).section(u' ', 0, 0), u"空闲"_s);
 }
 
 QTEST_GUILESS_MAIN(TestFrontDeskServices)

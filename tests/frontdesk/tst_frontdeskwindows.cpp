@@ -28,6 +28,8 @@
 #include <QTimeEdit>
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QDateTime kNow(QDate(2025, 3, 10), QTime(14, 0));
@@ -48,7 +50,7 @@ void type(QLineEdit* e, const QString& text) {
 void saveShot(QWidget* w, const QString& name) {
     const QString dir = qEnvironmentVariable("FRONTDESK_SHOTS");
     if (!dir.isEmpty())
-        w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+        w->grab().save(dir + u'/' + name + u".png"_s);
 }
 
 } // namespace
@@ -62,15 +64,14 @@ class TestFrontDeskWindows : public QObject {
 
     const DbSession& db() const { return m_hotel->db(); }
     QString room(const QString& no) const {
-        SqlQuery q(db(), QStringLiteral(
-                             "select 使用状态,主牌,押金,实收房费单价 from 酒店手牌表 where 手牌号=:手牌号"));
-        q.bind(QStringLiteral("手牌号"), no).exec();
+        SqlQuery q(db(), u"select 使用状态,主牌,押金,实收房费单价 from 酒店手牌表 where 手牌号=:手牌号"_s);
+        q.bind(u"手牌号"_s, no).exec();
         q.next();
         return QStringList{q.text(0), q.text(1), q.money(2).toString(), q.money(3).toString()}.join(u' ');
     }
     QStringList lines() const {
         QStringList out;
-        for (const OpenLines::Line& l : OpenLines(db()).ofGroup(QStringLiteral("101")))
+        for (const OpenLines::Line& l : OpenLines(db()).ofGroup(u"101"_s))
             out << QStringList{l.room,
                                l.mainRoom,
                                l.item,
@@ -81,9 +82,9 @@ class TestFrontDeskWindows : public QObject {
         return out;
     }
     QString stock(const QString& goods) const {
-        SqlQuery q(db(), QStringLiteral("select 当前库存 from 库存总表 where 项目名称=:名"));
-        q.bind(QStringLiteral("名"), goods).exec();
-        return q.next() ? q.money(0).toString() : QStringLiteral("-");
+        SqlQuery q(db(), u"select 当前库存 from 库存总表 where 项目名称=:名"_s);
+        q.bind(u"名"_s, goods).exec();
+        return q.next() ? q.money(0).toString() : u"-"_s;
     }
     void checkIn(Tkaidan& w, const QString& roomNo, const QString& mode) {
         w.setRoom(roomNo, mode);
@@ -103,11 +104,11 @@ private slots:
         }
         AppSettings& s = AppSettings::instance();
         s = AppSettings();
-        s.operatorName = QStringLiteral("admin");
+        s.operatorName = u"admin"_s;
         s.defaultWarehouse = HotelSetup::kDefaultWarehouse;
-        s.roomChargeMode = QStringLiteral("自动计算");
-        s.minimumDays = QStringLiteral("1");
-        s.hourlyMinimumHours = QStringLiteral("3");
+        s.roomChargeMode = u"自动计算"_s;
+        s.minimumDays = u"1"_s;
+        s.hourlyMinimumHours = u"3"_s;
         s.hotelName = HotelSetup::kDemoHotelName;
         s.Right2 = HotelSetup::allRights();
         m_messages.clear();
@@ -130,50 +131,50 @@ private slots:
     void singleCheckInWithRoomCharges() {
         HOTEL_REQUIRE_ENGINE();
         Tkaidan w(m_hotel->dm());
-        checkIn(w, QStringLiteral("101"), QStringLiteral("新开"));
-        QCOMPARE(child<QLabel>(&w, "lblType")->text(), QStringLiteral("标准间"));
-        QCOMPARE(child<QLineEdit>(&w, "edtPrice")->text(), QStringLiteral("168"));
+        checkIn(w, u"101"_s, u"新开"_s);
+        QCOMPARE(child<QLabel>(&w, "lblType")->text(), u"标准间"_s);
+        QCOMPARE(child<QLineEdit>(&w, "edtPrice")->text(), u"168"_s);
         QVERIFY(!child<QLabel>(&w, "lblTime")->isVisible());
-        type(child<QLineEdit>(&w, "edtRatio"), QStringLiteral("0.8"));
-        QCOMPARE(child<QLineEdit>(&w, "edtPrice")->text(), QStringLiteral("134"));
-        type(child<QLineEdit>(&w, "edtPrice"), QStringLiteral("126"));
-        QCOMPARE(child<QLineEdit>(&w, "edtRatio")->text(), QStringLiteral("0.75"));
-        type(child<QLineEdit>(&w, "edtDeposit"), QStringLiteral("300"));
-        type(child<QLineEdit>(&w, "edtName"), QStringLiteral("张三"));
-        type(child<QLineEdit>(&w, "edtIdNumber"), QStringLiteral("330106199001010011"));
+        type(child<QLineEdit>(&w, "edtRatio"), u"0.8"_s);
+        QCOMPARE(child<QLineEdit>(&w, "edtPrice")->text(), u"134"_s);
+        type(child<QLineEdit>(&w, "edtPrice"), u"126"_s);
+        QCOMPARE(child<QLineEdit>(&w, "edtRatio")->text(), u"0.75"_s);
+        type(child<QLineEdit>(&w, "edtDeposit"), u"300"_s);
+        type(child<QLineEdit>(&w, "edtName"), u"张三"_s);
+        type(child<QLineEdit>(&w, "edtIdNumber"), u"330106199001010011"_s);
         QTest::keyClick(child<QLineEdit>(&w, "edtIdNumber"), Qt::Key_Return);
-        QCOMPARE(child<QLineEdit>(&w, "edtAddress")->text(), QStringLiteral("浙江省杭州市西湖区"));
-        saveShot(&w, QStringLiteral("Tkaidan"));
+        QCOMPARE(child<QLineEdit>(&w, "edtAddress")->text(), u"浙江省杭州市西湖区"_s);
+        saveShot(&w, u"Tkaidan"_s);
         child<QPushButton>(&w, "Button1")->click();
         QVERIFY(m_messages.isEmpty());
         QVERIFY(!w.isVisible());
-        QCOMPARE(room(QStringLiteral("101")), QStringLiteral("占用 101 300 126"));
-        QCOMPARE(lines(), QStringList{QStringLiteral("101 101 房费 126 1 126")});
+        QCOMPARE(room(u"101"_s), u"占用 101 300 126"_s);
+        QCOMPARE(lines(), QStringList{u"101 101 房费 126 1 126"_s});
         QCOMPARE(m_receipts.size(), 1);
-        QCOMPARE(m_receipts[0].variable(QStringLiteral("手牌名称")), QStringLiteral("101"));
-        QCOMPARE(m_receipts[0].variable(QStringLiteral("押金金额")), QStringLiteral("300"));
+        QCOMPARE(m_receipts[0].variable(u"手牌名称"_s), u"101"_s);
+        QCOMPARE(m_receipts[0].variable(u"押金金额"_s), u"300"_s);
     }
 
     void invalidDepositKeepsWindowOpen() {
         HOTEL_REQUIRE_ENGINE();
         Tkaidan w(m_hotel->dm());
-        checkIn(w, QStringLiteral("101"), QStringLiteral("新开"));
-        type(child<QLineEdit>(&w, "edtDeposit"), QStringLiteral("三百"));
+        checkIn(w, u"101"_s, u"新开"_s);
+        type(child<QLineEdit>(&w, "edtDeposit"), u"三百"_s);
         QTest::keyClick(child<QLineEdit>(&w, "edtDeposit"), Qt::Key_Return);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("押金必须是数字：三百")});
+        QCOMPARE(m_messages, QStringList{u"押金必须是数字：三百"_s});
         QVERIFY(w.isVisible());
-        QCOMPARE(room(QStringLiteral("101")), QStringLiteral("空闲  0 0"));
+        QCOMPARE(room(u"101"_s), u"空闲  0 0"_s);
         QVERIFY(lines().isEmpty());
     }
 
     void groupOfThreeAndMemberLookup() {
         HOTEL_REQUIRE_ENGINE();
         Tkaidan w(m_hotel->dm());
-        checkIn(w, QStringLiteral("101"), QStringLiteral("新开"));
+        checkIn(w, u"101"_s, u"新开"_s);
         child<QCheckBox>(&w, "chkGroup")->setChecked(true);
         auto* idle = child<QListWidget>(&w, "lstIdle");
-        QVERIFY(!idle->findItems(QStringLiteral("101"), Qt::MatchExactly).size());
-        for (const QString& r : {QStringLiteral("102"), QStringLiteral("103"), QStringLiteral("104")}) {
+        QVERIFY(!idle->findItems(u"101"_s, Qt::MatchExactly).size());
+        for (const QString& r : {u"102"_s, u"103"_s, u"104"_s}) {
             idle->setCurrentItem(idle->findItems(r, Qt::MatchExactly).first());
             child<QPushButton>(&w, "btnToGroup")->click();
         }
@@ -182,51 +183,49 @@ private slots:
         grid->setCurrentCell(2, 0);
         child<QPushButton>(&w, "btnFromGroup")->click();
         QCOMPARE(grid->rowCount(), 2);
-        QCOMPARE(idle->item(idle->count() - 1)->text(), QStringLiteral("104"));
-        grid->item(1, 3)->setText(QStringLiteral("0.5"));
-        QCOMPARE(grid->item(1, 4)->text(), QStringLiteral("84"));
-        saveShot(&w, QStringLiteral("Tkaidan_group"));
-        type(child<QLineEdit>(&w, "edtCard"), QStringLiteral("VIP9"));
+        QCOMPARE(idle->item(idle->count() - 1)->text(), u"104"_s);
+        grid->item(1, 3)->setText(u"0.5"_s);
+        QCOMPARE(grid->item(1, 4)->text(), u"84"_s);
+        saveShot(&w, u"Tkaidan_group"_s);
+        type(child<QLineEdit>(&w, "edtCard"), u"VIP9"_s);
         child<QPushButton>(&w, "btnCardLookup")->click();
-        QCOMPARE(m_messages, QStringList{QStringLiteral("该会员卡号不存在")});
-        type(child<QLineEdit>(&w, "edtPhone"), QStringLiteral("0001"));
+        QCOMPARE(m_messages, QStringList{u"该会员卡号不存在"_s});
+        type(child<QLineEdit>(&w, "edtPhone"), u"0001"_s);
         child<QPushButton>(&w, "btnPhoneLookup")->click();
-        QCOMPARE(child<QLineEdit>(&w, "edtName")->text(), QStringLiteral("陈建国"));
-        QCOMPARE(child<QLineEdit>(&w, "edtCard")->text(), QStringLiteral("VIP0001"));
-        type(child<QLineEdit>(&w, "edtDeposit"), QStringLiteral("500"));
+        QCOMPARE(child<QLineEdit>(&w, "edtName")->text(), u"陈建国"_s);
+        QCOMPARE(child<QLineEdit>(&w, "edtCard")->text(), u"VIP0001"_s);
+        type(child<QLineEdit>(&w, "edtDeposit"), u"500"_s);
         child<QPushButton>(&w, "Button1")->click();
-        QCOMPARE(room(QStringLiteral("101")), QStringLiteral("占用 101 500 168"));
-        QCOMPARE(room(QStringLiteral("102")), QStringLiteral("占用 101 0 168"));
-        QCOMPARE(room(QStringLiteral("103")), QStringLiteral("占用 101 0 84"));
-        QCOMPARE(room(QStringLiteral("104")), QStringLiteral("空闲  0 0"));
-        QCOMPARE(m_receipts.last().variable(QStringLiteral("手牌名称")),
-                 QStringLiteral("101，其他客房：102;103;"));
+        QCOMPARE(room(u"101"_s), u"占用 101 500 168"_s);
+        QCOMPARE(room(u"102"_s), u"占用 101 0 168"_s);
+        QCOMPARE(room(u"103"_s), u"占用 101 0 84"_s);
+        QCOMPARE(room(u"104"_s), u"空闲  0 0"_s);
+        QCOMPARE(m_receipts.last().variable(u"手牌名称"_s), u"101，其他客房：102;103;"_s);
     }
 
     void hourlyThenModify() {
         HOTEL_REQUIRE_ENGINE();
         Tkaidan w(m_hotel->dm());
-        checkIn(w, QStringLiteral("101"), QStringLiteral("新开"));
+        checkIn(w, u"101"_s, u"新开"_s);
         child<QCheckBox>(&w, "chkHourly")->setChecked(true);
-        QCOMPARE(child<QLineEdit>(&w, "edtHourlyPrice")->text(), QStringLiteral("30"));
+        QCOMPARE(child<QLineEdit>(&w, "edtHourlyPrice")->text(), u"30"_s);
         child<QCheckBox>(&w, "chkPrint")->setChecked(false);
         child<QPushButton>(&w, "Button1")->click();
-        QCOMPARE(room(QStringLiteral("101")), QStringLiteral("钟点房 101 0 30"));
-        QCOMPARE(lines(), QStringList{QStringLiteral("101 101 钟点房费 30 3 90")});
+        QCOMPARE(room(u"101"_s), u"钟点房 101 0 30"_s);
+        QCOMPARE(lines(), QStringList{u"101 101 钟点房费 30 3 90"_s});
         QVERIFY(m_receipts.isEmpty());
 
         Clock::instance().advance(1800);
-        checkIn(w, QStringLiteral("101"), QStringLiteral("修改"));
+        checkIn(w, u"101"_s, u"修改"_s);
         QVERIFY(child<QLabel>(&w, "lblTime")->isVisible());
-        QCOMPARE(child<QLabel>(&w, "lblTime")->text(), QStringLiteral("2025-03-10 14:00:00"));
+        QCOMPARE(child<QLabel>(&w, "lblTime")->text(), u"2025-03-10 14:00:00"_s);
         QVERIFY(child<QCheckBox>(&w, "chkHourly")->isChecked());
         child<QCheckBox>(&w, "chkHourly")->setChecked(false);
-        QCOMPARE(child<QLineEdit>(&w, "edtPrice")->text(), QStringLiteral("168"));
-        type(child<QLineEdit>(&w, "edtName"), QStringLiteral("李四"));
+        QCOMPARE(child<QLineEdit>(&w, "edtPrice")->text(), u"168"_s);
+        type(child<QLineEdit>(&w, "edtName"), u"李四"_s);
         child<QPushButton>(&w, "Button1")->click();
-        QCOMPARE(room(QStringLiteral("101")), QStringLiteral("占用 101 0 168"));
-        QCOMPARE(m_hotel->scalar(QStringLiteral("select 主客姓名 from 酒店手牌表 where 手牌号='101'")),
-                 QStringLiteral("李四"));
+        QCOMPARE(room(u"101"_s), u"占用 101 0 168"_s);
+        QCOMPARE(m_hotel->scalar(u"select 主客姓名 from 酒店手牌表 where 手牌号='101'"_s), u"李四"_s);
     }
 
     void quickCheckIn() {
@@ -234,44 +233,43 @@ private slots:
         QString opened;
         TFkaidan2 w(m_hotel->dm(), [&opened](const QString& r) { opened = r; });
         w.show();
-        type(w.edit(), QStringLiteral("999"));
+        type(w.edit(), u"999"_s);
         QTest::keyClick(w.edit(), Qt::Key_Return);
-        type(w.edit(), QStringLiteral("208"));
+        type(w.edit(), u"208"_s);
         QTest::keyClick(w.edit(), Qt::Key_Return);
-        QCOMPARE(m_messages, (QStringList{QStringLiteral("对不起，没有找到该房间号"),
-                                          QStringLiteral("对不起，该房间非空闲状态")}));
-        type(w.edit(), QStringLiteral("201"));
+        QCOMPARE(m_messages, (QStringList{u"对不起，没有找到该房间号"_s, u"对不起，该房间非空闲状态"_s}));
+        type(w.edit(), u"201"_s);
         QTest::keyClick(w.edit(), Qt::Key_Return);
-        QCOMPARE(opened, QStringLiteral("201"));
+        QCOMPARE(opened, u"201"_s);
     }
 
     void consumptionReturnAndDelete() {
         HOTEL_REQUIRE_ENGINE();
         {
             Tkaidan k(m_hotel->dm());
-            checkIn(k, QStringLiteral("101"), QStringLiteral("新开"));
+            checkIn(k, u"101"_s, u"新开"_s);
             child<QCheckBox>(&k, "chkGroup")->setChecked(true);
             auto* idle = child<QListWidget>(&k, "lstIdle");
-            idle->setCurrentItem(idle->findItems(QStringLiteral("102"), Qt::MatchExactly).first());
+            idle->setCurrentItem(idle->findItems(u"102"_s, Qt::MatchExactly).first());
             child<QPushButton>(&k, "btnToGroup")->click();
             child<QPushButton>(&k, "Button1")->click();
         }
         Txiaofei w(m_hotel->dm());
-        w.setRoom(QStringLiteral("102"), QStringLiteral("101"));
+        w.setRoom(u"102"_s, u"101"_s);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(child<QLabel>(&w, "lblDeposit")->text(), QStringLiteral("0"));
-        type(w.searchEdit(), QStringLiteral("kkkl"));
+        QCOMPARE(child<QLabel>(&w, "lblDeposit")->text(), u"0"_s);
+        type(w.searchEdit(), u"kkkl"_s);
         QCOMPARE(w.items()->rowCount(), 1);
-        type(w.quantityEdit(), QStringLiteral("3"));
+        type(w.quantityEdit(), u"3"_s);
         QTest::keyClick(w.quantityEdit(), Qt::Key_Return);
-        QCOMPARE(lines().last(), QStringLiteral("102 101 可口可乐 5 3 15"));
-        QCOMPARE(stock(QStringLiteral("可口可乐")), QStringLiteral("93"));
-        QCOMPARE(w.returnButton()->text(), QStringLiteral("删单F9"));
+        QCOMPARE(lines().last(), u"102 101 可口可乐 5 3 15"_s);
+        QCOMPARE(stock(u"可口可乐"_s), u"93"_s);
+        QCOMPARE(w.returnButton()->text(), u"删单F9"_s);
 
         // A technician item: cancelling the chooser adds nothing; choosing adds the line.
-        type(w.searchEdit(), QStringLiteral("am"));
-        type(w.quantityEdit(), QStringLiteral("1"));
+        type(w.searchEdit(), u"am"_s);
+        type(w.quantityEdit(), u"1"_s);
         m_modal = [](QDialog*) { return int(QDialog::Rejected); };
         w.addClick();
         QCOMPARE(lines().size(), 3);
@@ -283,44 +281,43 @@ private slots:
             return d->result();
         };
         w.addClick();
-        QCOMPARE(lines().last(), QStringLiteral("102 101 按摩 168 1 168"));
-        QCOMPARE(m_hotel->scalar(QStringLiteral("select 技师 from 店内消费记录 where 消费项目='按摩'")),
-                 QStringLiteral("赵敏"));
+        QCOMPARE(lines().last(), u"102 101 按摩 168 1 168"_s);
+        QCOMPARE(m_hotel->scalar(u"select 技师 from 店内消费记录 where 消费项目='按摩'"_s), u"赵敏"_s);
         // Deleting the new massage line.
         QTest::keyClick(&w, Qt::Key_F9);
         QCOMPARE(lines().size(), 3);
-        saveShot(&w, QStringLiteral("Txiaofei"));
-        type(w.quantityEdit(), QStringLiteral("两"));
-        type(w.searchEdit(), QStringLiteral("kqs"));
+        saveShot(&w, u"Txiaofei"_s);
+        type(w.quantityEdit(), u"两"_s);
+        type(w.searchEdit(), u"kqs"_s);
         w.addClick();
-        QCOMPARE(m_messages.last(), QStringLiteral("消费数量必须是数字：两"));
+        QCOMPARE(m_messages.last(), u"消费数量必须是数字：两"_s);
         QCOMPARE(lines().size(), 3);
         w.close();
 
         // Reopened: the cola line is old; F9 returns 2 with a reason, the stock goes back.
         w.show();
         w.bill()->setCurrentCell(1, 0);
-        QCOMPARE(w.returnButton()->text(), QStringLiteral("退单F9"));
+        QCOMPARE(w.returnButton()->text(), u"退单F9"_s);
         m_modal = [](QDialog* d) {
             d->show();
             auto* r = static_cast<TFtuidan_yuanyin*>(d);
-            r->quantityEdit()->setText(QStringLiteral("2"));
-            r->reasonBox()->setCurrentText(QStringLiteral("客人取消"));
+            r->quantityEdit()->setText(u"2"_s);
+            r->reasonBox()->setCurrentText(u"客人取消"_s);
             r->Button1Click();
             return d->result();
         };
         w.returnClick();
-        QCOMPARE(lines().last(), QStringLiteral("102 101 可口可乐 5 -2 -10"));
-        QCOMPARE(stock(QStringLiteral("可口可乐")), QStringLiteral("95"));
-        QCOMPARE(w.returnButton()->text(), QStringLiteral("删单F9"));
+        QCOMPARE(lines().last(), u"102 101 可口可乐 5 -2 -10"_s);
+        QCOMPARE(stock(u"可口可乐"_s), u"95"_s);
+        QCOMPARE(w.returnButton()->text(), u"删单F9"_s);
         QTest::keyClick(&w, Qt::Key_F9);
-        QCOMPARE(m_messages.last(), QStringLiteral("已经退菜了，不能再退了"));
+        QCOMPARE(m_messages.last(), u"已经退菜了，不能再退了"_s);
         // Give-away and a price edit in the grid.
         w.bill()->setCurrentCell(1, 0);
         w.giveAwayClick();
-        QCOMPARE(lines()[2], QStringLiteral("102 101 可口可乐 5 3 0"));
-        w.bill()->item(0, 1)->setText(QStringLiteral("150"));
-        QCOMPARE(lines()[1], QStringLiteral("102 101 房费 150 1 150"));
+        QCOMPARE(lines()[2], u"102 101 可口可乐 5 3 0"_s);
+        w.bill()->item(0, 1)->setText(u"150"_s);
+        QCOMPARE(lines()[1], u"102 101 房费 150 1 150"_s);
         w.close();
     }
 
@@ -328,55 +325,55 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         {
             Tkaidan k(m_hotel->dm());
-            checkIn(k, QStringLiteral("101"), QStringLiteral("新开"));
-            type(child<QLineEdit>(&k, "edtDeposit"), QStringLiteral("200"));
+            checkIn(k, u"101"_s, u"新开"_s);
+            type(child<QLineEdit>(&k, "edtDeposit"), u"200"_s);
             child<QPushButton>(&k, "Button1")->click();
         }
         m_receipts.clear();
         TFxujiao_yajin w(m_hotel->dm());
-        w.setRoom(QStringLiteral("101"));
+        w.setRoom(u"101"_s);
         w.show();
-        QCOMPARE(w.amountEdit()->text(), QStringLiteral("0"));
-        type(w.amountEdit(), QStringLiteral("abc"));
+        QCOMPARE(w.amountEdit()->text(), u"0"_s);
+        type(w.amountEdit(), u"abc"_s);
         QTest::keyClick(w.amountEdit(), Qt::Key_Return);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("续交押金必须是数字：abc")});
+        QCOMPARE(m_messages, QStringList{u"续交押金必须是数字：abc"_s});
         QVERIFY(w.isVisible());
-        type(w.amountEdit(), QStringLiteral("300"));
-        saveShot(&w, QStringLiteral("TFxujiao_yajin"));
+        type(w.amountEdit(), u"300"_s);
+        saveShot(&w, u"TFxujiao_yajin"_s);
         QTest::keyClick(w.amountEdit(), Qt::Key_Return);
-        QCOMPARE(m_messages.last(), QStringLiteral("押金续交完毕"));
-        QCOMPARE(room(QStringLiteral("101")), QStringLiteral("占用 101 500 168"));
+        QCOMPARE(m_messages.last(), u"押金续交完毕"_s);
+        QCOMPARE(room(u"101"_s), u"占用 101 500 168"_s);
         QCOMPARE(m_receipts.size(), 1);
-        QCOMPARE(m_receipts[0].variable(QStringLiteral("押金金额")), QStringLiteral("300"));
+        QCOMPARE(m_receipts[0].variable(u"押金金额"_s), u"300"_s);
     }
 
     void reservationAndQuery() {
         HOTEL_REQUIRE_ENGINE();
         Tyuding w(m_hotel->dm());
-        w.setRoom(QStringLiteral("201"));
+        w.setRoom(u"201"_s);
         w.show();
-        QCOMPARE(child<QLabel>(&w, "lblType")->text(), QStringLiteral("标准间"));
-        QCOMPARE(w.guestsEdit()->text(), QStringLiteral("1"));
-        type(w.nameEdit(), QStringLiteral("王五"));
-        type(w.phoneEdit(), QStringLiteral("13800000000"));
+        QCOMPARE(child<QLabel>(&w, "lblType")->text(), u"标准间"_s);
+        QCOMPARE(w.guestsEdit()->text(), u"1"_s);
+        type(w.nameEdit(), u"王五"_s);
+        type(w.phoneEdit(), u"13800000000"_s);
         w.arriveTime()->setTime(QTime(18, 0));
         w.holdDate()->setDate(QDate(2025, 3, 11));
         w.holdTime()->setTime(QTime(12, 0));
-        w.remarkEdit()->setPlainText(QStringLiteral("靠窗"));
-        saveShot(&w, QStringLiteral("Tyuding"));
+        w.remarkEdit()->setPlainText(u"靠窗"_s);
+        saveShot(&w, u"Tyuding"_s);
         child<QPushButton>(&w, "Button1")->click();
-        QCOMPARE(m_messages.last(), QStringLiteral("预定信息录入完毕"));
-        QCOMPARE(room(QStringLiteral("201")).section(u' ', 0, 0), QStringLiteral("预定"));
+        QCOMPARE(m_messages.last(), u"预定信息录入完毕"_s);
+        QCOMPARE(room(u"201"_s).section(u' ', 0, 0), u"预定"_s);
 
         TFyuyue_xinxi_chaxun q(m_hotel->dm());
         q.show();
-        q.showRoom(QStringLiteral("201"));
+        q.showRoom(u"201"_s);
         QCOMPARE(q.grid()->rowCount(), 1);
-        QCOMPARE(q.grid()->item(0, 4)->text(), QStringLiteral("2025-03-10 18:00:00"));
-        QCOMPARE(q.remarkEdit()->toPlainText(), QStringLiteral("靠窗"));
-        q.grid()->item(0, 1)->setText(QStringLiteral("王六"));
+        QCOMPARE(q.grid()->item(0, 4)->text(), u"2025-03-10 18:00:00"_s);
+        QCOMPARE(q.remarkEdit()->toPlainText(), u"靠窗"_s);
+        q.grid()->item(0, 1)->setText(u"王六"_s);
         q.saveRow(0);
-        QCOMPARE(m_hotel->scalar(QStringLiteral("select 宾客姓名 from 预定信息")), QStringLiteral("王六"));
+        QCOMPARE(m_hotel->scalar(u"select 宾客姓名 from 预定信息"_s), u"王六"_s);
         q.roomBox()->setChecked(false);
         q.dateBox()->setChecked(true);
         q.fromDate()->setDate(QDate(2025, 3, 11));
@@ -386,12 +383,12 @@ private slots:
         q.dateBox()->setChecked(false);
         q.queryClick();
         QCOMPARE(q.grid()->rowCount(), 1);
-        saveShot(&q, QStringLiteral("TFyuyue_xinxi_chaxun"));
+        saveShot(&q, u"TFyuyue_xinxi_chaxun"_s);
         q.grid()->setCurrentCell(0, 0);
         q.cancelClick();
-        QCOMPARE(m_messages.last(), QStringLiteral("确实要取消预定吗？"));
+        QCOMPARE(m_messages.last(), u"确实要取消预定吗？"_s);
         QCOMPARE(q.grid()->rowCount(), 0);
-        QCOMPARE(room(QStringLiteral("201")).section(u' ', 0, 0), QStringLiteral("预定"));
+        QCOMPARE(room(u"201"_s).section(u' ', 0, 0), u"预定"_s);
     }
 };
 

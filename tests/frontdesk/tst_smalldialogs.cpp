@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QDateTime kNow(QDate(2025, 3, 10), QTime(14, 0));
@@ -42,7 +44,7 @@ void typeEnter(QLineEdit* e, const QString& text) {
 void saveShot(QWidget* w, const QString& name) {
     const QString dir = qEnvironmentVariable("FRONTDESK_SHOTS");
     if (!dir.isEmpty())
-        w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+        w->grab().save(dir + u'/' + name + u".png"_s);
 }
 
 QStringList column(const RowsModel* model, const QString& field) {
@@ -63,21 +65,20 @@ class TstSmallDialogs : public QObject {
                      const QString& reason, const char* price, const char* qty, const char* amount,
                      const QDateTime& at, const QString& returned) {
         SqlQuery(m_hotel->db(),
-                 QStringLiteral(
-                     "insert into 消费详细 (流水号,总流水号,手牌号,消费项目,退菜原因,单价,消费数量,金额,"
-                     "技师,消费日期,退菜) values (:流水号,:总流水号,:手牌号,:消费项目,:退菜原因,:单价,"
-                     ":消费数量,:金额,:技师,:消费日期,:退菜)"))
-            .bind(QStringLiteral("流水号"), bill)
-            .bind(QStringLiteral("总流水号"), total)
-            .bind(QStringLiteral("手牌号"), room)
-            .bind(QStringLiteral("消费项目"), item)
-            .bind(QStringLiteral("退菜原因"), reason)
-            .bind(QStringLiteral("单价"), m(price))
-            .bind(QStringLiteral("消费数量"), m(qty))
-            .bind(QStringLiteral("金额"), m(amount))
-            .bind(QStringLiteral("技师"), QStringLiteral("小王"))
-            .bind(QStringLiteral("消费日期"), at)
-            .bind(QStringLiteral("退菜"), returned)
+                 u"insert into 消费详细 (流水号,总流水号,手牌号,消费项目,退菜原因,单价,消费数量,金额,"
+                 "技师,消费日期,退菜) values (:流水号,:总流水号,:手牌号,:消费项目,:退菜原因,:单价,"
+                 ":消费数量,:金额,:技师,:消费日期,:退菜)"_s)
+            .bind(u"流水号"_s, bill)
+            .bind(u"总流水号"_s, total)
+            .bind(u"手牌号"_s, room)
+            .bind(u"消费项目"_s, item)
+            .bind(u"退菜原因"_s, reason)
+            .bind(u"单价"_s, m(price))
+            .bind(u"消费数量"_s, m(qty))
+            .bind(u"金额"_s, m(amount))
+            .bind(u"技师"_s, u"小王"_s)
+            .bind(u"消费日期"_s, at)
+            .bind(u"退菜"_s, returned)
             .exec();
     }
 
@@ -242,20 +243,20 @@ private slots:
         d.setBase(m("31"));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QCOMPARE(d.windowTitle(), QStringLiteral("单品打折"));
+        QCOMPARE(d.windowTitle(), u"单品打折"_s);
         QCOMPARE(d.focusWidget(), d.rateEdit());
         QVERIFY(d.rateEdit()->text().isEmpty() && d.discountEdit()->text().isEmpty() &&
                 d.dueEdit()->text().isEmpty());
 
-        typeEnter(d.rateEdit(), QStringLiteral("80"));
-        QCOMPARE(d.discountEdit()->text(), QStringLiteral("24.8"));
-        QCOMPARE(d.dueEdit()->text(), QStringLiteral("6.2"));
+        typeEnter(d.rateEdit(), u"80"_s);
+        QCOMPARE(d.discountEdit()->text(), u"24.8"_s);
+        QCOMPARE(d.dueEdit()->text(), u"6.2"_s);
         QCOMPARE(d.focusWidget(), d.discountEdit());
-        saveShot(&d, QStringLiteral("TFdazhe"));
+        saveShot(&d, u"TFdazhe"_s);
 
-        typeEnter(d.discountEdit(), QStringLiteral("10"));
-        QCOMPARE(d.rateEdit()->text(), QStringLiteral("32.2581"));
-        QCOMPARE(d.dueEdit()->text(), QStringLiteral("21"));
+        typeEnter(d.discountEdit(), u"10"_s);
+        QCOMPARE(d.rateEdit()->text(), u"32.2581"_s);
+        QCOMPARE(d.dueEdit()->text(), u"21"_s);
         QCOMPARE(d.focusWidget(), d.dueEdit());
         QVERIFY(d.isVisible());
 
@@ -277,18 +278,18 @@ private slots:
         TFdazhe d;
         d.setBase(m("100"));
         d.show();
-        typeEnter(d.rateEdit(), QStringLiteral("90"));
+        typeEnter(d.rateEdit(), u"90"_s);
         d.Button1Click();
         QCOMPARE(d.result(), m("90"));
 
         d.show();
         QCOMPARE(d.result(), Money());
         QVERIFY(d.rateEdit()->text().isEmpty() && d.discountEdit()->text().isEmpty());
-        typeEnter(d.rateEdit(), QStringLiteral("70"));
+        typeEnter(d.rateEdit(), u"70"_s);
         if (escape)
             QTest::keyClick(&d, Qt::Key_Escape);
         else
-            d.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+            d.findChild<QPushButton*>(u"Button2"_s)->click();
         QVERIFY(!d.isVisible());
         QCOMPARE(d.QDialog::result(), int(QDialog::Rejected));
         QCOMPARE(d.result(), Money());
@@ -299,19 +300,19 @@ private slots:
         TFdazhe d;
         d.setBase(m("50"));
         d.show();
-        typeEnter(d.rateEdit(), QStringLiteral("九折"));
-        QCOMPARE(m_messages, QStringList{QStringLiteral("折扣率必须是数字：九折")});
+        typeEnter(d.rateEdit(), u"九折"_s);
+        QCOMPARE(m_messages, QStringList{u"折扣率必须是数字：九折"_s});
         QVERIFY(d.discountEdit()->text().isEmpty());
         QCOMPARE(d.focusWidget(), d.rateEdit());
 
-        d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        d.findChild<QPushButton*>(u"Button1"_s)->click();
         QCOMPARE(m_messages.size(), 2);
         QVERIFY(d.isVisible());
         QCOMPARE(d.result(), Money());
 
         // An amount typed without Enter is turned into its rate by "确定".
         d.rateEdit()->clear();
-        d.discountEdit()->setText(QStringLiteral("40"));
+        d.discountEdit()->setText(u"40"_s);
         d.Button1Click();
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), m("80"));
@@ -321,8 +322,8 @@ private slots:
         TFdazhe d;
         d.setBase(Money());
         d.show();
-        typeEnter(d.discountEdit(), QStringLiteral("5"));
-        QCOMPARE(m_messages, QStringList{QStringLiteral("金额为0，无法计算折扣率")});
+        typeEnter(d.discountEdit(), u"5"_s);
+        QCOMPARE(m_messages, QStringList{u"金额为0，无法计算折扣率"_s});
         QVERIFY(d.rateEdit()->text().isEmpty());
         QVERIFY(d.isVisible());
     }
@@ -366,17 +367,17 @@ private slots:
         d.setQuantity(Money::parse(start));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QCOMPARE(d.windowTitle(), QStringLiteral("修改数量"));
+        QCOMPARE(d.windowTitle(), u"修改数量"_s);
         QCOMPARE(d.edit()->text(), start);
         QCOMPARE(d.focusWidget(), d.edit());
         if (QTest::currentDataTag() == QByteArrayLiteral("Enter"))
-            saveShot(&d, QStringLiteral("TFshuliang"));
+            saveShot(&d, u"TFshuliang"_s);
         d.edit()->selectAll();
         d.edit()->insert(typed);
         if (enter)
             QTest::keyClick(d.edit(), Qt::Key_Return);
         else
-            d.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+            d.findChild<QPushButton*>(u"Button1"_s)->click();
         if (message.isEmpty()) {
             QVERIFY(m_messages.isEmpty());
             QVERIFY(!d.isVisible());
@@ -393,15 +394,15 @@ private slots:
         TFshuliang d;
         d.setQuantity(m("2"));
         d.show();
-        QTest::keyClicks(d.edit(), QStringLiteral("5"));
+        QTest::keyClicks(d.edit(), u"5"_s);
         QTest::keyClick(d.edit(), Qt::Key_Return);
         QCOMPARE(d.result(), m("5"));
         d.setQuantity(m("5"));
         d.show();
         QCOMPARE(d.result(), Money());
-        QCOMPARE(d.edit()->text(), QStringLiteral("5"));
-        d.edit()->setText(QStringLiteral("9"));
-        d.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
+        QCOMPARE(d.edit()->text(), u"5"_s);
+        d.edit()->setText(u"9"_s);
+        d.findChild<QPushButton*>(u"Button2"_s)->click();
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), Money());
     }
@@ -410,49 +411,40 @@ private slots:
     void returnsQuery() {
         HOTEL_REQUIRE_ENGINE();
         m_hotel = std::make_unique<TestHotel>();
-        const QString ret = QStringLiteral("退菜");
-        settledLine(QStringLiteral("20250308001"), 1, QStringLiteral("103"), QStringLiteral("啤酒"),
-                    QStringLiteral("拿错"), "8", "-2", "-16", QDateTime(QDate(2025, 3, 8), QTime(12, 0)),
-                    ret);
-        settledLine(QStringLiteral("20250309001"), 2, QStringLiteral("105"), QStringLiteral("花生"),
-                    QStringLiteral("客人不要"), "6", "-1", "-6",
+        const QString ret = u"退菜"_s;
+        settledLine(u"20250308001"_s, 1, u"103"_s, u"啤酒"_s, u"拿错"_s, "8", "-2", "-16",
+                    QDateTime(QDate(2025, 3, 8), QTime(12, 0)), ret);
+        settledLine(u"20250309001"_s, 2, u"105"_s, u"花生"_s, u"客人不要"_s, "6", "-1", "-6",
                     QDateTime(QDate(2025, 3, 9), QTime(23, 59, 59)), ret);
-        settledLine(QStringLiteral("20250310001"), 3, QStringLiteral("101"), QStringLiteral("可乐"),
-                    QStringLiteral("客人不要"), "5", "-1", "-5", QDateTime(QDate(2025, 3, 10), QTime(9, 15)),
-                    ret);
-        settledLine(QStringLiteral("20250310001"), 3, QStringLiteral("101"), QStringLiteral("可乐"),
-                    QString(), "5", "3", "15", QDateTime(QDate(2025, 3, 10), QTime(9, 0)),
-                    QStringLiteral("否"));
-        settledLine(QStringLiteral("20250310002"), 4, QStringLiteral("102"), QStringLiteral("房费[退]"),
-                    QStringLiteral("换房"), "168", "-1", "-168", QDateTime(QDate(2025, 3, 10), QTime(23, 30)),
-                    ret);
-        settledLine(QStringLiteral("20250312001"), 5, QStringLiteral("106"), QStringLiteral("茶水"),
-                    QStringLiteral("重复"), "20", "-1", "-20", QDateTime(QDate(2025, 3, 12), QTime(8, 0)),
-                    ret);
+        settledLine(u"20250310001"_s, 3, u"101"_s, u"可乐"_s, u"客人不要"_s, "5", "-1", "-5",
+                    QDateTime(QDate(2025, 3, 10), QTime(9, 15)), ret);
+        settledLine(u"20250310001"_s, 3, u"101"_s, u"可乐"_s, QString(), "5", "3", "15",
+                    QDateTime(QDate(2025, 3, 10), QTime(9, 0)), u"否"_s);
+        settledLine(u"20250310002"_s, 4, u"102"_s, u"房费[退]"_s, u"换房"_s, "168", "-1", "-168",
+                    QDateTime(QDate(2025, 3, 10), QTime(23, 30)), ret);
+        settledLine(u"20250312001"_s, 5, u"106"_s, u"茶水"_s, u"重复"_s, "20", "-1", "-20",
+                    QDateTime(QDate(2025, 3, 12), QTime(8, 0)), ret);
 
         TFtuicai_chaxun w(m_hotel->dm());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.windowTitle(), QStringLiteral("退菜查询"));
+        QCOMPARE(w.windowTitle(), u"退菜查询"_s);
         QVERIFY(w.todayRadio()->isChecked());
         QVERIFY(w.fromDate()->isHidden() && w.toDate()->isHidden());
         QCOMPARE(w.fromDate()->date(), kNow.date());
         QCOMPARE(w.toDate()->date(), kNow.date());
 
         const RowsModel* model = w.grid()->model();
-        QCOMPARE(model->headerData(9, Qt::Horizontal, Qt::DisplayRole).toString(),
-                 QStringLiteral("退菜时间"));
-        QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("流水号"));
-        w.findChild<QPushButton*>(QStringLiteral("Button1"))->click();
-        QCOMPARE(column(model, QStringLiteral("消费项目")),
-                 (QStringList{QStringLiteral("可乐"), QStringLiteral("房费[退]")}));
-        QCOMPARE(column(model, QStringLiteral("金额")),
-                 (QStringList{QStringLiteral("-5"), QStringLiteral("-168")}));
-        QCOMPARE(column(model, QStringLiteral("消费日期")),
-                 (QStringList{QStringLiteral("2025-03-10 09:15:00"), QStringLiteral("2025-03-10 23:30:00")}));
-        QCOMPARE(model->text(0, QStringLiteral("退菜原因")), QStringLiteral("客人不要"));
-        QCOMPARE(model->text(1, QStringLiteral("总流水号")), QStringLiteral("4"));
-        QCOMPARE(model->text(1, QStringLiteral("技师")), QStringLiteral("小王"));
+        QCOMPARE(model->headerData(9, Qt::Horizontal, Qt::DisplayRole).toString(), u"退菜时间"_s);
+        QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), u"流水号"_s);
+        w.findChild<QPushButton*>(u"Button1"_s)->click();
+        QCOMPARE(column(model, u"消费项目"_s), (QStringList{u"可乐"_s, u"房费[退]"_s}));
+        QCOMPARE(column(model, u"金额"_s), (QStringList{u"-5"_s, u"-168"_s}));
+        QCOMPARE(column(model, u"消费日期"_s),
+                 (QStringList{u"2025-03-10 09:15:00"_s, u"2025-03-10 23:30:00"_s}));
+        QCOMPARE(model->text(0, u"退菜原因"_s), u"客人不要"_s);
+        QCOMPARE(model->text(1, u"总流水号"_s), u"4"_s);
+        QCOMPARE(model->text(1, u"技师"_s), u"小王"_s);
 
         // A range: the pickers show up, the last day counts whole.
         w.rangeRadio()->click();
@@ -460,14 +452,11 @@ private slots:
         w.fromDate()->setDate(QDate(2025, 3, 8));
         w.toDate()->setDate(QDate(2025, 3, 9));
         w.queryClick();
-        QCOMPARE(column(model, QStringLiteral("手牌号")),
-                 (QStringList{QStringLiteral("103"), QStringLiteral("105")}));
+        QCOMPARE(column(model, u"手牌号"_s), (QStringList{u"103"_s, u"105"_s}));
         w.toDate()->setDate(QDate(2025, 3, 12));
         w.queryClick();
-        QCOMPARE(column(model, QStringLiteral("手牌号")),
-                 (QStringList{QStringLiteral("103"), QStringLiteral("105"), QStringLiteral("101"),
-                              QStringLiteral("102"), QStringLiteral("106")}));
-        saveShot(&w, QStringLiteral("TFtuicai_chaxun"));
+        QCOMPARE(column(model, u"手牌号"_s), (QStringList{u"103"_s, u"105"_s, u"101"_s, u"102"_s, u"106"_s}));
+        saveShot(&w, u"TFtuicai_chaxun"_s);
         w.fromDate()->setDate(QDate(2025, 3, 11));
         w.toDate()->setDate(QDate(2025, 3, 11));
         w.queryClick();
@@ -478,7 +467,7 @@ private slots:
         QVERIFY(w.fromDate()->isHidden());
         Clock::instance().fix(QDateTime(QDate(2025, 3, 12), QTime(9, 0)));
         w.queryClick();
-        QCOMPARE(column(model, QStringLiteral("消费项目")), QStringList{QStringLiteral("茶水")});
+        QCOMPARE(column(model, u"消费项目"_s), QStringList{u"茶水"_s});
         QVERIFY(m_messages.isEmpty());
     }
 
@@ -486,30 +475,29 @@ private slots:
     void returnsExport() {
         HOTEL_REQUIRE_ENGINE();
         m_hotel = std::make_unique<TestHotel>();
-        settledLine(QStringLiteral("20250310001"), 3, QStringLiteral("101"), QStringLiteral("可乐"),
-                    QStringLiteral("客人不要"), "5.5", "-2", "-11",
-                    QDateTime(QDate(2025, 3, 10), QTime(9, 15)), QStringLiteral("退菜"));
+        settledLine(u"20250310001"_s, 3, u"101"_s, u"可乐"_s, u"客人不要"_s, "5.5", "-2", "-11",
+                    QDateTime(QDate(2025, 3, 10), QTime(9, 15)), u"退菜"_s);
         TFtuicai_chaxun w(m_hotel->dm());
         w.show();
         w.queryClick();
         QCOMPARE(w.grid()->model()->rowCount(), 1);
 
         QTemporaryDir dir;
-        QCOMPARE(XlsxExport::fileName(w.windowTitle()), QStringLiteral("退菜查询.xlsx"));
+        QCOMPARE(XlsxExport::fileName(w.windowTitle()), u"退菜查询.xlsx"_s);
         const QString path = QDir(dir.path()).filePath(XlsxExport::fileName(w.windowTitle()));
         GridExport::exportTo(w.grid()->view()->model(), w.windowTitle(), path);
 
         QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path});
+        unzip.start(u"unzip"_s, {u"-p"_s, path});
         QVERIFY(unzip.waitForFinished(30000));
         QCOMPARE(unzip.exitCode(), 0);
         const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
         for (const char* text : {"退菜时间", "流水号", "总流水号", "退菜原因", "20250310001", "可乐",
                                  "客人不要", "5.5", "-11", "2025-03-10 09:15:00"})
             QVERIFY2(xml.contains(QString::fromUtf8(text)), text);
-        QVERIFY(xml.contains(QStringLiteral("name=\"退菜查询\"")));
+        QVERIFY(xml.contains(u"name=\"退菜查询\""_s));
         // The grid's field name of the date is not what the sheet shows.
-        QVERIFY(!xml.contains(QStringLiteral("消费日期")));
+        QVERIFY(!xml.contains(u"消费日期"_s));
     }
 };
 

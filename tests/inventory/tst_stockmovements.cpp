@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 Money m(const char* text) {
@@ -11,23 +13,20 @@ Money m(const char* text) {
 }
 
 void addGoods(const DbSession& db, const QString& name, bool stockKept, const char* cost = "0") {
-    SqlQuery(db,
-             QStringLiteral("insert into 酒店服务项目 (项目名称,参与库存计算,成本) values (:名,:库存,:成本)"))
-        .bind(QStringLiteral("名"), name)
-        .bind(QStringLiteral("库存"), stockKept ? QStringLiteral("是") : QStringLiteral("否"))
-        .bind(QStringLiteral("成本"), m(cost))
+    SqlQuery(db, u"insert into 酒店服务项目 (项目名称,参与库存计算,成本) values (:名,:库存,:成本)"_s)
+        .bind(u"名"_s, name)
+        .bind(u"库存"_s, stockKept ? u"是"_s : u"否"_s)
+        .bind(u"成本"_s, m(cost))
         .exec();
 }
 
 // "quantity value unit" of the goods' row, "-" when there is none; an empty unit cost shows as "null".
 QString row(const DbSession& db, const QString& goods, const QString& warehouse) {
-    SqlQuery q(db,
-               QStringLiteral(
-                   "select 当前库存,库存总额,单位成本 from 库存总表 where 项目名称=:名 and 库房名称=:库"));
-    q.bind(QStringLiteral("名"), goods).bind(QStringLiteral("库"), warehouse).exec();
+    SqlQuery q(db, u"select 当前库存,库存总额,单位成本 from 库存总表 where 项目名称=:名 and 库房名称=:库"_s);
+    q.bind(u"名"_s, goods).bind(u"库"_s, warehouse).exec();
     if (!q.next())
-        return QStringLiteral("-");
-    const QString unit = q.value(2).isNull() ? QStringLiteral("null") : q.money(2).toString();
+        return u"-"_s;
+    const QString unit = q.value(2).isNull() ? u"null"_s : q.money(2).toString();
     return q.money(0).toString() + u' ' + q.money(1).toString() + u' ' + unit;
 }
 
@@ -41,41 +40,29 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<QString>("catalogueCost");
-        QTest::newRow("receive twice averages")
-            << QStringList{QStringLiteral("receive 10 20 2"), QStringLiteral("receive 10 30 3")}
-            << QStringList{QStringLiteral("10 20 2"), QStringLiteral("20 50 2.5")} << QStringLiteral("2.5");
+        QTest::newRow("receive twice averages") << QStringList{u"receive 10 20 2"_s, u"receive 10 30 3"_s}
+                                                << QStringList{u"10 20 2"_s, u"20 50 2.5"_s} << u"2.5"_s;
         QTest::newRow("return everything falls back to the line's cost")
-            << QStringList{QStringLiteral("receive 10 20 2"), QStringLiteral("receive 10 30 3"),
-                           QStringLiteral("return 20 50 2.5")}
-            << QStringList{QStringLiteral("10 20 2"), QStringLiteral("20 50 2.5"), QStringLiteral("0 0 2.5")}
-            << QStringLiteral("2.5");
+            << QStringList{u"receive 10 20 2"_s, u"receive 10 30 3"_s, u"return 20 50 2.5"_s}
+            << QStringList{u"10 20 2"_s, u"20 50 2.5"_s, u"0 0 2.5"_s} << u"2.5"_s;
         QTest::newRow("write off keeps the unit cost")
-            << QStringList{QStringLiteral("receive 10 20 2"), QStringLiteral("receive 10 30 3"),
-                           QStringLiteral("writeoff 3 7.5 2.5")}
-            << QStringList{QStringLiteral("10 20 2"), QStringLiteral("20 50 2.5"),
-                           QStringLiteral("17 42.5 2.5")}
-            << QStringLiteral("2.5");
+            << QStringList{u"receive 10 20 2"_s, u"receive 10 30 3"_s, u"writeoff 3 7.5 2.5"_s}
+            << QStringList{u"10 20 2"_s, u"20 50 2.5"_s, u"17 42.5 2.5"_s} << u"2.5"_s;
         QTest::newRow("selling without a row")
-            << QStringList{QStringLiteral("issue 5")} << QStringList{QStringLiteral("-5 0 null")}
-            << QStringLiteral("0");
+            << QStringList{u"issue 5"_s} << QStringList{u"-5 0 null"_s} << u"0"_s;
         QTest::newRow("issue and put back at cost")
-            << QStringList{QStringLiteral("receive 10 20 2"), QStringLiteral("issue 3"),
-                           QStringLiteral("issue -1")}
-            << QStringList{QStringLiteral("10 20 2"), QStringLiteral("7 14 2"), QStringLiteral("8 16 2")}
-            << QStringLiteral("0"); // the first receipt into an empty row leaves the catalogue cost alone
+            << QStringList{u"receive 10 20 2"_s, u"issue 3"_s, u"issue -1"_s}
+            << QStringList{u"10 20 2"_s, u"7 14 2"_s, u"8 16 2"_s}
+            << u"0"_s; // the first receipt into an empty row leaves the catalogue cost alone
         QTest::newRow("return without a row goes negative")
-            << QStringList{QStringLiteral("return 4 10 2.5")} << QStringList{QStringLiteral("-4 -10 2.5")}
-            << QStringLiteral("0");
+            << QStringList{u"return 4 10 2.5"_s} << QStringList{u"-4 -10 2.5"_s} << u"0"_s;
         QTest::newRow("thirds round to four places")
-            << QStringList{QStringLiteral("receive 3 10 3.3333"), QStringLiteral("receive 0.5 0 0")}
-            << QStringList{QStringLiteral("3 10 3.3333"), QStringLiteral("3.5 9.9998 2.8571")}
-            << QStringLiteral("2.8571");
-        QTest::newRow("open row resets an existing row")
-            << QStringList{QStringLiteral("receive 10 20 2"), QStringLiteral("open 4")}
-            << QStringList{QStringLiteral("10 20 2"), QStringLiteral("0 0 4")} << QStringLiteral("0");
+            << QStringList{u"receive 3 10 3.3333"_s, u"receive 0.5 0 0"_s}
+            << QStringList{u"3 10 3.3333"_s, u"3.5 9.9998 2.8571"_s} << u"2.8571"_s;
+        QTest::newRow("open row resets an existing row") << QStringList{u"receive 10 20 2"_s, u"open 4"_s}
+                                                         << QStringList{u"10 20 2"_s, u"0 0 4"_s} << u"0"_s;
         QTest::newRow("open row with an empty cost")
-            << QStringList{QStringLiteral("open")} << QStringList{QStringLiteral("0 0 null")}
-            << QStringLiteral("0");
+            << QStringList{u"open"_s} << QStringList{u"0 0 null"_s} << u"0"_s;
     }
     void sequence() {
         HOTEL_REQUIRE_ENGINE();
@@ -83,28 +70,28 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QString, catalogueCost);
         TestHotel h;
-        const QString goods = QStringLiteral("矿泉水");
+        const QString goods = u"矿泉水"_s;
         addGoods(h.db(), goods, true);
-        const StockMovements stock(h.db(), QStringLiteral("总库房"));
+        const StockMovements stock(h.db(), u"总库房"_s);
         for (int i = 0; i < steps.size(); ++i) {
             const QStringList f = steps[i].split(u' ');
             Transaction tx(h.db());
-            if (f[0] == QStringLiteral("receive"))
+            if (f[0] == u"receive"_s)
                 stock.receive(goods, Money::parse(f[1]), Money::parse(f[2]), Money::parse(f[3]));
-            else if (f[0] == QStringLiteral("return"))
+            else if (f[0] == u"return"_s)
                 stock.returnOut(goods, Money::parse(f[1]), Money::parse(f[2]), Money::parse(f[3]));
-            else if (f[0] == QStringLiteral("writeoff"))
+            else if (f[0] == u"writeoff"_s)
                 stock.writeOff(goods, Money::parse(f[1]), Money::parse(f[2]), Money::parse(f[3]));
-            else if (f[0] == QStringLiteral("issue"))
+            else if (f[0] == u"issue"_s)
                 stock.issue(goods, Money::parse(f[1]));
-            else if (f[0] == QStringLiteral("open"))
+            else if (f[0] == u"open"_s)
                 stock.openRow(goods, f.size() > 1 ? std::optional<Money>(Money::parse(f[1])) : std::nullopt);
             tx.commit();
-            QCOMPARE(row(h.db(), goods, QStringLiteral("总库房")), expected[i]);
+            QCOMPARE(row(h.db(), goods, u"总库房"_s), expected[i]);
         }
-        QCOMPARE(h.scalar(QStringLiteral("select count(*) from 库存总表")), QStringLiteral("1"));
-        SqlQuery q(h.db(), QStringLiteral("select 成本 from 酒店服务项目 where 项目名称=:名"));
-        q.bind(QStringLiteral("名"), goods).exec();
+        QCOMPARE(h.scalar(u"select count(*) from 库存总表"_s), u"1"_s);
+        SqlQuery q(h.db(), u"select 成本 from 酒店服务项目 where 项目名称=:名"_s);
+        q.bind(u"名"_s, goods).exec();
         QVERIFY(q.next());
         QCOMPARE(q.money(0).toString(), catalogueCost);
     }
@@ -112,29 +99,28 @@ private slots:
     void goodsNotStockKeptNeverGetARow() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        addGoods(h.db(), QStringLiteral("洗衣"), false);
-        const StockMovements stock(h.db(), QStringLiteral("总库房"));
-        stock.openRow(QStringLiteral("洗衣"), m("1"));
-        stock.receive(QStringLiteral("洗衣"), m("10"), m("20"), m("2"));
-        stock.issue(QStringLiteral("洗衣"), m("1"));
-        stock.issue(QStringLiteral("不在目录里"), m("1"));
-        QCOMPARE(h.scalar(QStringLiteral("select count(*) from 库存总表")), QStringLiteral("0"));
+        addGoods(h.db(), u"洗衣"_s, false);
+        const StockMovements stock(h.db(), u"总库房"_s);
+        stock.openRow(u"洗衣"_s, m("1"));
+        stock.receive(u"洗衣"_s, m("10"), m("20"), m("2"));
+        stock.issue(u"洗衣"_s, m("1"));
+        stock.issue(u"不在目录里"_s, m("1"));
+        QCOMPARE(h.scalar(u"select count(*) from 库存总表"_s), u"0"_s);
     }
 
     void warehousesAreSeparateAndRollbackUndoes() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        addGoods(h.db(), QStringLiteral("可乐"), true);
-        StockMovements(h.db(), QStringLiteral("一楼吧台"))
-            .receive(QStringLiteral("可乐"), m("24"), m("48"), m("2"));
+        addGoods(h.db(), u"可乐"_s, true);
+        StockMovements(h.db(), u"一楼吧台"_s).receive(u"可乐"_s, m("24"), m("48"), m("2"));
         {
             Transaction tx(h.db());
-            StockMovements(h.db(), QStringLiteral("总库房")).issue(QStringLiteral("可乐"), m("2"));
-            StockMovements(h.db(), QStringLiteral("一楼吧台")).issue(QStringLiteral("可乐"), m("2"));
+            StockMovements(h.db(), u"总库房"_s).issue(u"可乐"_s, m("2"));
+            StockMovements(h.db(), u"一楼吧台"_s).issue(u"可乐"_s, m("2"));
             // not committed: the caller's failure takes the movements back
         }
-        QCOMPARE(row(h.db(), QStringLiteral("可乐"), QStringLiteral("一楼吧台")), QStringLiteral("24 48 2"));
-        QCOMPARE(row(h.db(), QStringLiteral("可乐"), QStringLiteral("总库房")), QStringLiteral("-"));
+        QCOMPARE(row(h.db(), u"可乐"_s, u"一楼吧台"_s), u"24 48 2"_s);
+        QCOMPARE(row(h.db(), u"可乐"_s, u"总库房"_s), u"-"_s);
     }
 };
 

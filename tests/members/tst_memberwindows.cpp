@@ -22,6 +22,8 @@
 #include <QTableView>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace SettlementData;
 
 namespace {
@@ -39,7 +41,7 @@ void saveShot(QWidget* w, const QString& name) {
     if (dir.isEmpty())
         return;
     QCoreApplication::processEvents(); // let the layouts settle first
-    w->grab().save(dir + u'/' + name + QStringLiteral(".png"));
+    w->grab().save(dir + u'/' + name + u".png"_s);
 }
 
 } // namespace
@@ -53,19 +55,19 @@ class TestMemberWindows : public QObject {
     const DbSession& db() const { return h->db(); }
     MemberCards cards() const { return MemberCards(db(), AppSettings::instance(), Clock::instance()); }
     Money balance(const QString& no) const {
-        return moneyOf(db(), QStringLiteral("select 储值金额 from 会员卡表 where 卡号=:k"), no);
+        return moneyOf(db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, no);
     }
     void issue(const QString& no, const QString& name, const QDateTime& at, const QString& balance) {
         Clock::instance().fix(at);
         MemberCards::Card c;
         c.number = no;
         c.name = name;
-        c.sex = QStringLiteral("女");
-        c.phone = QStringLiteral("13800000000");
-        c.type = QStringLiteral("金卡");
-        c.rate = QStringLiteral("8");
+        c.sex = u"女"_s;
+        c.phone = u"13800000000"_s;
+        c.type = u"金卡"_s;
+        c.rate = u"8"_s;
         c.balance = m(balance);
-        cards().issue(c, QStringLiteral("小李"));
+        cards().issue(c, u"小李"_s);
         Clock::instance().fix(kNow);
     }
 
@@ -76,8 +78,8 @@ private slots:
         Clock::instance().fix(kNow);
         AppSettings& s = AppSettings::instance();
         s = AppSettings();
-        s.operatorName = QStringLiteral("admin");
-        s.hotelName = QStringLiteral("悦来商务酒店");
+        s.operatorName = u"admin"_s;
+        s.hotelName = u"悦来商务酒店"_s;
         m_messages.clear();
         m_printed.clear();
         UiPrompt::setHooks({[this](const QString& t) { m_messages << t; },
@@ -96,37 +98,37 @@ private slots:
 
     // A top-up of 200 on a card with 50 left: 250, and the receipt shows 200 as both amounts.
     void topUpWithReceipt() {
-        issue(QStringLiteral("1001"), QStringLiteral("王芳"), kNow, QStringLiteral("50"));
+        issue(u"1001"_s, u"王芳"_s, kNow, u"50"_s);
         Thuiyuanka_banli w(h->dm());
         w.show();
         QVERIFY(w.cardEdit()->text().isEmpty());
-        type(w.cardEdit(), QStringLiteral("1001"));
+        type(w.cardEdit(), u"1001"_s);
         QTest::keyClick(w.cardEdit(), Qt::Key_Return);
-        QCOMPARE(w.nameEdit()->text(), QStringLiteral("王芳"));
-        QCOMPARE(w.balanceEdit()->text(), QStringLiteral("50"));
+        QCOMPARE(w.nameEdit()->text(), u"王芳"_s);
+        QCOMPARE(w.balanceEdit()->text(), u"50"_s);
         QVERIFY(w.nameEdit()->isReadOnly());
-        type(w.amountEdit(), QStringLiteral("200"));
-        saveShot(&w, QStringLiteral("Thuiyuanka_banli"));
+        type(w.amountEdit(), u"200"_s);
+        saveShot(&w, u"Thuiyuanka_banli"_s);
         QTest::keyClick(w.amountEdit(), Qt::Key_Return);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("储值完毕！！")});
-        QCOMPARE(balance(QStringLiteral("1001")), m(QStringLiteral("250")));
+        QCOMPARE(m_messages, QStringList{u"储值完毕！！"_s});
+        QCOMPARE(balance(u"1001"_s), m(u"250"_s));
         QCOMPARE(m_printed.size(), 1);
-        QCOMPARE(m_printed[0].first, QStringLiteral("会员卡办卡收据.html"));
+        QCOMPARE(m_printed[0].first, u"会员卡办卡收据.html"_s);
         const ReportData& d = m_printed[0].second;
-        QCOMPARE(d.variable(QStringLiteral("支付金额")), QStringLiteral("200"));
-        QCOMPARE(d.variable(QStringLiteral("入卡金额")), QStringLiteral("200"));
-        QCOMPARE(d.variable(QStringLiteral("客户姓名")), QStringLiteral("王芳"));
-        QCOMPARE(d.variable(QStringLiteral("公司名称")), QStringLiteral("悦来商务酒店"));
-        QCOMPARE(d.variable(QStringLiteral("操作员")), QStringLiteral("admin"));
+        QCOMPARE(d.variable(u"支付金额"_s), u"200"_s);
+        QCOMPARE(d.variable(u"入卡金额"_s), u"200"_s);
+        QCOMPARE(d.variable(u"客户姓名"_s), u"王芳"_s);
+        QCOMPARE(d.variable(u"公司名称"_s), u"悦来商务酒店"_s);
+        QCOMPARE(d.variable(u"操作员"_s), u"admin"_s);
         QVERIFY(w.balanceEdit()->text().isEmpty()); // cleared for the next card
 
         // Without the receipt tick nothing is previewed.
         w.printBox()->setChecked(false);
-        type(w.cardEdit(), QStringLiteral("1001"));
+        type(w.cardEdit(), u"1001"_s);
         QTest::keyClick(w.cardEdit(), Qt::Key_Return);
-        type(w.amountEdit(), QStringLiteral("0.5"));
+        type(w.amountEdit(), u"0.5"_s);
         child(w, "btnOk")->click();
-        QCOMPARE(balance(QStringLiteral("1001")), m(QStringLiteral("250.5")));
+        QCOMPARE(balance(u"1001"_s), m(u"250.5"_s));
         QCOMPARE(m_printed.size(), 1);
     }
 
@@ -150,7 +152,7 @@ private slots:
         QFETCH(bool, search);
         QFETCH(QString, amount);
         QFETCH(QString, message);
-        issue(QStringLiteral("1001"), QStringLiteral("王芳"), kNow, QStringLiteral("50"));
+        issue(u"1001"_s, u"王芳"_s, kNow, u"50"_s);
         Thuiyuanka_banli w(h->dm());
         w.show();
         type(w.cardEdit(), number);
@@ -164,23 +166,21 @@ private slots:
         if (!message.isEmpty())
             QCOMPARE(m_messages.first(), message);
         else
-            QVERIFY(m_messages.first().contains(QStringLiteral("abc")));
-        QCOMPARE(balance(QStringLiteral("1001")), m(QStringLiteral("50")));
+            QVERIFY(m_messages.first().contains(u"abc"_s));
+        QCOMPARE(balance(u"1001"_s), m(u"50"_s));
         QVERIFY(m_printed.isEmpty());
     }
 
     // One card with its bills and a bill's lines.
     void cardQuery() {
-        issue(QStringLiteral("1001"), QStringLiteral("王芳"), kNow, QStringLiteral("500"));
-        room(db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("0"), QStringLiteral("1001"));
-        line(db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("房费"),
-             QStringLiteral("168"), QStringLiteral("1"));
-        line(db(), QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("啤酒"), QStringLiteral("10"),
-             QStringLiteral("3"), QStringLiteral("否"));
+        issue(u"1001"_s, u"王芳"_s, kNow, u"500"_s);
+        room(db(), u"101"_s, u"101"_s, u"0"_s, u"1001"_s);
+        line(db(), u"101"_s, u"101"_s, u"房费"_s, u"168"_s, u"1"_s);
+        line(db(), u"101"_s, u"101"_s, u"啤酒"_s, u"10"_s, u"3"_s, u"否"_s);
         CheckoutService::Options o;
-        o.room = QStringLiteral("101");
+        o.room = u"101"_s;
         o.memberMode = true;
-        o.cardNo = QStringLiteral("1001");
+        o.cardNo = u"1001"_s;
         CheckoutService(db(), AppSettings::instance(), Clock::instance()).settle(o);
 
         Thuiyuanka_chaxun w(h->dm());
@@ -188,32 +188,29 @@ private slots:
         QCOMPARE(w.pages()->currentIndex(), 0);
         QCOMPARE(w.yearSpin()->value(), 2026);
         QCOMPARE(w.monthSpin()->value(), 3);
-        type(w.cardEdit(), QStringLiteral("4040"));
+        type(w.cardEdit(), u"4040"_s);
         QTest::keyClick(w.cardEdit(), Qt::Key_Return);
-        QCOMPARE(m_messages, QStringList{QStringLiteral("没有该会员卡信息！！")});
-        type(w.cardEdit(), QStringLiteral("1001"));
+        QCOMPARE(m_messages, QStringList{u"没有该会员卡信息！！"_s});
+        type(w.cardEdit(), u"1001"_s);
         QTest::keyClick(w.cardEdit(), Qt::Key_Return);
-        QCOMPARE(w.nameEdit()->text(), QStringLiteral("王芳"));
+        QCOMPARE(w.nameEdit()->text(), u"王芳"_s);
         RowsModel* bills = w.billGrid()->model();
         QCOMPARE(bills->rowCount(), 1);
-        QCOMPARE(bills->text(0, QStringLiteral("应收")), QStringLiteral("164")); // 168 × 0.8 + 30, rounded
-        QCOMPARE(w.balanceEdit()->text(), QStringLiteral("336"));
+        QCOMPARE(bills->text(0, u"应收"_s), u"164"_s); // 168 × 0.8 + 30, rounded
+        QCOMPARE(w.balanceEdit()->text(), u"336"_s);
         w.billGrid()->view()->setCurrentIndex(w.billGrid()->view()->model()->index(0, 0));
         RowsModel* lines = w.lineGrid()->model();
         QCOMPARE(lines->rowCount(), 2);
-        QCOMPARE(lines->text(1, QStringLiteral("消费项目")), QStringLiteral("啤酒"));
-        QCOMPARE(lines->text(1, QStringLiteral("金额")), QStringLiteral("30"));
-        saveShot(&w, QStringLiteral("Thuiyuanka_chaxun"));
+        QCOMPARE(lines->text(1, u"消费项目"_s), u"啤酒"_s);
+        QCOMPARE(lines->text(1, u"金额"_s), u"30"_s);
+        saveShot(&w, u"Thuiyuanka_chaxun"_s);
     }
 
     // Issue records: all of them on turning to the page, or of one month, newest first.
     void issueRecordsByMonth() {
-        issue(QStringLiteral("1001"), QStringLiteral("甲"), QDateTime(QDate(2026, 2, 10), QTime(9, 0)),
-              QStringLiteral("100"));
-        issue(QStringLiteral("1002"), QStringLiteral("乙"), QDateTime(QDate(2026, 3, 1), QTime(9, 0)),
-              QStringLiteral("200"));
-        issue(QStringLiteral("1003"), QStringLiteral("丙"), QDateTime(QDate(2026, 3, 12), QTime(9, 0)),
-              QStringLiteral("300"));
+        issue(u"1001"_s, u"甲"_s, QDateTime(QDate(2026, 2, 10), QTime(9, 0)), u"100"_s);
+        issue(u"1002"_s, u"乙"_s, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), u"200"_s);
+        issue(u"1003"_s, u"丙"_s, QDateTime(QDate(2026, 3, 12), QTime(9, 0)), u"300"_s);
         Thuiyuanka_chaxun w(h->dm());
         w.show();
         w.pages()->setCurrentIndex(1);
@@ -224,10 +221,10 @@ private slots:
         w.monthSpin()->setValue(3);
         child(w, "btnIssueSearch")->click();
         QCOMPARE(issues->rowCount(), 2);
-        QCOMPARE(issues->text(0, QStringLiteral("姓名")), QStringLiteral("丙"));
-        QCOMPARE(issues->text(1, QStringLiteral("姓名")), QStringLiteral("乙"));
-        QCOMPARE(issues->text(0, QStringLiteral("办卡人")), QStringLiteral("小李"));
-        saveShot(&w, QStringLiteral("Thuiyuanka_chaxun_issues"));
+        QCOMPARE(issues->text(0, u"姓名"_s), u"丙"_s);
+        QCOMPARE(issues->text(1, u"姓名"_s), u"乙"_s);
+        QCOMPARE(issues->text(0, u"办卡人"_s), u"小李"_s);
+        saveShot(&w, u"Thuiyuanka_chaxun_issues"_s);
     }
 
     // The bar counter's card dialog.
@@ -249,14 +246,14 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, message);
         QFETCH(QString, outputs);
-        card(db(), QStringLiteral("1001"), QStringLiteral("8"), QStringLiteral("88"), QStringLiteral("12.5"));
-        SqlQuery(db(), QStringLiteral("update 会员卡表 set 姓名='王芳' where 卡号='1001'")).exec();
-        card(db(), QStringLiteral("2002"), QStringLiteral("8"), QStringLiteral("0"));
-        card(db(), QStringLiteral("2002"), QStringLiteral("9"), QStringLiteral("0"));
+        card(db(), u"1001"_s, u"8"_s, u"88"_s, u"12.5"_s);
+        SqlQuery(db(), u"update 会员卡表 set 姓名='王芳' where 卡号='1001'"_s).exec();
+        card(db(), u"2002"_s, u"8"_s, u"0"_s);
+        card(db(), u"2002"_s, u"9"_s, u"0"_s);
         TFhuiyuan w(h->dm());
         w.show();
         type(w.numberEdit(), typed);
-        saveShot(&w, QStringLiteral("TFhuiyuan"));
+        saveShot(&w, u"TFhuiyuan"_s);
         QTest::keyClick(w.numberEdit(), Qt::Key_Return);
         QCOMPARE(m_messages, message.isEmpty() ? QStringList{} : QStringList{message});
         QCOMPARE(w.isVisible(), !message.isEmpty());
@@ -265,7 +262,7 @@ private slots:
         w.show();
         child(w, "Button2")->click();
         QCOMPARE(QStringList({w.cardNo(), w.name(), w.points(), w.type(), w.balance()}).join(u' '),
-                 QStringLiteral("    "));
+                 u"    "_s);
     }
 
 private:

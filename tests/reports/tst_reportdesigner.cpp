@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString fileText(const QString& path) {
@@ -43,27 +45,27 @@ private slots:
 
     void opensWithTheCallersVariables_data() {
         QTest::addColumn<QString>("file");
-        QTest::newRow("bill") << QStringLiteral("结帐报表1.html");
-        QTest::newRow("check-in receipt") << QStringLiteral("客房开单小票.html");
-        QTest::newRow("handover") << QStringLiteral("交接班记录.html");
-        QTest::newRow("handover lines") << QStringLiteral("交班未结账菜品.html");
+        QTest::newRow("bill") << u"结帐报表1.html"_s;
+        QTest::newRow("check-in receipt") << u"客房开单小票.html"_s;
+        QTest::newRow("handover") << u"交接班记录.html"_s;
+        QTest::newRow("handover lines") << u"交班未结账菜品.html"_s;
     }
     void opensWithTheCallersVariables() {
         QFETCH(QString, file);
         ReportDesignerWindow w(m_home.path(), file);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        const auto* source = w.findChild<QPlainTextEdit*>(QStringLiteral("source"));
+        const auto* source = w.findChild<QPlainTextEdit*>(u"source"_s);
         QVERIFY(source);
         QCOMPARE(source->toPlainText(), fileText(m_home.filePath(file)));
-        QVERIFY(w.findChild<QPrintPreviewWidget*>(QStringLiteral("preview")));
+        QVERIFY(w.findChild<QPrintPreviewWidget*>(u"preview"_s));
         const ReportCatalog::Entry* entry = ReportCatalog::find(file);
-        QStringList names = tableColumn(w.findChild<QTableWidget*>(QStringLiteral("variables")), 0);
+        QStringList names = tableColumn(w.findChild<QTableWidget*>(u"variables"_s), 0);
         QStringList expected = entry->variables;
         names.sort();
         expected.sort();
         QCOMPARE(names, expected);
-        const QString columns = w.findChild<QLabel*>(QStringLiteral("columns"))->text();
+        const QString columns = w.findChild<QLabel*>(u"columns"_s)->text();
         for (const QString& c : entry->columns)
             QVERIFY(columns.contains(c));
         QVERIFY(w.unknownVariables().isEmpty());
@@ -72,66 +74,63 @@ private slots:
         const QString shots = qEnvironmentVariable("HOTEL_TEST_SHOTS");
         if (!shots.isEmpty()) {
             w.refreshPreview();
-            QVERIFY(w.grab().save(shots + QStringLiteral("/designer-") + file + QStringLiteral(".png")));
+            QVERIFY(w.grab().save(shots + u"/designer-"_s + file + u".png"_s));
         }
     }
 
     void editListsUnknownSavesAndReverts() {
-        const QString file = m_home.filePath(QStringLiteral("客房开单小票.html"));
+        const QString file = m_home.filePath(u"客房开单小票.html"_s);
         const QString original = fileText(file);
-        ReportDesignerWindow w(m_home.path(), QStringLiteral("客房开单小票.frf"));
+        ReportDesignerWindow w(m_home.path(), u"客房开单小票.frf"_s);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        auto* source = w.findChild<QPlainTextEdit*>(QStringLiteral("source"));
+        auto* source = w.findChild<QPlainTextEdit*>(u"source"_s);
 
-        const QString edited = original + QStringLiteral("<p>房型：[房型]</p>");
+        const QString edited = original + u"<p>房型：[房型]</p>"_s;
         source->setPlainText(edited);
         QVERIFY(w.isModified());
         w.refreshPreview();
-        QCOMPARE(w.unknownVariables(), QStringList{QStringLiteral("房型")});
-        QVERIFY(w.findChild<QLabel*>(QStringLiteral("unknownVariables"))
-                    ->text()
-                    .contains(QStringLiteral("房型")));
+        QCOMPARE(w.unknownVariables(), QStringList{u"房型"_s});
+        QVERIFY(w.findChild<QLabel*>(u"unknownVariables"_s)->text().contains(u"房型"_s));
 
         // Revert brings back the file; nothing was written.
-        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("revertButton")), Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QPushButton*>(u"revertButton"_s), Qt::LeftButton);
         QCOMPARE(source->toPlainText(), original);
         QVERIFY(w.unknownVariables().isEmpty());
         QCOMPARE(fileText(file), original);
 
         source->setPlainText(edited);
-        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QPushButton*>(u"saveButton"_s), Qt::LeftButton);
         QCOMPARE(fileText(file), edited);
         QVERIFY(!w.isModified());
-        QVERIFY(w.findChild<QLabel*>(QStringLiteral("status"))->text().contains(QStringLiteral("已保存")));
+        QVERIFY(w.findChild<QLabel*>(u"status"_s)->text().contains(u"已保存"_s));
     }
 
     void missingFileStartsFromTheDefault() {
         QTemporaryDir empty;
-        ReportDesignerWindow w(empty.path(), QStringLiteral("库存报表.html"));
-        QVERIFY(w.source().contains(QStringLiteral("[项目名称]")));
+        ReportDesignerWindow w(empty.path(), u"库存报表.html"_s);
+        QVERIFY(w.source().contains(u"[项目名称]"_s));
         QVERIFY(w.isModified());
         QVERIFY(w.save());
-        QCOMPARE(fileText(empty.filePath(QStringLiteral("库存报表.html"))), w.source());
+        QCOMPARE(fileText(empty.filePath(u"库存报表.html"_s)), w.source());
     }
 
     void doubleClickInsertsTheVariable() {
-        ReportDesignerWindow w(m_home.path(), QStringLiteral("会员卡办卡收据.html"));
-        auto* source = w.findChild<QPlainTextEdit*>(QStringLiteral("source"));
-        auto* table = w.findChild<QTableWidget*>(QStringLiteral("variables"));
+        ReportDesignerWindow w(m_home.path(), u"会员卡办卡收据.html"_s);
+        auto* source = w.findChild<QPlainTextEdit*>(u"source"_s);
+        auto* table = w.findChild<QTableWidget*>(u"variables"_s);
         source->setPlainText(QString());
-        const int row = tableColumn(table, 0).indexOf(QStringLiteral("操作员"));
+        const int row = tableColumn(table, 0).indexOf(u"操作员"_s);
         QVERIFY(row >= 0);
         emit table->cellDoubleClicked(row, 0);
-        QCOMPARE(source->toPlainText(), QStringLiteral("[操作员]"));
+        QCOMPARE(source->toPlainText(), u"[操作员]"_s);
     }
 
     void gridExportWritesTheModel() {
         QStandardItemModel model(2, 3);
-        model.setHorizontalHeaderLabels(
-            {QStringLiteral("总流水号"), QStringLiteral("消费项目"), QStringLiteral("金额")});
-        const QStringList r0 = {QStringLiteral("0012"), QStringLiteral("房费"), QStringLiteral("288")};
-        const QStringList r1 = {QStringLiteral("0013"), QStringLiteral("矿泉水"), QStringLiteral("10.5")};
+        model.setHorizontalHeaderLabels({u"总流水号"_s, u"消费项目"_s, u"金额"_s});
+        const QStringList r0 = {u"0012"_s, u"房费"_s, u"288"_s};
+        const QStringList r1 = {u"0013"_s, u"矿泉水"_s, u"10.5"_s};
         for (int c = 0; c < 3; ++c) {
             model.setItem(0, c, new QStandardItem(r0.at(c)));
             model.setItem(1, c, new QStandardItem(r1.at(c)));
@@ -139,22 +138,19 @@ private slots:
         QStringList headers;
         QList<QStringList> rows;
         GridExport::table(&model, &headers, &rows);
-        QCOMPARE(headers, (QStringList{QStringLiteral("总流水号"), QStringLiteral("消费项目"),
-                                       QStringLiteral("金额")}));
+        QCOMPARE(headers, (QStringList{u"总流水号"_s, u"消费项目"_s, u"金额"_s}));
         QCOMPARE(rows, (QList<QStringList>{r0, r1}));
 
-        const QString path = m_home.filePath(QStringLiteral("销售菜品查询.xlsx"));
-        GridExport::exportTo(&model, QStringLiteral("销售菜品查询"), path);
+        const QString path = m_home.filePath(u"销售菜品查询.xlsx"_s);
+        GridExport::exportTo(&model, u"销售菜品查询"_s, path);
         QProcess unzip;
-        unzip.start(QStringLiteral("unzip"),
-                    {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
+        unzip.start(u"unzip"_s, {u"-p"_s, path, u"xl/sharedStrings.xml"_s});
         QVERIFY(unzip.waitForFinished());
         const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
         for (const QString& s : headers + r0 + r1)
-            QVERIFY2(strings.contains(QStringLiteral(">%1<").arg(s)), qPrintable(s));
+            QVERIFY2(strings.contains(u">%1<"_s.arg(s)), qPrintable(s));
         QVERIFY_THROWS_EXCEPTION(HotelError,
-                                 GridExport::exportTo(&model, QStringLiteral("x"),
-                                                      m_home.filePath(QStringLiteral("none/x.xlsx"))));
+                                 GridExport::exportTo(&model, u"x"_s, m_home.filePath(u"none/x.xlsx"_s)));
     }
 };
 

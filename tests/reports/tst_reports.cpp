@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray run(const QString& program, const QStringList& args, int* exitCode = nullptr,
@@ -30,9 +32,8 @@ QByteArray run(const QString& program, const QStringList& args, int* exitCode = 
 
 // The PDF's text without any white space, so that table cells and line breaks do not matter.
 QString pdfText(const QString& pdf) {
-    return QString::fromUtf8(run(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")}))
-        .remove(QRegularExpression(QStringLiteral("\\s")));
+    return QString::fromUtf8(run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}))
+        .remove(QRegularExpression(u"\\s"_s));
 }
 
 // Page width and height in points, and the page count, as poppler reads them.
@@ -41,20 +42,19 @@ struct PdfInfo {
     int pages = 0;
 };
 PdfInfo pdfInfo(const QString& pdf) {
-    const QString text = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {pdf}));
+    const QString text = QString::fromUtf8(run(u"pdfinfo"_s, {pdf}));
     PdfInfo info;
-    const auto size =
-        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(text);
+    const auto size = QRegularExpression(u"Page size:\\s+([0-9.]+) x ([0-9.]+) pts"_s).match(text);
     if (size.hasMatch()) {
         info.width = size.captured(1).toDouble();
         info.height = size.captured(2).toDouble();
     }
-    info.pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text).captured(1).toInt();
+    info.pages = QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(text).captured(1).toInt();
     return info;
 }
 
 QString hotelctl() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../src/cli/hotelctl"));
+    return QDir(QCoreApplication::applicationDirPath()).filePath(u"../src/cli/hotelctl"_s);
 }
 
 } // namespace
@@ -84,20 +84,20 @@ private slots:
         QTest::addColumn<double>("widthPt");  // 0: a sheet of the height below
         QTest::addColumn<double>("heightPt"); // 0: a roll
         const double a4w = 595.3, a4h = 841.9, a5w = 419.5, a5h = 595.3, roll80 = 226.8, roll58 = 164.4;
-        QTest::newRow("结帐报表1") << QStringLiteral("结帐报表1.html") << a4w << a4h;
-        QTest::newRow("结帐报表2") << QStringLiteral("结帐报表2.html") << a5w << a5h;
-        QTest::newRow("结帐报表3") << QStringLiteral("结帐报表3.html") << a4w << a4h;
-        QTest::newRow("结帐报表4 landscape") << QStringLiteral("结帐报表4.html") << a5h << a5w;
-        QTest::newRow("结帐报表5") << QStringLiteral("结帐报表5.html") << a4w << a4h;
-        QTest::newRow("结帐报表6") << QStringLiteral("结帐报表6.html") << a5w << a5h;
-        QTest::newRow("结帐报表") << QStringLiteral("结帐报表.html") << a4w << a4h;
-        QTest::newRow("客房开单小票") << QStringLiteral("客房开单小票.html") << roll80 << 0.0;
-        QTest::newRow("会员卡办卡收据") << QStringLiteral("会员卡办卡收据.html") << roll80 << 0.0;
-        QTest::newRow("吧台报表1") << QStringLiteral("吧台报表1.html") << roll58 << 0.0;
-        QTest::newRow("商品销售汇总") << QStringLiteral("商品销售汇总.html") << a4w << a4h;
-        QTest::newRow("交接班记录") << QStringLiteral("交接班记录.html") << a5w << a5h;
-        QTest::newRow("交班未结账菜品") << QStringLiteral("交班未结账菜品.html") << roll80 << 0.0;
-        QTest::newRow("库存报表") << QStringLiteral("库存报表.html") << a4w << a4h;
+        QTest::newRow("结帐报表1") << u"结帐报表1.html"_s << a4w << a4h;
+        QTest::newRow("结帐报表2") << u"结帐报表2.html"_s << a5w << a5h;
+        QTest::newRow("结帐报表3") << u"结帐报表3.html"_s << a4w << a4h;
+        QTest::newRow("结帐报表4 landscape") << u"结帐报表4.html"_s << a5h << a5w;
+        QTest::newRow("结帐报表5") << u"结帐报表5.html"_s << a4w << a4h;
+        QTest::newRow("结帐报表6") << u"结帐报表6.html"_s << a5w << a5h;
+        QTest::newRow("结帐报表") << u"结帐报表.html"_s << a4w << a4h;
+        QTest::newRow("客房开单小票") << u"客房开单小票.html"_s << roll80 << 0.0;
+        QTest::newRow("会员卡办卡收据") << u"会员卡办卡收据.html"_s << roll80 << 0.0;
+        QTest::newRow("吧台报表1") << u"吧台报表1.html"_s << roll58 << 0.0;
+        QTest::newRow("商品销售汇总") << u"商品销售汇总.html"_s << a4w << a4h;
+        QTest::newRow("交接班记录") << u"交接班记录.html"_s << a5w << a5h;
+        QTest::newRow("交班未结账菜品") << u"交班未结账菜品.html"_s << roll80 << 0.0;
+        QTest::newRow("库存报表") << u"库存报表.html"_s << a4w << a4h;
     }
     void defaultTemplates() {
         QFETCH(QString, file);
@@ -107,12 +107,12 @@ private slots:
         QVERIFY(entry);
         const ReportTemplate tpl = ReportTemplate::load(m_home.path(), file);
         for (const QString& v : entry->variables)
-            QVERIFY2(tpl.placeholders().contains(v), qPrintable(file + QStringLiteral(" does not use ") + v));
+            QVERIFY2(tpl.placeholders().contains(v), qPrintable(file + u" does not use "_s + v));
 
         ReportData data;
         QStringList expected;
         for (int i = 0; i < entry->variables.size(); ++i) {
-            const QString value = QStringLiteral("V%1x").arg(i, 2, 10, QChar(u'0'));
+            const QString value = u"V%1x"_s.arg(i, 2, 10, QChar(u'0'));
             data.setVariable(entry->variables.at(i), value);
             expected << value;
         }
@@ -120,17 +120,17 @@ private slots:
         for (int r = 1; r <= 2; ++r) {
             QStringList row;
             for (int c = 0; c < entry->columns.size(); ++c)
-                row << QStringLiteral("%1%2").arg(r).arg(c + 5);
+                row << u"%1%2"_s.arg(r).arg(c + 5);
             data.addRow(row);
             expected << row;
         }
         ReportDocument doc(tpl, data);
         QVERIFY2(doc.unknownVariables().isEmpty(), qPrintable(doc.unknownVariables().join(u',')));
-        const QString pdf = path(file + QStringLiteral(".pdf"));
+        const QString pdf = path(file + u".pdf"_s);
         doc.writePdf(pdf);
         const QString text = pdfText(pdf);
         for (const QString& v : expected)
-            QVERIFY2(text.contains(v), qPrintable(file + QStringLiteral(": missing ") + v));
+            QVERIFY2(text.contains(v), qPrintable(file + u": missing "_s + v));
         const PdfInfo info = pdfInfo(pdf);
         QCOMPARE(info.pages, 1);
         QVERIFY2(qAbs(info.width - widthPt) < 1.0, qPrintable(QString::number(info.width)));
@@ -144,64 +144,60 @@ private slots:
         // The six check-out styles are six layouts, and the setting's words choose them.
         QSet<QString> sources;
         for (int i = 1; i <= 6; ++i)
-            sources << ReportTemplate::load(m_home.path(), QStringLiteral("结帐报表%1.html").arg(i)).source();
+            sources << ReportTemplate::load(m_home.path(), u"结帐报表%1.html"_s.arg(i)).source();
         QCOMPARE(sources.size(), 6);
-        QCOMPARE(ReportCatalog::billTemplateForStyle(QStringLiteral("样式四")),
-                 QStringLiteral("结帐报表4.html"));
-        QCOMPARE(ReportCatalog::billTemplateForStyle(QStringLiteral("样式七")), QString());
+        QCOMPARE(ReportCatalog::billTemplateForStyle(u"样式四"_s), u"结帐报表4.html"_s);
+        QCOMPARE(ReportCatalog::billTemplateForStyle(u"样式七"_s), QString());
     }
 
     void missingTemplateNamesTheFile() {
         QTemporaryDir empty;
-        const QString pdf = empty.filePath(QStringLiteral("out.pdf"));
+        const QString pdf = empty.filePath(u"out.pdf"_s);
         try {
-            const auto doc =
-                ReportDocument::fromFile(empty.path(), QStringLiteral("结帐报表3.frf"), ReportData());
+            const auto doc = ReportDocument::fromFile(empty.path(), u"结帐报表3.frf"_s, ReportData());
             doc->writePdf(pdf);
             QFAIL("a missing template must not print");
         } catch (const HotelError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("结帐报表3.html")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"结帐报表3.html"_s), qPrintable(e.message()));
         }
         QVERIFY(!QFile::exists(pdf));
     }
 
     void unknownVariablesRenderEmptyAndAreListed() {
-        const ReportTemplate tpl(QStringLiteral("t.html"),
-                                 QStringLiteral("<p>甲=[甲]；乙=[乙]；丙=[丙]；再乙=[乙]</p>"));
+        const ReportTemplate tpl(u"t.html"_s, u"<p>甲=[甲]；乙=[乙]；丙=[丙]；再乙=[乙]</p>"_s);
         ReportData data;
-        data.setVariable(QStringLiteral("甲"), QStringLiteral("一号"));
+        data.setVariable(u"甲"_s, u"一号"_s);
         ReportDocument doc(tpl, data);
-        QCOMPARE(doc.unknownVariables(), (QStringList{QStringLiteral("乙"), QStringLiteral("丙")}));
-        const QString pdf = path(QStringLiteral("unknown.pdf"));
+        QCOMPARE(doc.unknownVariables(), (QStringList{u"乙"_s, u"丙"_s}));
+        const QString pdf = path(u"unknown.pdf"_s);
         doc.writePdf(pdf);
-        QCOMPARE(pdfText(pdf), QStringLiteral("甲=一号；乙=；丙=；再乙="));
+        QCOMPARE(pdfText(pdf), u"甲=一号；乙=；丙=；再乙="_s);
     }
 
     void detailBandRepeatsPerRow() {
         const ReportTemplate tpl(
-            QStringLiteral("band.html"),
-            QStringLiteral(
-                "<p>头[标题]</p><table><!-- 明细 --><tr><td>#[序号]</td><td>[项目]</td><td>[金额]</td>"
-                "<td>[标题]</td></tr><!-- /明细 --></table><p>合计[合计:金额]/[行数]行</p>"));
+            u"band.html"_s,
+            u"<p>头[标题]</p><table><!-- 明细 --><tr><td>#[序号]</td><td>[项目]</td><td>[金额]</td>"
+            "<td>[标题]</td></tr><!-- /明细 --></table><p>合计[合计:金额]/[行数]行</p>"_s);
         ReportData data;
-        data.setVariable(QStringLiteral("标题"), QStringLiteral("T"));
-        data.setColumns({QStringLiteral("项目"), QStringLiteral("金额")});
-        data.addRow({QStringLiteral("房费"), QStringLiteral("0.1")});
-        data.addRow({QStringLiteral("<水>"), QStringLiteral("0.2")});
-        data.addRow(QMap<QString, QString>{{QStringLiteral("项目"), QStringLiteral("洗衣")}});
+        data.setVariable(u"标题"_s, u"T"_s);
+        data.setColumns({u"项目"_s, u"金额"_s});
+        data.addRow({u"房费"_s, u"0.1"_s});
+        data.addRow({u"<水>"_s, u"0.2"_s});
+        data.addRow(QMap<QString, QString>{{u"项目"_s, u"洗衣"_s}});
         const ReportTemplate::Expansion ex = tpl.expand(data);
         QVERIFY(ex.unknownVariables.isEmpty());
-        QCOMPARE(ex.html.count(QStringLiteral("<tr>")), 3);
-        const QString pdf = path(QStringLiteral("band.pdf"));
+        QCOMPARE(ex.html.count(u"<tr>"_s), 3);
+        const QString pdf = path(u"band.pdf"_s);
         ReportDocument(tpl, data).writePdf(pdf);
         // Exact sum (0.1 + 0.2 is 0.3), values printed as text, an empty cell empty.
-        QCOMPARE(pdfText(pdf), QStringLiteral("头T#1房费0.1T#2<水>0.2T#3洗衣T合计0.3/3行"));
+        QCOMPARE(pdfText(pdf), u"头T#1房费0.1T#2<水>0.2T#3洗衣T合计0.3/3行"_s);
 
         ReportData none;
-        none.setColumns({QStringLiteral("项目"), QStringLiteral("金额")});
-        none.setVariable(QStringLiteral("标题"), QStringLiteral("T"));
+        none.setColumns({u"项目"_s, u"金额"_s});
+        none.setVariable(u"标题"_s, u"T"_s);
         const ReportTemplate::Expansion empty = tpl.expand(none);
-        QCOMPARE(empty.html.count(QStringLiteral("<tr>")), 0);
+        QCOMPARE(empty.html.count(u"<tr>"_s), 0);
         QVERIFY(empty.unknownVariables.isEmpty());
     }
 
@@ -210,141 +206,126 @@ private slots:
         QTest::addColumn<QString>("paper");
         QTest::addColumn<bool>("landscape");
         QTest::addColumn<double>("margin");
-        QTest::newRow("none") << QString() << QStringLiteral("A4") << false << 15.0;
-        QTest::newRow("A5") << QStringLiteral("<meta name=\"纸张\" content=\"A5\">") << QStringLiteral("A5")
-                            << false << 10.0;
+        QTest::newRow("none") << QString() << u"A4"_s << false << 15.0;
+        QTest::newRow("A5") << u"<meta name=\"纸张\" content=\"A5\">"_s << u"A5"_s << false << 10.0;
         QTest::newRow("80mm, content first")
-            << QStringLiteral("<meta content='80mm' name='纸张'>") << QStringLiteral("80mm") << false << 3.0;
-        QTest::newRow("58mm upper case") << QStringLiteral("<META NAME=\"纸张\" CONTENT=\"58MM\">")
-                                         << QStringLiteral("58mm") << false << 3.0;
-        QTest::newRow("landscape, margins") << QStringLiteral("<meta name=\"方向\" content=\"横向\">"
-                                                              "<meta name=\"边距\" content=\"7\">")
-                                            << QStringLiteral("A4") << true << 7.0;
-        QTest::newRow("roll ignores landscape") << QStringLiteral("<meta name=\"纸张\" content=\"80mm\">"
-                                                                  "<meta name=\"方向\" content=\"横向\">")
-                                                << QStringLiteral("80mm") << false << 3.0;
+            << u"<meta content='80mm' name='纸张'>"_s << u"80mm"_s << false << 3.0;
+        QTest::newRow("58mm upper case")
+            << u"<META NAME=\"纸张\" CONTENT=\"58MM\">"_s << u"58mm"_s << false << 3.0;
+        QTest::newRow("landscape, margins") << u"<meta name=\"方向\" content=\"横向\">"
+                                               "<meta name=\"边距\" content=\"7\">"_s
+                                            << u"A4"_s << true << 7.0;
+        QTest::newRow("roll ignores landscape") << u"<meta name=\"纸张\" content=\"80mm\">"
+                                                   "<meta name=\"方向\" content=\"横向\">"_s
+                                                << u"80mm"_s << false << 3.0;
         QTest::newRow("unknown paper")
-            << QStringLiteral("<meta name=\"纸张\" content=\"B5\">") << QStringLiteral("A4") << false << 15.0;
+            << u"<meta name=\"纸张\" content=\"B5\">"_s << u"A4"_s << false << 15.0;
     }
     void pageSetupFromTemplate() {
         QFETCH(QString, head);
         QFETCH(QString, paper);
         QFETCH(bool, landscape);
         QFETCH(double, margin);
-        const PageSetup setup = PageSetup::fromTemplate(QStringLiteral("<html><head>") + head +
-                                                        QStringLiteral("</head><body></body></html>"));
+        const PageSetup setup =
+            PageSetup::fromTemplate(u"<html><head>"_s + head + u"</head><body></body></html>"_s);
         QCOMPARE(setup.paperName(), paper);
         QCOMPARE(setup.landscape(), landscape);
         QCOMPARE(setup.marginsMm().left(), margin);
     }
 
     void receiptRollGrowsWithItsLines() {
-        const ReportCatalog::Entry* entry = ReportCatalog::find(QStringLiteral("吧台报表1.html"));
+        const ReportCatalog::Entry* entry = ReportCatalog::find(u"吧台报表1.html"_s);
         QVERIFY(entry);
         QList<double> heights;
         for (int lines : {1, 12, 40}) {
             ReportData data = ReportCatalog::sampleData(*entry);
             data.setColumns(entry->columns);
             for (int i = 0; i < lines; ++i)
-                data.addRow({QStringLiteral("商品%1").arg(i), QStringLiteral("5"), QStringLiteral("1"),
-                             QStringLiteral("5")});
-            const QString pdf = path(QStringLiteral("roll%1.pdf").arg(lines));
-            ReportDocument::fromFile(m_home.path(), QStringLiteral("吧台报表1.html"), data)->writePdf(pdf);
+                data.addRow({u"商品%1"_s.arg(i), u"5"_s, u"1"_s, u"5"_s});
+            const QString pdf = path(u"roll%1.pdf"_s.arg(lines));
+            ReportDocument::fromFile(m_home.path(), u"吧台报表1.html"_s, data)->writePdf(pdf);
             const PdfInfo info = pdfInfo(pdf);
             QCOMPARE(info.pages, 1);
             QVERIFY(qAbs(info.width - 164.4) < 1.0);
-            QVERIFY(pdfText(pdf).contains(QStringLiteral("商品%1").arg(lines - 1)));
+            QVERIFY(pdfText(pdf).contains(u"商品%1"_s.arg(lines - 1)));
             heights << info.height;
         }
         QVERIFY(heights[0] < heights[1] && heights[1] < heights[2]);
     }
 
     void sheetReportsPaginate() {
-        const ReportCatalog::Entry* entry = ReportCatalog::find(QStringLiteral("库存报表.html"));
+        const ReportCatalog::Entry* entry = ReportCatalog::find(u"库存报表.html"_s);
         ReportData data;
         data.setColumns(entry->columns);
         for (int i = 1; i <= 150; ++i)
-            data.addRow({QStringLiteral("商品%1").arg(i), QStringLiteral("1"), QStringLiteral("2"),
-                         QStringLiteral("2")});
-        const auto doc = ReportDocument::fromFile(m_home.path(), QStringLiteral("库存报表.html"), data);
+            data.addRow({u"商品%1"_s.arg(i), u"1"_s, u"2"_s, u"2"_s});
+        const auto doc = ReportDocument::fromFile(m_home.path(), u"库存报表.html"_s, data);
         QVERIFY(doc->pageCount() > 1);
-        const QString pdf = path(QStringLiteral("long.pdf"));
+        const QString pdf = path(u"long.pdf"_s);
         doc->writePdf(pdf);
         QCOMPARE(pdfInfo(pdf).pages, doc->pageCount());
         const QString text = pdfText(pdf);
-        QVERIFY(text.contains(QStringLiteral("商品150")));
-        QVERIFY(text.contains(QStringLiteral("合计：300300")));
+        QVERIFY(text.contains(u"商品150"_s));
+        QVERIFY(text.contains(u"合计：300300"_s));
         // The column heading repeats on every page.
-        QCOMPARE(text.count(QStringLiteral("项目名称")), doc->pageCount());
+        QCOMPARE(text.count(u"项目名称"_s), doc->pageCount());
     }
 
     void shiftBillListIsBuiltIn() {
-        ReportData data = ShiftBillList::data(QStringLiteral("张丽"),
-                                              QStringLiteral("2024-05-03 08:00:00 至 2024-05-03 20:00:00"));
-        data.addRow({QStringLiteral("现金"), QStringLiteral("1021"), QStringLiteral("王建国"),
-                     QStringLiteral("308"), QStringLiteral("0"), QStringLiteral("0.5"),
-                     QStringLiteral("307.5"), QStringLiteral("307.5"), QStringLiteral("0"),
-                     QStringLiteral("0"), QStringLiteral("0")});
-        data.addRow({QStringLiteral("会员卡"), QStringLiteral("1022"), QStringLiteral("李梅"),
-                     QStringLiteral("100"), QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("80"),
-                     QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("80"), QStringLiteral("0")});
+        ReportData data = ShiftBillList::data(u"张丽"_s, u"2024-05-03 08:00:00 至 2024-05-03 20:00:00"_s);
+        data.addRow({u"现金"_s, u"1021"_s, u"王建国"_s, u"308"_s, u"0"_s, u"0.5"_s, u"307.5"_s, u"307.5"_s,
+                     u"0"_s, u"0"_s, u"0"_s});
+        data.addRow({u"会员卡"_s, u"1022"_s, u"李梅"_s, u"100"_s, u"20"_s, u"0"_s, u"80"_s, u"0"_s, u"0"_s,
+                     u"80"_s, u"0"_s});
         ReportDocument doc(ShiftBillList::layout(), data);
         QVERIFY(doc.unknownVariables().isEmpty());
         QVERIFY(doc.pageSetup().landscape());
-        const QString pdf = path(QStringLiteral("shift.pdf"));
+        const QString pdf = path(u"shift.pdf"_s);
         doc.writePdf(pdf);
         const QString text = pdfText(pdf);
-        QVERIFY(text.startsWith(
-            QStringLiteral("交班帐单明细交接员工：张丽当班时间：2024-05-0308:00:00至2024-05-0320:00:00")));
+        QVERIFY(
+            text.startsWith(u"交班帐单明细交接员工：张丽当班时间：2024-05-0308:00:00至2024-05-0320:00:00"_s));
         // Sums of 消费金额 … 信用卡收取: 408, 20, 0.5, 387.5, 307.5, 0, 80, 0.
-        QVERIFY2(text.contains(QStringLiteral("408200.5387.5307.50800")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("合计：")));
+        QVERIFY2(text.contains(u"408200.5387.5307.50800"_s), qPrintable(text));
+        QVERIFY(text.contains(u"合计："_s));
         for (const QString& c : ShiftBillList::columns())
             QVERIFY(text.contains(c));
     }
 
     void xlsxKeepsEveryValueAsText() {
-        const QString file = path(QStringLiteral("业务查询.xlsx"));
-        const QStringList headers = {QStringLiteral("当日流水号"), QStringLiteral("姓名"),
-                                     QStringLiteral("应收")};
-        const QList<QStringList> rows = {
-            {QStringLiteral("202405030001"), QStringLiteral("王建国"), QStringLiteral("007")},
-            {QStringLiteral("202405030002"), QStringLiteral("A&B <C>"), QStringLiteral("12.50")}};
-        XlsxExport::write(file, QStringLiteral("业务查询"), headers, rows);
+        const QString file = path(u"业务查询.xlsx"_s);
+        const QStringList headers = {u"当日流水号"_s, u"姓名"_s, u"应收"_s};
+        const QList<QStringList> rows = {{u"202405030001"_s, u"王建国"_s, u"007"_s},
+                                         {u"202405030002"_s, u"A&B <C>"_s, u"12.50"_s}};
+        XlsxExport::write(file, u"业务查询"_s, headers, rows);
         int rc = -1;
         const QString strings =
-            QString::fromUtf8(run(QStringLiteral("unzip"),
-                                  {QStringLiteral("-p"), file, QStringLiteral("xl/sharedStrings.xml")}, &rc));
+            QString::fromUtf8(run(u"unzip"_s, {u"-p"_s, file, u"xl/sharedStrings.xml"_s}, &rc));
         QCOMPARE(rc, 0);
         const QString sheet =
-            QString::fromUtf8(run(QStringLiteral("unzip"),
-                                  {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")}));
-        const QString workbook = QString::fromUtf8(
-            run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/workbook.xml")}));
+            QString::fromUtf8(run(u"unzip"_s, {u"-p"_s, file, u"xl/worksheets/sheet1.xml"_s}));
+        const QString workbook = QString::fromUtf8(run(u"unzip"_s, {u"-p"_s, file, u"xl/workbook.xml"_s}));
         // Shared strings in order of first use: the header row, then the records.
         QStringList shared;
-        auto it = QRegularExpression(QStringLiteral("<t[^>]*>([^<]*)</t>")).globalMatch(strings);
+        auto it = QRegularExpression(u"<t[^>]*>([^<]*)</t>"_s).globalMatch(strings);
         while (it.hasNext())
             shared << it.next().captured(1);
-        QCOMPARE(shared,
-                 (QStringList{QStringLiteral("当日流水号"), QStringLiteral("姓名"), QStringLiteral("应收"),
-                              QStringLiteral("202405030001"), QStringLiteral("王建国"), QStringLiteral("007"),
-                              QStringLiteral("202405030002"), QStringLiteral("A&amp;B &lt;C&gt;"),
-                              QStringLiteral("12.50")}));
+        QCOMPARE(shared, (QStringList{u"当日流水号"_s, u"姓名"_s, u"应收"_s, u"202405030001"_s, u"王建国"_s,
+                                      u"007"_s, u"202405030002"_s, u"A&amp;B &lt;C&gt;"_s, u"12.50"_s}));
         // Nine cells, every one a string cell, in the expected places.
-        QCOMPARE(sheet.count(QStringLiteral("<c ")), 9);
-        QCOMPARE(sheet.count(QStringLiteral("t=\"s\"")), 9);
-        QVERIFY(sheet.contains(QStringLiteral("<c r=\"C3\"")));
-        QVERIFY(workbook.contains(QStringLiteral("name=\"业务查询\"")));
+        QCOMPARE(sheet.count(u"<c "_s), 9);
+        QCOMPARE(sheet.count(u"t=\"s\""_s), 9);
+        QVERIFY(sheet.contains(u"<c r=\"C3\""_s));
+        QVERIFY(workbook.contains(u"name=\"业务查询\""_s));
     }
 
     void xlsxUnwritableFileIsAClearMessage() {
-        const QString file = path(QStringLiteral("no/such/folder/x.xlsx"));
+        const QString file = path(u"no/such/folder/x.xlsx"_s);
         try {
-            XlsxExport::write(file, QStringLiteral("x"), {QStringLiteral("a")}, {});
+            XlsxExport::write(file, u"x"_s, {u"a"_s}, {});
             QFAIL("expected an error");
         } catch (const HotelError& e) {
-            QVERIFY2(e.message().contains(QStringLiteral("x.xlsx")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"x.xlsx"_s), qPrintable(e.message()));
         }
     }
 
@@ -352,13 +333,10 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<QString>("file");
-        QTest::newRow("plain") << QStringLiteral("销售菜品查询") << QStringLiteral("销售菜品查询")
-                               << QStringLiteral("销售菜品查询.xlsx");
-        QTest::newRow("refused characters")
-            << QStringLiteral("a/b:c[1]?") << QStringLiteral("a_b_c_1__") << QStringLiteral("a_b_c[1]_.xlsx");
-        QTest::newRow("long") << QString(40, u'表') << QString(31, u'表')
-                              << QString(40, u'表') + QStringLiteral(".xlsx");
-        QTest::newRow("empty") << QString() << QStringLiteral("Sheet1") << QStringLiteral("导出.xlsx");
+        QTest::newRow("plain") << u"销售菜品查询"_s << u"销售菜品查询"_s << u"销售菜品查询.xlsx"_s;
+        QTest::newRow("refused characters") << u"a/b:c[1]?"_s << u"a_b_c_1__"_s << u"a_b_c[1]_.xlsx"_s;
+        QTest::newRow("long") << QString(40, u'表') << QString(31, u'表') << QString(40, u'表') + u".xlsx"_s;
+        QTest::newRow("empty") << QString() << u"Sheet1"_s << u"导出.xlsx"_s;
     }
     void xlsxNames() {
         QFETCH(QString, title);
@@ -370,51 +348,43 @@ private slots:
 
     void installDefaultsKeepsTheHotelsOwnFiles() {
         QTemporaryDir dir;
-        QFile own(dir.filePath(QStringLiteral("结帐报表2.html")));
+        QFile own(dir.filePath(u"结帐报表2.html"_s));
         QVERIFY(own.open(QIODevice::WriteOnly));
         own.write("<p>本店自己的样式</p>");
         own.close();
         const QStringList written = ReportCatalog::installDefaults(dir.path());
         QCOMPARE(written.size(), 13);
-        QVERIFY(!written.contains(QStringLiteral("结帐报表2.html")));
-        QCOMPARE(ReportTemplate::load(dir.path(), QStringLiteral("结帐报表2.html")).source(),
-                 QStringLiteral("<p>本店自己的样式</p>"));
+        QVERIFY(!written.contains(u"结帐报表2.html"_s));
+        QCOMPARE(ReportTemplate::load(dir.path(), u"结帐报表2.html"_s).source(), u"<p>本店自己的样式</p>"_s);
         QCOMPARE(ReportCatalog::installDefaults(dir.path(), true).size(), 14);
-        QVERIFY(ReportTemplate::load(dir.path(), QStringLiteral("结帐报表2.html"))
-                    .source()
-                    .contains(QStringLiteral("[账单号]")));
+        QVERIFY(ReportTemplate::load(dir.path(), u"结帐报表2.html"_s).source().contains(u"[账单号]"_s));
     }
 
     void renderCommand() {
         if (!QFile::exists(hotelctl()))
             QSKIP("hotelctl is not built");
-        writeText(QStringLiteral("rows.tsv"),
-                  QStringLiteral("品名\t销售价\t数量\t金额合计\n可乐\t5\t2\t10\n薯片\t8\t1\t8\n"));
-        const QString pdf = path(QStringLiteral("cli.pdf"));
+        writeText(u"rows.tsv"_s, u"品名\t销售价\t数量\t金额合计\n可乐\t5\t2\t10\n薯片\t8\t1\t8\n"_s);
+        const QString pdf = path(u"cli.pdf"_s);
         int rc = -1;
         QByteArray err;
-        const QString out = QString::fromUtf8(
-            run(hotelctl(),
-                {QStringLiteral("--home"), m_home.path(), QStringLiteral("render"),
-                 QStringLiteral("吧台报表1.html"), QStringLiteral("--var"),
-                 QStringLiteral("小票标题=悦来客栈"), QStringLiteral("--var"), QStringLiteral("合计金额=18"),
-                 QStringLiteral("--rows"), path(QStringLiteral("rows.tsv")), QStringLiteral("--pdf"), pdf},
-                &rc, &err));
+        const QString out = QString::fromUtf8(run(
+            hotelctl(),
+            {u"--home"_s, m_home.path(), u"render"_s, u"吧台报表1.html"_s, u"--var"_s, u"小票标题=悦来客栈"_s,
+             u"--var"_s, u"合计金额=18"_s, u"--rows"_s, path(u"rows.tsv"_s), u"--pdf"_s, pdf},
+            &rc, &err));
         QVERIFY2(rc == 0, err.constData());
-        QVERIFY(out.startsWith(QStringLiteral("模板\t纸张\t页数\t未知变量\n吧台报表1.html\t58mm\t1\t")));
-        QVERIFY(out.contains(QStringLiteral("小票编号")));
+        QVERIFY(out.startsWith(u"模板\t纸张\t页数\t未知变量\n吧台报表1.html\t58mm\t1\t"_s));
+        QVERIFY(out.contains(u"小票编号"_s));
         const QString text = pdfText(pdf);
-        QVERIFY(text.contains(QStringLiteral("悦来客栈")));
-        QVERIFY(text.contains(QStringLiteral("可乐5210")));
-        QVERIFY(text.contains(QStringLiteral("合计金额：18")));
+        QVERIFY(text.contains(u"悦来客栈"_s));
+        QVERIFY(text.contains(u"可乐5210"_s));
+        QVERIFY(text.contains(u"合计金额：18"_s));
 
-        const QString missing = path(QStringLiteral("missing.pdf"));
-        run(hotelctl(),
-            {QStringLiteral("--home"), m_home.path(), QStringLiteral("render"),
-             QStringLiteral("无此模板.html"), QStringLiteral("--pdf"), missing},
+        const QString missing = path(u"missing.pdf"_s);
+        run(hotelctl(), {u"--home"_s, m_home.path(), u"render"_s, u"无此模板.html"_s, u"--pdf"_s, missing},
             &rc, &err);
         QCOMPARE(rc, 1);
-        QVERIFY(QString::fromUtf8(err).contains(QStringLiteral("无此模板.html")));
+        QVERIFY(QString::fromUtf8(err).contains(u"无此模板.html"_s));
         QVERIFY(!QFile::exists(missing));
     }
 };

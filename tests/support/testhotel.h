@@ -38,7 +38,7 @@ private:
 };
 
 // Skips (or fails, when the run requires the server) a test when the engine is missing.
-#define HOTEL_REQUIRE_ENGINE()                                                                              \
+#define HOTEL_REQUIRE_ENGINE()                                                                               \
     do {                                                                                                     \
         QString why_;                                                                                        \
         if (!TestHotel::available(&why_)) {                                                                  \

@@ -7,6 +7,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList column(const DataGrid& g, int c) {
@@ -18,12 +20,10 @@ QStringList column(const DataGrid& g, int c) {
 }
 
 void fill(DataGrid& g) {
-    g.model()->setColumns({QStringLiteral("项目名称"), QStringLiteral("库存总额")},
-                          {QStringLiteral("项目"), QStringLiteral("总额")});
-    g.model()->setMoneyColumns({QStringLiteral("库存总额")});
-    g.model()->setRows({{QStringLiteral("可乐"), qint64(100000)},
-                        {QStringLiteral("矿泉水"), qint64(90000)},
-                        {QStringLiteral("啤酒"), qint64(1000005)}});
+    g.model()->setColumns({u"项目名称"_s, u"库存总额"_s}, {u"项目"_s, u"总额"_s});
+    g.model()->setMoneyColumns({u"库存总额"_s});
+    g.model()->setRows(
+        {{u"可乐"_s, qint64(100000)}, {u"矿泉水"_s, qint64(90000)}, {u"啤酒"_s, qint64(1000005)}});
 }
 
 } // namespace
@@ -34,30 +34,23 @@ private slots:
     void footerShowsExactSums() {
         DataGrid g;
         fill(g);
-        g.setFooterSums({QStringLiteral("库存总额")});
-        auto* footer = g.findChild<QTableWidget*>(QStringLiteral("footer"));
+        g.setFooterSums({u"库存总额"_s});
+        auto* footer = g.findChild<QTableWidget*>(u"footer"_s);
         QVERIFY(footer);
-        QCOMPARE(footer->item(0, 0)->text(), QStringLiteral("合计"));
-        QCOMPARE(footer->item(0, 1)->text(), QStringLiteral("119.0005"));
-        g.model()->setRows({{QStringLiteral("可乐"), qint64(5)}});
-        QCOMPARE(footer->item(0, 1)->text(), QStringLiteral("0.0005"));
+        QCOMPARE(footer->item(0, 0)->text(), u"合计"_s);
+        QCOMPARE(footer->item(0, 1)->text(), u"119.0005"_s);
+        g.model()->setRows({{u"可乐"_s, qint64(5)}});
+        QCOMPARE(footer->item(0, 1)->text(), u"0.0005"_s);
     }
 
     // Clicking the same title cycles none -> ascending -> descending -> none; money sorts by value.
     void titleClickCycles_data() {
         QTest::addColumn<int>("clicks");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("unsorted") << 0
-                                  << QStringList{QStringLiteral("10"), QStringLiteral("9"),
-                                                 QStringLiteral("100.0005")};
-        QTest::newRow("ascending") << 1
-                                   << QStringList{QStringLiteral("9"), QStringLiteral("10"),
-                                                  QStringLiteral("100.0005")};
-        QTest::newRow("descending") << 2
-                                    << QStringList{QStringLiteral("100.0005"), QStringLiteral("10"),
-                                                   QStringLiteral("9")};
-        QTest::newRow("back to none")
-            << 3 << QStringList{QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("100.0005")};
+        QTest::newRow("unsorted") << 0 << QStringList{u"10"_s, u"9"_s, u"100.0005"_s};
+        QTest::newRow("ascending") << 1 << QStringList{u"9"_s, u"10"_s, u"100.0005"_s};
+        QTest::newRow("descending") << 2 << QStringList{u"100.0005"_s, u"10"_s, u"9"_s};
+        QTest::newRow("back to none") << 3 << QStringList{u"10"_s, u"9"_s, u"100.0005"_s};
     }
     void titleClickCycles() {
         QFETCH(int, clicks);
@@ -80,7 +73,7 @@ private slots:
         QCOMPARE(g.sortColumn(), 0);
         g.view()->setCurrentIndex(g.view()->model()->index(0, 0));
         const int src = g.currentSourceRow();
-        QCOMPARE(g.model()->text(src, QStringLiteral("项目名称")), column(g, 0).first());
+        QCOMPARE(g.model()->text(src, u"项目名称"_s), column(g, 0).first());
     }
 };
 

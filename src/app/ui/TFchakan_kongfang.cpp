@@ -13,19 +13,21 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString kAll = QStringLiteral("全部");
+const QString kAll = u"全部"_s;
 }
 
 TFchakan_kongfang::TFchakan_kongfang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFchakan_kongfang"));
-    setWindowTitle(QStringLiteral("查看所有空房"));
+    setObjectName(u"TFchakan_kongfang"_s);
+    setWindowTitle(u"查看所有空房"_s);
     resize(860, 540);
     auto* l = new QHBoxLayout(this);
-    auto* typeGroup = new QGroupBox(QStringLiteral("房间类别"));
+    auto* typeGroup = new QGroupBox(u"房间类别"_s);
     auto* tl = new QVBoxLayout(typeGroup);
     m_types = new QListWidget;
-    m_types->setObjectName(QStringLiteral("ListView1"));
+    m_types->setObjectName(u"ListView1"_s);
     m_types->setViewMode(QListView::IconMode);
     m_types->setIconSize(QSize(32, 32));
     m_types->setGridSize(QSize(96, 64));
@@ -33,10 +35,10 @@ TFchakan_kongfang::TFchakan_kongfang(TDM& dm, QWidget* parent) : QDialog(parent)
     m_types->setResizeMode(QListView::Adjust);
     tl->addWidget(m_types);
     typeGroup->setFixedWidth(230);
-    auto* roomGroup = new QGroupBox(QStringLiteral("房间明细"));
+    auto* roomGroup = new QGroupBox(u"房间明细"_s);
     auto* rl = new QVBoxLayout(roomGroup);
     m_rooms = new QListWidget;
-    m_rooms->setObjectName(QStringLiteral("ListView2"));
+    m_rooms->setObjectName(u"ListView2"_s);
     m_rooms->setViewMode(QListView::IconMode);
     m_rooms->setIconSize(QSize(RoomIcons::kSize, RoomIcons::kSize));
     m_rooms->setGridSize(QSize(RoomIcons::kSize + 36, RoomIcons::kSize + 30));
@@ -49,11 +51,11 @@ TFchakan_kongfang::TFchakan_kongfang(TDM& dm, QWidget* parent) : QDialog(parent)
 
     // Check-in and reservation open from here once the board hands them over (setRoomActions).
     m_menu = new QMenu(this);
-    m_checkInAction = m_menu->addAction(QStringLiteral("开单"));
-    m_checkInAction->setObjectName(QStringLiteral("N1"));
+    m_checkInAction = m_menu->addAction(u"开单"_s);
+    m_checkInAction->setObjectName(u"N1"_s);
     m_checkInAction->setEnabled(false);
-    m_reserveAction = m_menu->addAction(QStringLiteral("宾客预定"));
-    m_reserveAction->setObjectName(QStringLiteral("N2"));
+    m_reserveAction = m_menu->addAction(u"宾客预定"_s);
+    m_reserveAction->setObjectName(u"N2"_s);
     m_reserveAction->setEnabled(false);
     connect(m_checkInAction, &QAction::triggered, this, [this] { runOnSelected(m_checkIn); });
     connect(m_reserveAction, &QAction::triggered, this, [this] { runOnSelected(m_reserve); });
@@ -84,10 +86,10 @@ void TFchakan_kongfang::reload() {
 
 void TFchakan_kongfang::listRooms(const QString& type) {
     m_rooms->clear();
-    const QIcon idle = RoomIcons::icon(QStringLiteral("空闲"));
+    const QIcon idle = RoomIcons::icon(u"空闲"_s);
     for (const QString& r : RoomStatusService(m_dm.main()).idleRooms(type)) {
         auto* it = new QListWidgetItem(idle, r);
-        it->setData(Qt::UserRole, QStringLiteral("空闲"));
+        it->setData(Qt::UserRole, u"空闲"_s);
         m_rooms->addItem(it);
     }
 }
@@ -96,8 +98,8 @@ void TFchakan_kongfang::roomDoubleClicked() {
     QListWidgetItem* it = m_rooms->currentItem();
     if (!it)
         return;
-    if (RoomStatusService(m_dm.main()).state(it->text()) != QStringLiteral("空闲")) {
-        UiPrompt::info(this, QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"));
+    if (RoomStatusService(m_dm.main()).state(it->text()) != u"空闲"_s) {
+        UiPrompt::info(this, u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
         listRooms(QString());
         return;
     }

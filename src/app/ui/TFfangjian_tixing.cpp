@@ -11,27 +11,29 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TFfangjian_tixing::TFfangjian_tixing(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFfangjian_tixing"));
-    setWindowTitle(QStringLiteral("房间提醒显示"));
+    setObjectName(u"TFfangjian_tixing"_s);
+    setWindowTitle(u"房间提醒显示"_s);
     resize(520, 380);
     auto* l = new QVBoxLayout(this);
     m_list = new QListWidget;
-    m_list->setObjectName(QStringLiteral("ListView1"));
+    m_list->setObjectName(u"ListView1"_s);
     m_list->setViewMode(QListView::IconMode);
     m_list->setIconSize(QSize(RoomIcons::kSize, RoomIcons::kSize));
     m_list->setGridSize(QSize(RoomIcons::kSize + 36, RoomIcons::kSize + 30));
     m_list->setMovement(QListView::Static);
     m_list->setResizeMode(QListView::Adjust);
     l->addWidget(m_list, 1);
-    auto* group = new QGroupBox(QStringLiteral("该房间详细信息"));
+    auto* group = new QGroupBox(u"该房间详细信息"_s);
     auto* gl = new QVBoxLayout(group);
-    m_detail = new QLabel(QStringLiteral("入住时间："));
-    m_detail->setObjectName(QStringLiteral("Label1"));
+    m_detail = new QLabel(u"入住时间："_s);
+    m_detail->setObjectName(u"Label1"_s);
     gl->addWidget(m_detail);
     l->addWidget(group);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+    buttons->button(QDialogButtonBox::Close)->setText(u"关闭"_s);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     l->addWidget(buttons);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
@@ -42,11 +44,11 @@ TFfangjian_tixing::TFfangjian_tixing(TDM& dm, QWidget* parent) : QDialog(parent)
 void TFfangjian_tixing::setRooms(const QStringList& rooms) {
     m_list->clear();
     for (const QString& r : rooms)
-        m_list->addItem(new QListWidgetItem(RoomIcons::icon(QStringLiteral("占用")), r));
+        m_list->addItem(new QListWidgetItem(RoomIcons::icon(u"占用"_s), r));
 }
 
 void TFfangjian_tixing::setDetail(const QString& checkInTime) {
-    m_detail->setText(QStringLiteral("入住时间：") + checkInTime);
+    m_detail->setText(u"入住时间："_s + checkInTime);
 }
 
 QString TFfangjian_tixing::detail() const {

@@ -13,27 +13,27 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TFgenggai_zhuangtai::TFgenggai_zhuangtai(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFgenggai_zhuangtai"));
-    setWindowTitle(QStringLiteral("更改状态"));
+    setObjectName(u"TFgenggai_zhuangtai"_s);
+    setWindowTitle(u"更改状态"_s);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(22, 18, 22, 18);
     l->setSpacing(12);
     m_roomLabel = new QLabel;
-    m_roomLabel->setObjectName(QStringLiteral("Label1"));
+    m_roomLabel->setObjectName(u"Label1"_s);
     m_stateLabel = new QLabel;
-    m_stateLabel->setObjectName(QStringLiteral("Label2"));
+    m_stateLabel->setObjectName(u"Label2"_s);
     l->addWidget(m_roomLabel);
     l->addWidget(m_stateLabel);
     auto* grid = new QGridLayout;
     grid->setSpacing(8);
-    const QStringList captions = {QStringLiteral("变为空闲"), QStringLiteral("变为停用"),
-                                  QStringLiteral("变为清扫"), QStringLiteral("变为预定"),
-                                  QStringLiteral("长包房")};
+    const QStringList captions = {u"变为空闲"_s, u"变为停用"_s, u"变为清扫"_s, u"变为预定"_s, u"长包房"_s};
     const QStringList states = RoomStatusService::settableStates();
     for (int i = 0; i < states.size(); ++i) {
         auto* b = new QPushButton(RoomIcons::icon(states[i]), captions[i]);
-        b->setObjectName(QStringLiteral("Button%1").arg(i + 1));
+        b->setObjectName(u"Button%1"_s.arg(i + 1));
         b->setIconSize(QSize(22, 22));
         b->setMinimumHeight(36);
         b->setProperty("state", states[i]);
@@ -46,8 +46,8 @@ TFgenggai_zhuangtai::TFgenggai_zhuangtai(TDM& dm, QWidget* parent) : QDialog(par
 
 void TFgenggai_zhuangtai::setRoom(const QString& room, const QString& state) {
     m_room = room;
-    m_roomLabel->setText(QStringLiteral("房间名称：") + room);
-    m_stateLabel->setText(QStringLiteral("当前状态：") + state);
+    m_roomLabel->setText(u"房间名称："_s + room);
+    m_stateLabel->setText(u"当前状态："_s + state);
 }
 
 QPushButton* TFgenggai_zhuangtai::button(const QString& state) const {

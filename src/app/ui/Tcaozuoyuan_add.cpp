@@ -11,31 +11,33 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 Tcaozuoyuan_add::Tcaozuoyuan_add(TDM& dm, Mode mode, qint64 id, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_mode(mode), m_id(id) {
-    setObjectName(QStringLiteral("Tcaozuoyuan_add"));
-    setWindowTitle(QStringLiteral("操作员添加"));
+    setObjectName(u"Tcaozuoyuan_add"_s);
+    setWindowTitle(u"操作员添加"_s);
     m_user = new QLineEdit;
-    m_user->setObjectName(QStringLiteral("Edit1"));
+    m_user->setObjectName(u"Edit1"_s);
     m_password = new QLineEdit;
-    m_password->setObjectName(QStringLiteral("Edit2"));
+    m_password->setObjectName(u"Edit2"_s);
     m_password->setEchoMode(QLineEdit::Password);
     m_repeat = new QLineEdit;
-    m_repeat->setObjectName(QStringLiteral("Edit3"));
+    m_repeat->setObjectName(u"Edit3"_s);
     m_repeat->setEchoMode(QLineEdit::Password);
     m_name = new QLineEdit;
-    m_name->setObjectName(QStringLiteral("Edit4"));
+    m_name->setObjectName(u"Edit4"_s);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
-    form->addRow(QStringLiteral("用    户"), m_user);
-    form->addRow(QStringLiteral("密    码"), m_password);
-    form->addRow(QStringLiteral("重复密码"), m_repeat);
-    form->addRow(QStringLiteral("姓    名"), m_name);
-    auto* ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("BitBtn1"));
+    form->addRow(u"用    户"_s, m_user);
+    form->addRow(u"密    码"_s, m_password);
+    form->addRow(u"重复密码"_s, m_repeat);
+    form->addRow(u"姓    名"_s, m_name);
+    auto* ok = new QPushButton(u"确定"_s);
+    ok->setObjectName(u"BitBtn1"_s);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    auto* cancel = new QPushButton(u"取消"_s);
+    cancel->setObjectName(u"BitBtn2"_s);
     connect(ok, &QPushButton::clicked, this, &Tcaozuoyuan_add::okClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -53,8 +55,8 @@ Tcaozuoyuan_add::Tcaozuoyuan_add(TDM& dm, Mode mode, qint64 id, QWidget* parent)
         const OperatorService::Operator op = OperatorService(dm.main()).byId(id);
         m_user->setText(op.user);
         m_name->setText(op.name);
-        m_password->setPlaceholderText(QStringLiteral("不修改请留空"));
-        m_repeat->setPlaceholderText(QStringLiteral("不修改请留空"));
+        m_password->setPlaceholderText(u"不修改请留空"_s);
+        m_repeat->setPlaceholderText(u"不修改请留空"_s);
     }
 }
 
@@ -65,7 +67,7 @@ void Tcaozuoyuan_add::okClick() {
             ops.add(m_user->text(), m_password->text(), m_repeat->text(), m_name->text());
         } else {
             ops.update(m_id, m_user->text(), m_password->text(), m_repeat->text(), m_name->text());
-            UiPrompt::info(this, QStringLiteral("修改完毕"));
+            UiPrompt::info(this, u"修改完毕"_s);
         }
     } catch (const HotelError& e) {
         UiPrompt::info(this, e.message());

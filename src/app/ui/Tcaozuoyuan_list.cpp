@@ -18,19 +18,21 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 Tcaozuoyuan_list::Tcaozuoyuan_list(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("Tcaozuoyuan_list"));
-    setWindowTitle(QStringLiteral("操作员列表"));
+    setObjectName(u"Tcaozuoyuan_list"_s);
+    setWindowTitle(u"操作员列表"_s);
     resize(620, 460);
     m_tree = new QTreeWidget;
-    m_tree->setObjectName(QStringLiteral("TreeView1"));
+    m_tree->setObjectName(u"TreeView1"_s);
     m_tree->setHeaderHidden(true);
     m_tree->setMinimumWidth(220);
     m_operator = new QLabel;
-    m_operator->setObjectName(QStringLiteral("Label1"));
+    m_operator->setObjectName(u"Label1"_s);
     m_checks = new QListWidget;
-    m_checks->setObjectName(QStringLiteral("CheckListBox1"));
-    auto* right = new QGroupBox(QStringLiteral("权限"));
+    m_checks->setObjectName(u"CheckListBox1"_s);
+    auto* right = new QGroupBox(u"权限"_s);
     auto* rl = new QVBoxLayout(right);
     rl->addWidget(m_operator);
     rl->addWidget(m_checks);
@@ -40,20 +42,20 @@ Tcaozuoyuan_list::Tcaozuoyuan_list(TDM& dm, QWidget* parent) : QDialog(parent), 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     const QList<QPair<QString, void (Tcaozuoyuan_list::*)()>> defs = {
-        {QStringLiteral("新建"), &Tcaozuoyuan_list::newClick},
-        {QStringLiteral("修改"), &Tcaozuoyuan_list::editClick},
-        {QStringLiteral("删除"), &Tcaozuoyuan_list::deleteClick},
+        {u"新建"_s, &Tcaozuoyuan_list::newClick},
+        {u"修改"_s, &Tcaozuoyuan_list::editClick},
+        {u"删除"_s, &Tcaozuoyuan_list::deleteClick},
     };
     int n = 1;
     for (const auto& d : defs) {
         auto* b = new QPushButton(d.first);
-        b->setObjectName(QStringLiteral("BitBtn%1").arg(n++));
+        b->setObjectName(u"BitBtn%1"_s.arg(n++));
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, d.second);
         buttons->addWidget(b);
     }
-    auto* quit = new QPushButton(QStringLiteral("退出"));
-    quit->setObjectName(QStringLiteral("BitBtn4"));
+    auto* quit = new QPushButton(u"退出"_s);
+    quit->setObjectName(u"BitBtn4"_s);
     quit->setAutoDefault(false);
     connect(quit, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(quit);
@@ -89,7 +91,7 @@ void Tcaozuoyuan_list::categoryChosen(QTreeWidgetItem* item) {
     if (!item || !item->parent())
         return;
     m_user = item->parent()->text(0);
-    m_operator->setText(QStringLiteral("操作员：") + m_user);
+    m_operator->setText(u"操作员："_s + m_user);
     m_column = item->parent()->indexOfChild(item) + 1;
     const OperatorService::Operator op = OperatorService(m_dm.main()).byUser(m_user);
     const QString rights = op.rights.value(m_column - 1);
@@ -138,15 +140,15 @@ void Tcaozuoyuan_list::deleteClick() {
     if (!it)
         return;
     if (it->text(0) == AppSettings::instance().operatorName) {
-        UiPrompt::info(this, QStringLiteral("不能删除自己"));
+        UiPrompt::info(this, u"不能删除自己"_s);
         return;
     }
     if (it->parent()) {
-        UiPrompt::info(this, QStringLiteral("请选择第一层操作员的用户名"));
+        UiPrompt::info(this, u"请选择第一层操作员的用户名"_s);
         return;
     }
-    if (!UiPrompt::confirm(this, AppSettings::instance().productName + QStringLiteral("客房管理系统"),
-                           QStringLiteral("确实要删除吗？")))
+    if (!UiPrompt::confirm(this, AppSettings::instance().productName + u"客房管理系统"_s,
+                           u"确实要删除吗？"_s))
         return;
     try {
         if (OperatorService(m_dm.main()).remove(it->text(0)))

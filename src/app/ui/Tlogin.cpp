@@ -21,16 +21,18 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 Tlogin::Tlogin(TDM& dm, Tmain* main, QWidget* parent) : QDialog(parent), m_dm(dm), m_main(main) {
-    setObjectName(QStringLiteral("Tlogin"));
-    setWindowTitle(QStringLiteral("登陆"));
+    setObjectName(u"Tlogin"_s);
+    setWindowTitle(u"登陆"_s);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(28, 22, 28, 20);
     outer->setSpacing(14);
-    auto* title = new QLabel(QStringLiteral("酒店客房管理系统"));
-    title->setObjectName(QStringLiteral("loginTitle"));
+    auto* title = new QLabel(u"酒店客房管理系统"_s);
+    title->setObjectName(u"loginTitle"_s);
     title->setAlignment(Qt::AlignCenter);
     outer->addWidget(title);
 
@@ -39,37 +41,37 @@ Tlogin::Tlogin(TDM& dm, Tmain* main, QWidget* parent) : QDialog(parent), m_dm(dm
     form->setHorizontalSpacing(12);
     form->setVerticalSpacing(10);
     m_user = new QComboBox;
-    m_user->setObjectName(QStringLiteral("ComboBox1"));
+    m_user->setObjectName(u"ComboBox1"_s);
     m_user->setEditable(true);
     m_user->setInsertPolicy(QComboBox::NoInsert);
     m_user->setMinimumWidth(220);
     m_name = new QLineEdit;
-    m_name->setObjectName(QStringLiteral("Edit1"));
+    m_name->setObjectName(u"Edit1"_s);
     m_name->setReadOnly(true);
     m_password = new QLineEdit;
-    m_password->setObjectName(QStringLiteral("Edit2"));
+    m_password->setObjectName(u"Edit2"_s);
     m_password->setEchoMode(QLineEdit::Password);
-    form->addRow(QStringLiteral("用户名"), m_user);
-    form->addRow(QStringLiteral("姓  名"), m_name);
-    form->addRow(QStringLiteral("密  码"), m_password);
+    form->addRow(u"用户名"_s, m_user);
+    form->addRow(u"姓  名"_s, m_name);
+    form->addRow(u"密  码"_s, m_password);
     outer->addLayout(form);
-    auto* hint = new QLabel(QStringLiteral("初始密码为：") + kInitialPassword);
-    hint->setObjectName(QStringLiteral("Label4"));
+    auto* hint = new QLabel(u"初始密码为："_s + kInitialPassword);
+    hint->setObjectName(u"Label4"_s);
     outer->addWidget(hint);
 
-    m_cb1 = new QCheckBox(QStringLiteral("来电显示"));
-    m_cb1->setObjectName(QStringLiteral("cb1"));
-    m_cb2 = new QCheckBox(QStringLiteral("来电显示及通话录音"));
-    m_cb2->setObjectName(QStringLiteral("cb2"));
+    m_cb1 = new QCheckBox(u"来电显示"_s);
+    m_cb1->setObjectName(u"cb1"_s);
+    m_cb2 = new QCheckBox(u"来电显示及通话录音"_s);
+    m_cb2->setObjectName(u"cb2"_s);
     m_lines = new QComboBox;
-    m_lines->setObjectName(QStringLiteral("ComboBox3"));
-    m_lines->addItems({QStringLiteral("一路"), QStringLiteral("二路"), QStringLiteral("四路")});
+    m_lines->setObjectName(u"ComboBox3"_s);
+    m_lines->addItems({u"一路"_s, u"二路"_s, u"四路"_s});
     m_port = new QComboBox;
-    m_port->setObjectName(QStringLiteral("ComboBox2"));
+    m_port->setObjectName(u"ComboBox2"_s);
     for (int i = 1; i <= 20; ++i)
         m_port->addItem(QString::number(i));
-    m_linesLabel = new QLabel(QStringLiteral("类型"));
-    m_portLabel = new QLabel(QStringLiteral("串口"));
+    m_linesLabel = new QLabel(u"类型"_s);
+    m_portLabel = new QLabel(u"串口"_s);
     auto* devices = new QHBoxLayout;
     devices->addWidget(m_cb1);
     devices->addWidget(m_linesLabel);
@@ -82,11 +84,11 @@ Tlogin::Tlogin(TDM& dm, Tmain* main, QWidget* parent) : QDialog(parent), m_dm(dm
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    m_login = new QPushButton(QStringLiteral("登陆"));
-    m_login->setObjectName(QStringLiteral("BitBtn1"));
+    m_login = new QPushButton(u"登陆"_s);
+    m_login->setObjectName(u"BitBtn1"_s);
     m_login->setDefault(true);
-    m_quit = new QPushButton(QStringLiteral("退出"));
-    m_quit->setObjectName(QStringLiteral("BitBtn2"));
+    m_quit = new QPushButton(u"退出"_s);
+    m_quit->setObjectName(u"BitBtn2"_s);
     m_quit->setAutoDefault(false);
     buttons->addWidget(m_login);
     buttons->addWidget(m_quit);
@@ -181,7 +183,7 @@ void Tlogin::BitBtn1Click() {
     const QString user = m_user->currentText();
     try {
         if (!login.checkPassword(user, m_password->text())) {
-            UiPrompt::info(this, QStringLiteral("您无权登陆本系统！！"));
+            UiPrompt::info(this, u"您无权登陆本系统！！"_s);
             m_login->setEnabled(true);
             return;
         }

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+using namespace Qt::StringLiterals;
+
 class TDM;
 class Tmain;
 class QCheckBox;
@@ -15,7 +17,7 @@ class QPushButton;
 class Tlogin : public QDialog {
     Q_OBJECT
 public:
-    static inline const QString kInitialPassword = QStringLiteral("admin");
+    static inline const QString kInitialPassword = u"admin"_s;
 
     Tlogin(TDM& dm, Tmain* main, QWidget* parent = nullptr);
 

@@ -50,14 +50,16 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 Tmain* g_main = nullptr;
 
-const QString kIdle = QStringLiteral("空闲");
-const QString kReserved = QStringLiteral("预定");
-const QString kOccupied = QStringLiteral("占用");
-const QString kHourly = QStringLiteral("钟点房");
+const QString kIdle = u"空闲"_s;
+const QString kReserved = u"预定"_s;
+const QString kOccupied = u"占用"_s;
+const QString kHourly = u"钟点房"_s;
 
 // The character at a 1-based position of a rights string, or a null char beyond its end.
 QChar rightChar(int string, int pos) {
@@ -67,7 +69,7 @@ QChar rightChar(int string, int pos) {
 
 QLabel* valueLabel() {
     auto* l = new QLabel;
-    l->setObjectName(QStringLiteral("infoValue"));
+    l->setObjectName(u"infoValue"_s);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->setWordWrap(true);
     return l;
@@ -80,8 +82,8 @@ Tmain* Tmain::instance() {
 }
 
 Tmain::Tmain(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm), m_board(dm.main()) {
-    setObjectName(QStringLiteral("Tmain"));
-    setWindowTitle(QStringLiteral("Qelvar酒店管理系统（自动来电录音版）"));
+    setObjectName(u"Tmain"_s);
+    setWindowTitle(u"Qelvar酒店管理系统（自动来电录音版）"_s);
     if (!g_main)
         g_main = this;
     buildUi();
@@ -89,7 +91,7 @@ Tmain::Tmain(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm), m_board(
     buildToolBar();
     for (int i = 0; i < 4; ++i) {
         m_timers[i] = new QTimer(this);
-        m_timers[i]->setObjectName(QStringLiteral("Timer%1").arg(i + 1));
+        m_timers[i]->setObjectName(u"Timer%1"_s.arg(i + 1));
         m_timers[i]->setInterval(1000);
     }
     m_timers[0]->setSingleShot(true);
@@ -123,52 +125,52 @@ Tmain::~Tmain() {
 
 void Tmain::buildUi() {
     auto* central = new QWidget;
-    central->setObjectName(QStringLiteral("boardCentral"));
+    central->setObjectName(u"boardCentral"_s);
     auto* outer = new QHBoxLayout(central);
     outer->setContentsMargins(10, 8, 10, 6);
     outer->setSpacing(10);
 
     // Left column: business totals and quick search; today's calls.
     auto* left = new QTabWidget;
-    left->setObjectName(QStringLiteral("leftTabs"));
+    left->setObjectName(u"leftTabs"_s);
     left->setFixedWidth(250);
     auto* business = new QWidget;
     auto* bl = new QVBoxLayout(business);
     bl->setContentsMargins(8, 10, 8, 8);
     bl->setSpacing(12);
-    m_takingsGroup = new QGroupBox(QStringLiteral("营业额"));
-    m_takingsGroup->setObjectName(QStringLiteral("GroupBoxYye"));
+    m_takingsGroup = new QGroupBox(u"营业额"_s);
+    m_takingsGroup->setObjectName(u"GroupBoxYye"_s);
     auto* tf = new QFormLayout(m_takingsGroup);
     tf->setLabelAlignment(Qt::AlignRight);
     tf->setVerticalSpacing(10);
-    m_total = new QLabel(QStringLiteral("0"));
-    m_taken = new QLabel(QStringLiteral("0"));
-    m_open = new QLabel(QStringLiteral("0"));
+    m_total = new QLabel(u"0"_s);
+    m_taken = new QLabel(u"0"_s);
+    m_open = new QLabel(u"0"_s);
     for (QLabel* l : {m_total, m_taken, m_open}) {
-        l->setObjectName(QStringLiteral("moneyValue"));
+        l->setObjectName(u"moneyValue"_s);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
-    m_total->setProperty("money", QStringLiteral("total"));
-    m_taken->setProperty("money", QStringLiteral("taken"));
-    m_open->setProperty("money", QStringLiteral("open"));
-    tf->addRow(QStringLiteral("营业额"), m_total);
-    tf->addRow(QStringLiteral("实  收"), m_taken);
-    tf->addRow(QStringLiteral("未  结"), m_open);
-    auto* search = new QGroupBox(QStringLiteral("快速查台"));
+    m_total->setProperty("money", u"total"_s);
+    m_taken->setProperty("money", u"taken"_s);
+    m_open->setProperty("money", u"open"_s);
+    tf->addRow(u"营业额"_s, m_total);
+    tf->addRow(u"实  收"_s, m_taken);
+    tf->addRow(u"未  结"_s, m_open);
+    auto* search = new QGroupBox(u"快速查台"_s);
     auto* sl = new QVBoxLayout(search);
     m_quickSearch = new QLineEdit;
-    m_quickSearch->setObjectName(QStringLiteral("quickSearch"));
-    m_quickSearch->setPlaceholderText(QStringLiteral("F2快速查台"));
+    m_quickSearch->setObjectName(u"quickSearch"_s);
+    m_quickSearch->setPlaceholderText(u"F2快速查台"_s);
     m_quickSearch->setClearButtonEnabled(true);
     sl->addWidget(m_quickSearch);
-    auto* hint = new QLabel(QStringLiteral("输入房间号即可定位；按 / 显示或隐藏营业额"));
-    hint->setObjectName(QStringLiteral("hintLabel"));
+    auto* hint = new QLabel(u"输入房间号即可定位；按 / 显示或隐藏营业额"_s);
+    hint->setObjectName(u"hintLabel"_s);
     hint->setWordWrap(true);
     sl->addWidget(hint);
     bl->addWidget(m_takingsGroup);
     bl->addWidget(search);
 
-    auto* legend = new QGroupBox(QStringLiteral("房态图例"));
+    auto* legend = new QGroupBox(u"房态图例"_s);
     auto* lg = new QGridLayout(legend);
     lg->setHorizontalSpacing(8);
     lg->setVerticalSpacing(6);
@@ -176,9 +178,9 @@ void Tmain::buildUi() {
     for (const QString& s : RoomIcons::states()) {
         auto* pic = new QLabel;
         pic->setPixmap(RoomIcons::icon(s).pixmap(22, 22));
-        auto* count = new QLabel(QStringLiteral("0"));
+        auto* count = new QLabel(u"0"_s);
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        count->setObjectName(QStringLiteral("legendCount"));
+        count->setObjectName(u"legendCount"_s);
         m_legendCounts.insert(s, count);
         lg->addWidget(pic, row, 0);
         lg->addWidget(new QLabel(s), row, 1);
@@ -188,28 +190,27 @@ void Tmain::buildUi() {
     lg->setColumnStretch(1, 1);
     bl->addWidget(legend);
     bl->addStretch();
-    left->addTab(business, QStringLiteral("营业信息"));
+    left->addTab(business, u"营业信息"_s);
 
     m_callsGrid = new QTableView;
-    m_callsGrid->setObjectName(QStringLiteral("callsGrid"));
+    m_callsGrid->setObjectName(u"callsGrid"_s);
     m_callsModel = new QStandardItemModel(0, 5, this);
-    m_callsModel->setHorizontalHeaderLabels({QStringLiteral("电话号码"), QStringLiteral("来电时间"),
-                                             QStringLiteral("客户名称"), QStringLiteral("处理结果"),
-                                             QStringLiteral("录音文件")});
+    m_callsModel->setHorizontalHeaderLabels(
+        {u"电话号码"_s, u"来电时间"_s, u"客户名称"_s, u"处理结果"_s, u"录音文件"_s});
     m_callsGrid->setModel(m_callsModel);
     m_callsGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_callsGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_callsGrid->verticalHeader()->hide();
-    left->addTab(m_callsGrid, QStringLiteral("来电记录"));
+    left->addTab(m_callsGrid, u"来电记录"_s);
 
     // Centre: the room pages over the bill lines of the selected room.
     auto* centre = new QSplitter(Qt::Vertical);
     m_pages = new QTabWidget;
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setObjectName(u"PageControl1"_s);
     m_pages->setDocumentMode(true);
     for (int i = 0; i < RoomBoardService::kMaxPages; ++i) {
         auto* list = new QListView;
-        list->setObjectName(QStringLiteral("ListView%1").arg(i + 1));
+        list->setObjectName(u"ListView%1"_s.arg(i + 1));
         list->setViewMode(QListView::IconMode);
         list->setIconSize(QSize(RoomIcons::kSize, RoomIcons::kSize));
         list->setGridSize(QSize(RoomIcons::kSize + 40, RoomIcons::kSize + 34));
@@ -244,7 +245,7 @@ void Tmain::buildUi() {
         });
         m_lists << list;
         m_models << model;
-        m_pages->addTab(list, i == 0 ? QStringLiteral("房间") : QString());
+        m_pages->addTab(list, i == 0 ? u"房间"_s : QString());
         m_pages->setTabVisible(i, i == 0);
     }
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
@@ -254,19 +255,17 @@ void Tmain::buildUi() {
     });
     centre->addWidget(m_pages);
 
-    auto* billGroup = new QGroupBox(QStringLiteral("详细消费项目"));
+    auto* billGroup = new QGroupBox(u"详细消费项目"_s);
     auto* bgl = new QVBoxLayout(billGroup);
     bgl->setContentsMargins(6, 8, 6, 6);
     bgl->setSpacing(0);
     m_billGrid = new DataGrid;
-    m_billGrid->setObjectName(QStringLiteral("DBGridEh1"));
-    const QStringList billFields = {QStringLiteral("消费项目"), QStringLiteral("单价"),
-                                    QStringLiteral("消费数量"), QStringLiteral("金额"),
-                                    QStringLiteral("主牌"),     QStringLiteral("消费时间")};
+    m_billGrid->setObjectName(u"DBGridEh1"_s);
+    const QStringList billFields = {u"消费项目"_s, u"单价"_s, u"消费数量"_s,
+                                    u"金额"_s,     u"主牌"_s, u"消费时间"_s};
     m_billGrid->model()->setColumns(billFields);
-    m_billGrid->model()->setMoneyColumns(
-        {QStringLiteral("单价"), QStringLiteral("消费数量"), QStringLiteral("金额")});
-    m_billGrid->setFooterSums({QStringLiteral("金额")});
+    m_billGrid->model()->setMoneyColumns({u"单价"_s, u"消费数量"_s, u"金额"_s});
+    m_billGrid->setFooterSums({u"金额"_s});
     m_billGrid->view()->horizontalHeader()->setStretchLastSection(true);
     m_billGrid->view()->setColumnWidth(0, 180);
     bgl->addWidget(m_billGrid);
@@ -275,36 +274,29 @@ void Tmain::buildUi() {
     centre->setStretchFactor(1, 1);
 
     // Right column: the selected room.
-    auto* infoGroup = new QGroupBox(QStringLiteral("房间信息"));
-    infoGroup->setObjectName(QStringLiteral("GroupBoxRoom"));
+    auto* infoGroup = new QGroupBox(u"房间信息"_s);
+    infoGroup->setObjectName(u"GroupBoxRoom"_s);
     infoGroup->setFixedWidth(260);
     auto* il = new QVBoxLayout(infoGroup);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     form->setVerticalSpacing(9);
     const QList<QPair<QString, QString>> fields = {
-        {QStringLiteral("room"), QStringLiteral("房间名称")},
-        {QStringLiteral("type"), QStringLiteral("所属区域")},
-        {QStringLiteral("state"), QStringLiteral("当前状态")},
-        {QStringLiteral("deposit"), QStringLiteral("押    金")},
-        {QStringLiteral("name"), QStringLiteral("姓    名")},
-        {QStringLiteral("guests"), QStringLiteral("人    数")},
-        {QStringLiteral("idType"), QStringLiteral("证件类别")},
-        {QStringLiteral("idNo"), QStringLiteral("证件号码")},
-        {QStringLiteral("phone"), QStringLiteral("联系电话")},
-        {QStringLiteral("since"), QStringLiteral("入住时间")},
-        {QStringLiteral("company"), QStringLiteral("公司名称")},
+        {u"room"_s, u"房间名称"_s},    {u"type"_s, u"所属区域"_s},    {u"state"_s, u"当前状态"_s},
+        {u"deposit"_s, u"押    金"_s}, {u"name"_s, u"姓    名"_s},    {u"guests"_s, u"人    数"_s},
+        {u"idType"_s, u"证件类别"_s},  {u"idNo"_s, u"证件号码"_s},    {u"phone"_s, u"联系电话"_s},
+        {u"since"_s, u"入住时间"_s},   {u"company"_s, u"公司名称"_s},
     };
     for (const auto& f : fields) {
         QLabel* v = valueLabel();
         v->setProperty("field", f.first);
         m_info.insert(f.first, v);
-        form->addRow(f.second + QStringLiteral("："), v);
+        form->addRow(f.second + u"："_s, v);
     }
     il->addLayout(form);
-    il->addWidget(new QLabel(QStringLiteral("备注：")));
+    il->addWidget(new QLabel(u"备注："_s));
     m_remark = new QPlainTextEdit;
-    m_remark->setObjectName(QStringLiteral("remark"));
+    m_remark->setObjectName(u"remark"_s);
     m_remark->setReadOnly(true);
     m_remark->setMaximumHeight(110);
     il->addWidget(m_remark);
@@ -317,12 +309,12 @@ void Tmain::buildUi() {
 
     for (int i = 0; i < 4; ++i) {
         m_status[i] = new QLabel;
-        m_status[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        m_status[i]->setObjectName(u"StatusPanel%1"_s.arg(i + 1));
         statusBar()->addWidget(m_status[i], i == 1 ? 1 : 0);
     }
-    m_status[0]->setText(QStringLiteral("操作员："));
-    m_status[2]->setText(QStringLiteral("快速开单：F1  快速结帐：F5"));
-    m_status[3]->setText(QStringLiteral("当前房费计算方式：") + AppSettings::instance().roomChargeMode);
+    m_status[0]->setText(u"操作员："_s);
+    m_status[2]->setText(u"快速开单：F1  快速结帐：F5"_s);
+    m_status[3]->setText(u"当前房费计算方式："_s + AppSettings::instance().roomChargeMode);
 
     connect(m_quickSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty() || !m_board.room(text).found)
@@ -342,12 +334,12 @@ void Tmain::buildUi() {
     };
     key(QKeySequence(Qt::Key_F1), [this] {
         if (rightChar(2, 3) != u'0')
-            runOpener(QStringLiteral("quickCheckIn"), QString(), QString());
+            runOpener(u"quickCheckIn"_s, QString(), QString());
     });
     key(QKeySequence(Qt::Key_F2), [this] { m_quickSearch->setFocus(Qt::ShortcutFocusReason); });
     key(QKeySequence(Qt::Key_F5), [this] {
         if (rightChar(2, 4) != u'0')
-            runOpener(QStringLiteral("quickCheckOut"), QString(), QString());
+            runOpener(u"quickCheckOut"_s, QString(), QString());
     });
     key(QKeySequence(Qt::Key_Slash), [this] { toggleTakings(); });
 }
@@ -366,77 +358,75 @@ QAction* Tmain::addItem(QMenu* menu, const QString& objectName, const QString& c
 void Tmain::buildMenus() {
     QMenuBar* bar = menuBar();
     auto menu = [bar](const QString& caption) { return bar->addMenu(caption); };
-    QMenu* m = menu(QStringLiteral("基础资料"));
-    addItem(m, QStringLiteral("N4"), QStringLiteral("基础资料设置"));
-    addItem(m, QStringLiteral("N5"), QStringLiteral("服务员设置"));
-    addItem(m, QStringLiteral("N44"), QStringLiteral("供货商管理"));
-    addItem(m, QStringLiteral("N45"), QStringLiteral("库房名称"));
-    m = menu(QStringLiteral("提醒管理"));
-    addItem(m, QStringLiteral("actTixingShezhi"), QStringLiteral("提醒设置"));
-    addItem(m, QStringLiteral("actShengriTixing"), QStringLiteral("生日提醒"));
-    addItem(m, QStringLiteral("actWeixiaofei"), QStringLiteral("购买物品提醒"));
-    m = menu(QStringLiteral("库存管理"));
-    addItem(m, QStringLiteral("N39"), QStringLiteral("商品采购"));
-    addItem(m, QStringLiteral("N40"), QStringLiteral("采购退货"));
-    addItem(m, QStringLiteral("N41"), QStringLiteral("库存查询"));
-    addItem(m, QStringLiteral("N42"), QStringLiteral("商品报损"));
-    addItem(m, QStringLiteral("N43"), QStringLiteral("往来帐务"));
-    m = menu(QStringLiteral("客户会员管理"));
-    addItem(m, QStringLiteral("N31"), QStringLiteral("会员卡办理"));
-    addItem(m, QStringLiteral("N17"), QStringLiteral("会员卡续费"));
-    addItem(m, QStringLiteral("N19"), QStringLiteral("会员卡查询"));
-    m = menu(QStringLiteral("积分管理"));
-    addItem(m, QStringLiteral("N18"), QStringLiteral("积分兑换"));
-    addItem(m, QStringLiteral("N32"), QStringLiteral("积分兑换查询"));
-    m = menu(QStringLiteral("回访管理"));
-    addItem(m, QStringLiteral("N34"), QStringLiteral("回访信息录入"));
-    addItem(m, QStringLiteral("N35"), QStringLiteral("回访信息查询"));
-    m = menu(QStringLiteral("挂单管理"));
-    addItem(m, QStringLiteral("N22"), QStringLiteral("挂单管理"));
-    m = menu(QStringLiteral("业务查询"));
-    addItem(m, QStringLiteral("N1"), QStringLiteral("业务查询"));
-    addItem(m, QStringLiteral("actXiaoshouHuizong"), QStringLiteral("商品销售汇总"));
-    addItem(m, QStringLiteral("N47"), QStringLiteral("销售产品查询"));
-    addItem(m, QStringLiteral("actTuicaiChaxun"), QStringLiteral("退菜查询"));
-    addItem(m, QStringLiteral("N14"), QStringLiteral("预约信息查询"));
-    addItem(m, QStringLiteral("actDengluRizhi"), QStringLiteral("系统登陆日志"));
-    m = menu(QStringLiteral("系统设置"));
-    addItem(m, QStringLiteral("N7"), QStringLiteral("权限管理"));
-    addItem(m, QStringLiteral("N13"), QStringLiteral("数据初始化"));
-    addItem(m, QStringLiteral("N50"), QStringLiteral("手工数据备份"));
-    addItem(m, QStringLiteral("actZidongBeifen"), QStringLiteral("自动数据备份"));
-    addItem(m, QStringLiteral("actShujuHuifu"), QStringLiteral("数据恢复"));
-    m_helpMenu = menu(QStringLiteral("帮助"));
-    addItem(m_helpMenu, QStringLiteral("N26"), QStringLiteral("帮助"));
-    addItem(m_helpMenu, QStringLiteral("N25"), QStringLiteral("关于"));
+    QMenu* m = menu(u"基础资料"_s);
+    addItem(m, u"N4"_s, u"基础资料设置"_s);
+    addItem(m, u"N5"_s, u"服务员设置"_s);
+    addItem(m, u"N44"_s, u"供货商管理"_s);
+    addItem(m, u"N45"_s, u"库房名称"_s);
+    m = menu(u"提醒管理"_s);
+    addItem(m, u"actTixingShezhi"_s, u"提醒设置"_s);
+    addItem(m, u"actShengriTixing"_s, u"生日提醒"_s);
+    addItem(m, u"actWeixiaofei"_s, u"购买物品提醒"_s);
+    m = menu(u"库存管理"_s);
+    addItem(m, u"N39"_s, u"商品采购"_s);
+    addItem(m, u"N40"_s, u"采购退货"_s);
+    addItem(m, u"N41"_s, u"库存查询"_s);
+    addItem(m, u"N42"_s, u"商品报损"_s);
+    addItem(m, u"N43"_s, u"往来帐务"_s);
+    m = menu(u"客户会员管理"_s);
+    addItem(m, u"N31"_s, u"会员卡办理"_s);
+    addItem(m, u"N17"_s, u"会员卡续费"_s);
+    addItem(m, u"N19"_s, u"会员卡查询"_s);
+    m = menu(u"积分管理"_s);
+    addItem(m, u"N18"_s, u"积分兑换"_s);
+    addItem(m, u"N32"_s, u"积分兑换查询"_s);
+    m = menu(u"回访管理"_s);
+    addItem(m, u"N34"_s, u"回访信息录入"_s);
+    addItem(m, u"N35"_s, u"回访信息查询"_s);
+    m = menu(u"挂单管理"_s);
+    addItem(m, u"N22"_s, u"挂单管理"_s);
+    m = menu(u"业务查询"_s);
+    addItem(m, u"N1"_s, u"业务查询"_s);
+    addItem(m, u"actXiaoshouHuizong"_s, u"商品销售汇总"_s);
+    addItem(m, u"N47"_s, u"销售产品查询"_s);
+    addItem(m, u"actTuicaiChaxun"_s, u"退菜查询"_s);
+    addItem(m, u"N14"_s, u"预约信息查询"_s);
+    addItem(m, u"actDengluRizhi"_s, u"系统登陆日志"_s);
+    m = menu(u"系统设置"_s);
+    addItem(m, u"N7"_s, u"权限管理"_s);
+    addItem(m, u"N13"_s, u"数据初始化"_s);
+    addItem(m, u"N50"_s, u"手工数据备份"_s);
+    addItem(m, u"actZidongBeifen"_s, u"自动数据备份"_s);
+    addItem(m, u"actShujuHuifu"_s, u"数据恢复"_s);
+    m_helpMenu = menu(u"帮助"_s);
+    addItem(m_helpMenu, u"N26"_s, u"帮助"_s);
+    addItem(m_helpMenu, u"N25"_s, u"关于"_s);
 
     // The windows that exist open through these openers; the others stay disabled until theirs does.
-    setOpener(QStringLiteral("N7"), [this](const QString&, const QString&) { openRightsWindow(); });
-    setOpener(QStringLiteral("actTixingShezhi"), [this](const QString&, const QString&) {
+    setOpener(u"N7"_s, [this](const QString&, const QString&) { openRightsWindow(); });
+    setOpener(u"actTixingShezhi"_s, [this](const QString&, const QString&) {
         Ttixing_shezhi w(m_dm, this);
         UiPrompt::runModal(&w);
     });
-    setOpener(QStringLiteral("actShengriTixing"), [this](const QString&, const QString&) {
+    setOpener(u"actShengriTixing"_s, [this](const QString&, const QString&) {
         Tshengri_tixing w(m_dm, this);
         UiPrompt::runModal(&w);
     });
-    setOpener(QStringLiteral("actWeixiaofei"), [this](const QString&, const QString&) {
+    setOpener(u"actWeixiaofei"_s, [this](const QString&, const QString&) {
         Tweixiaofei_tx w(m_dm, this);
         UiPrompt::runModal(&w);
     });
-    setOpener(QStringLiteral("N26"), [this](const QString&, const QString&) {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(m_dm.path(QStringLiteral("Qelvar酒店客房管理系统使用说明书.doc"))));
+    setOpener(u"N26"_s, [this](const QString&, const QString&) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(m_dm.path(u"Qelvar酒店客房管理系统使用说明书.doc"_s)));
     });
-    setOpener(QStringLiteral("N25"), [this](const QString&, const QString&) {
+    setOpener(u"N25"_s, [this](const QString&, const QString&) {
         const AppSettings& s = AppSettings::instance();
-        auto* box =
-            new QMessageBox(QMessageBox::NoIcon, QStringLiteral("关于"),
-                            s.productName + QStringLiteral("酒店客房管理系统\n版本 2012.05.03.00.00\n\n") +
-                                s.supplierCompany + QStringLiteral("\n电话：") + s.supplierPhone +
-                                QStringLiteral("\nQQ：") + s.supplierQQ + QStringLiteral("\nEMAIL：") +
-                                s.supplierEmail + QStringLiteral("\n网站：") + s.supplierWebsite,
-                            QMessageBox::Ok, this);
+        auto* box = new QMessageBox(QMessageBox::NoIcon, u"关于"_s,
+                                    s.productName + u"酒店客房管理系统\n版本 2012.05.03.00.00\n\n"_s +
+                                        s.supplierCompany + u"\n电话："_s + s.supplierPhone + u"\nQQ："_s +
+                                        s.supplierQQ + u"\nEMAIL："_s + s.supplierEmail + u"\n网站："_s +
+                                        s.supplierWebsite,
+                                    QMessageBox::Ok, this);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setModal(false);
         box->show();
@@ -444,36 +434,36 @@ void Tmain::buildMenus() {
 
     // Room menu.
     m_roomMenu = new QMenu(this);
-    m_roomMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_roomMenu->setObjectName(u"PopupMenu1"_s);
     auto roomItem = [this](const QString& name, const QString& caption, void (Tmain::*slot)()) {
         auto* a = m_roomMenu->addAction(caption);
         a->setObjectName(name);
         m_actions.insert(name, a);
         connect(a, &QAction::triggered, this, slot);
     };
-    roomItem(QStringLiteral("N8"), QStringLiteral("开单"), &Tmain::N8Click);
-    roomItem(QStringLiteral("N10"), QStringLiteral("结帐"), &Tmain::N10Click);
-    roomItem(QStringLiteral("actYuding"), QStringLiteral("宾客预定"), &Tmain::reserveClick);
+    roomItem(u"N8"_s, u"开单"_s, &Tmain::N8Click);
+    roomItem(u"N10"_s, u"结帐"_s, &Tmain::N10Click);
+    roomItem(u"actYuding"_s, u"宾客预定"_s, &Tmain::reserveClick);
     m_roomMenu->addSeparator();
-    roomItem(QStringLiteral("N11"), QStringLiteral("增加消费"), &Tmain::N11Click);
-    roomItem(QStringLiteral("N36"), QStringLiteral("更换房间"), &Tmain::N36Click);
-    roomItem(QStringLiteral("N48"), QStringLiteral("续交押金"), &Tmain::N48Click);
-    roomItem(QStringLiteral("N37"), QStringLiteral("房间状态"), &Tmain::N37Click);
-    roomItem(QStringLiteral("N54"), QStringLiteral("修改登记"), &Tmain::N54Click);
+    roomItem(u"N11"_s, u"增加消费"_s, &Tmain::N11Click);
+    roomItem(u"N36"_s, u"更换房间"_s, &Tmain::N36Click);
+    roomItem(u"N48"_s, u"续交押金"_s, &Tmain::N48Click);
+    roomItem(u"N37"_s, u"房间状态"_s, &Tmain::N37Click);
+    roomItem(u"N54"_s, u"修改登记"_s, &Tmain::N54Click);
     m_roomMenu->addSeparator();
-    roomItem(QStringLiteral("N15"), QStringLiteral("合并帐单"), &Tmain::N15Click);
-    roomItem(QStringLiteral("N16"), QStringLiteral("拆分帐单"), &Tmain::N16Click);
-    roomItem(QStringLiteral("N46"), QStringLiteral("先走不结帐"), &Tmain::N46Click);
+    roomItem(u"N15"_s, u"合并帐单"_s, &Tmain::N15Click);
+    roomItem(u"N16"_s, u"拆分帐单"_s, &Tmain::N16Click);
+    roomItem(u"N46"_s, u"先走不结帐"_s, &Tmain::N46Click);
     m_roomMenu->addSeparator();
-    roomItem(QStringLiteral("actMenka"), QStringLiteral("制作门卡"), &Tmain::doorCardClick);
-    setOpener(QStringLiteral("N37"), [this](const QString& room, const QString&) {
+    roomItem(u"actMenka"_s, u"制作门卡"_s, &Tmain::doorCardClick);
+    setOpener(u"N37"_s, [this](const QString& room, const QString&) {
         openStateWindow(room, selectedState(m_menuList));
     });
 }
 
 void Tmain::buildToolBar() {
-    QToolBar* tb = addToolBar(QStringLiteral("工具栏"));
-    tb->setObjectName(QStringLiteral("ToolBar1"));
+    QToolBar* tb = addToolBar(u"工具栏"_s);
+    tb->setObjectName(u"ToolBar1"_s);
     tb->setMovable(false);
     tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tb->setIconSize(QSize(18, 18));
@@ -510,11 +500,11 @@ void Tmain::buildToolBar() {
             connect(a, &QAction::triggered, this, [this, name] { runOpener(name, QString(), QString()); });
         }
     }
-    setOpener(QStringLiteral("ToolKongfang"), [this](const QString&, const QString&) {
+    setOpener(u"ToolKongfang"_s, [this](const QString&, const QString&) {
         m_vacantWindow->reload();
         UiPrompt::runModal(m_vacantWindow);
     });
-    setOpener(QStringLiteral("ToolTuichu"), [this](const QString&, const QString&) { close(); });
+    setOpener(u"ToolTuichu"_s, [this](const QString&, const QString&) { close(); });
 }
 
 QAction* Tmain::action(const QString& objectName) const {
@@ -561,11 +551,11 @@ void Tmain::ApplyRights() {
 }
 
 void Tmain::setOperatorPanel() {
-    m_status[0]->setText(QStringLiteral("操作员：") + AppSettings::instance().operatorName);
+    m_status[0]->setText(u"操作员："_s + AppSettings::instance().operatorName);
 }
 
 void Tmain::setChargeModePanel() {
-    m_status[3]->setText(QStringLiteral("当前房费计算方式：") + AppSettings::instance().roomChargeMode);
+    m_status[3]->setText(u"当前房费计算方式："_s + AppSettings::instance().roomChargeMode);
 }
 
 QListView* Tmain::pageList(int page) const {
@@ -617,7 +607,7 @@ void Tmain::shuaxinmain() {
             m_models[i]->clear();
             m_pages->setTabVisible(i, i == 0);
             if (i == 0)
-                m_pages->setTabText(0, QStringLiteral("房间"));
+                m_pages->setTabText(0, u"房间"_s);
         }
     }
     if (m_pages->currentIndex() >= std::max<qsizetype>(1, types.size()))
@@ -677,7 +667,7 @@ void Tmain::shuaxinyye() {
 
 void Tmain::shuaxinkaitai() {
     const RoomBoardService::Counts c = m_board.counts();
-    m_status[1]->setText(QStringLiteral("总房间：%1   占用：%2").arg(c.rooms).arg(c.occupied));
+    m_status[1]->setText(u"总房间：%1   占用：%2"_s.arg(c.rooms).arg(c.occupied));
 }
 
 void Tmain::clearRoomInfo() {
@@ -693,23 +683,23 @@ void Tmain::listviewdj(QListView*, const QString& room) {
     const RoomBoardService::RoomInfo info = m_board.roomInfo(room);
     if (!info.found)
         return;
-    m_info[QStringLiteral("room")]->setText(info.room);
-    m_info[QStringLiteral("type")]->setText(info.type);
-    m_info[QStringLiteral("state")]->setText(info.state);
-    m_info[QStringLiteral("state")]->setStyleSheet(
-        QStringLiteral("color:%1;font-weight:600;").arg(RoomIcons::colour(info.state).name()));
-    m_info[QStringLiteral("deposit")]->setText(info.deposit.toString());
+    m_info[u"room"_s]->setText(info.room);
+    m_info[u"type"_s]->setText(info.type);
+    m_info[u"state"_s]->setText(info.state);
+    m_info[u"state"_s]->setStyleSheet(
+        u"color:%1;font-weight:600;"_s.arg(RoomIcons::colour(info.state).name()));
+    m_info[u"deposit"_s]->setText(info.deposit.toString());
     m_currentMainRoom = info.mainRoom;
     if (!info.occupied)
         return;
     showBillLines(m_board.billLines(room));
-    m_info[QStringLiteral("since")]->setText(info.checkInTime);
-    m_info[QStringLiteral("name")]->setText(info.guestName);
-    m_info[QStringLiteral("guests")]->setText(info.guests);
-    m_info[QStringLiteral("idType")]->setText(info.idType);
-    m_info[QStringLiteral("idNo")]->setText(info.idNumber);
-    m_info[QStringLiteral("phone")]->setText(info.phone);
-    m_info[QStringLiteral("company")]->setText(info.company);
+    m_info[u"since"_s]->setText(info.checkInTime);
+    m_info[u"name"_s]->setText(info.guestName);
+    m_info[u"guests"_s]->setText(info.guests);
+    m_info[u"idType"_s]->setText(info.idType);
+    m_info[u"idNo"_s]->setText(info.idNumber);
+    m_info[u"phone"_s]->setText(info.phone);
+    m_info[u"company"_s]->setText(info.company);
     m_remark->setPlainText(info.remark);
 }
 
@@ -750,12 +740,12 @@ void Tmain::showEvent(QShowEvent* e) {
 
 void Tmain::FormShow() {
     const AppSettings& s = AppSettings::instance();
-    setWindowTitle(s.productName + QStringLiteral("酒店客房管理系统----2012.05.03.00.00"));
+    setWindowTitle(s.productName + u"酒店客房管理系统----2012.05.03.00.00"_s);
     m_helpMenu->menuAction()->setVisible(!s.productName.isEmpty() && !s.supplierPhone.isEmpty());
-    action(QStringLiteral("N26"))->setVisible(s.productName == QStringLiteral("Qelvar"));
+    action(u"N26"_s)->setVisible(s.productName == u"Qelvar"_s);
 
     m_errorLog.clear();
-    QFile bug(m_dm.path(QStringLiteral("bug.txt")));
+    QFile bug(m_dm.path(u"bug.txt"_s));
     if (bug.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = bug.readAll();
         const QString text =
@@ -771,7 +761,7 @@ void Tmain::FormShow() {
     if (m_login)
         m_login->hide();
 
-    if (s.dirtyToIdle == QStringLiteral("自动"))
+    if (s.dirtyToIdle == u"自动"_s)
         runSweep();
     shuaxinmain();
     shuaxinyye();
@@ -787,13 +777,13 @@ void Tmain::runSweep() {
             .sweepDirtyRooms(Clock::instance().now(), AppSettings::instance().dirtyToIdleMinutes.toInt());
     if (changed > 0) {
         shuaxinmain();
-        UiPrompt::info(this, QStringLiteral("修改了%1个脏台").arg(changed));
+        UiPrompt::info(this, u"修改了%1个脏台"_s.arg(changed));
     }
 }
 
 void Tmain::closeEvent(QCloseEvent* e) {
-    const QString caption = AppSettings::instance().productName + QStringLiteral("酒店客房管理系统");
-    if (!UiPrompt::confirm(this, caption, QStringLiteral("确实要离开吗？"))) {
+    const QString caption = AppSettings::instance().productName + u"酒店客房管理系统"_s;
+    if (!UiPrompt::confirm(this, caption, u"确实要离开吗？"_s)) {
         e->ignore();
         return;
     }
@@ -803,9 +793,9 @@ void Tmain::closeEvent(QCloseEvent* e) {
 
 void Tmain::appendErrorLog(const QString& line) {
     m_errorLog << line;
-    QFile bug(m_dm.path(QStringLiteral("bug.txt")));
+    QFile bug(m_dm.path(u"bug.txt"_s));
     if (bug.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        bug.write((m_errorLog.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+        bug.write((m_errorLog.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
 }
 
 void Tmain::toggleTakings() {
@@ -821,7 +811,7 @@ void Tmain::Timer1Timer() {
     const ReminderService::Settings r = reminders.load();
     s.dailyReminder = r.daily;
     if (r.daily)
-        s.dailyReminderTime = r.dailyTime.toString(QStringLiteral("HH:mm:ss"));
+        s.dailyReminderTime = r.dailyTime.toString(u"HH:mm:ss"_s);
     s.hourlyRoomReminder = r.hourly;
     if (r.hourly)
         s.hourlyRoomReminderMinutes = r.hourlyMinutes;
@@ -852,7 +842,7 @@ void Tmain::applyReminderTimers() {
 
 void Tmain::applyDirtyRoomTimer() {
     const AppSettings& s = AppSettings::instance();
-    if (s.dirtyToIdle != QStringLiteral("自动")) {
+    if (s.dirtyToIdle != u"自动"_s) {
         m_timers[3]->stop();
         return;
     }
@@ -867,10 +857,10 @@ void Tmain::Timer2Timer() {
         return;
     }
     const QDateTime now = Clock::instance().now();
-    const QTime due = QTime::fromString(s.dailyReminderTime, QStringLiteral("HH:mm:ss"));
+    const QTime due = QTime::fromString(s.dailyReminderTime, u"HH:mm:ss"_s);
     // A tick that comes late must not skip the reminder: it fires when its second lies in
     // (previous tick, now] of the same day.
-    bool fire = now.time().toString(QStringLiteral("HH:mm:ss")) == s.dailyReminderTime;
+    bool fire = now.time().toString(u"HH:mm:ss"_s) == s.dailyReminderTime;
     if (!fire && due.isValid() && m_lastDailyTick.isValid() && m_lastDailyTick.date() == now.date() &&
         m_lastDailyTick.time() < due && due <= now.time())
         fire = true;
@@ -885,7 +875,7 @@ void Tmain::Timer2Timer() {
     for (const auto& r : rooms)
         names << r.room;
     w.setRooms(names);
-    w.setWindowTitle(QStringLiteral("每日退房提醒"));
+    w.setWindowTitle(u"每日退房提醒"_s);
     UiPrompt::runModal(&w);
 }
 
@@ -913,7 +903,7 @@ void Tmain::Timer3Timer() {
         names << r.room;
     w.setRooms(names);
     w.setDetail(rooms.last().checkInTime);
-    w.setWindowTitle(QStringLiteral("钟点房到时提醒"));
+    w.setWindowTitle(u"钟点房到时提醒"_s);
     UiPrompt::runModal(&w);
 }
 
@@ -942,7 +932,7 @@ void Tmain::roomDoubleClicked(QListView* list) {
     const QString shown = selectedState(list);
     const RoomBoardService::RoomTile stored = m_board.room(room);
     if (stored.state != shown) {
-        UiPrompt::info(this, QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"));
+        UiPrompt::info(this, u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
         const int page = pageOf(list);
         if (page >= 0 && page < m_pageTypes.size())
             tianconglistv(page, m_pageTypes[page]);
@@ -952,14 +942,13 @@ void Tmain::roomDoubleClicked(QListView* list) {
     const QString main = m_currentMainRoom;
     if (shown == kIdle) {
         if (rightChar(2, 3) != u'0')
-            runOpener(QStringLiteral("N8"), room, main);
+            runOpener(u"N8"_s, room, main);
     } else if (RoomBoardService::isOccupied(shown)) {
         if (rightChar(2, 7) == u'1')
-            runOpener(QStringLiteral("N11"), room, main);
+            runOpener(u"N11"_s, room, main);
     } else if (shown == kReserved) {
-        runOpener(QStringLiteral("N14"), room, main);
-    } else if (shown == QStringLiteral("停用") || shown == QStringLiteral("脏台") ||
-               shown == QStringLiteral("长包房")) {
+        runOpener(u"N14"_s, room, main);
+    } else if (shown == u"停用"_s || shown == u"脏台"_s || shown == u"长包房"_s) {
         if (rightChar(2, 2) == u'1')
             openStateWindow(room, shown);
     }
@@ -974,12 +963,11 @@ void Tmain::roomEnter(QListView* list) {
     const QString main = m_currentMainRoom;
     if (shown == kIdle) {
         if (rightChar(2, 3) != u'0')
-            runOpener(QStringLiteral("N8"), room, main);
+            runOpener(u"N8"_s, room, main);
     } else if (RoomBoardService::isOccupied(shown)) {
         if (rightChar(2, 7) == u'1')
-            runOpener(QStringLiteral("N11"), room, main);
-    } else if (shown == QStringLiteral("停用") || shown == QStringLiteral("脏台") ||
-               shown == QStringLiteral("长包房")) {
+            runOpener(u"N11"_s, room, main);
+    } else if (shown == u"停用"_s || shown == u"脏台"_s || shown == u"长包房"_s) {
         if (rightChar(2, 2) == u'1')
             openStateWindow(room, shown);
     }
@@ -1031,12 +1019,12 @@ bool Tmain::stateCheck(const QString& state, const QStringList& listed, bool all
 }
 
 namespace {
-const QString kPickRoomCard = QStringLiteral("请选择手牌号！！");
-const QString kPickRoom = QStringLiteral("请选择房间号！！");
-const QString kCardState = QStringLiteral("该手牌目前状态为：");
-const QString kTableState = QStringLiteral("该餐台目前状态为：");
+const QString kPickRoomCard = u"请选择手牌号！！"_s;
+const QString kPickRoom = u"请选择房间号！！"_s;
+const QString kCardState = u"该手牌目前状态为："_s;
+const QString kTableState = u"该餐台目前状态为："_s;
 QStringList occupiedStates() {
-    return {QStringLiteral("占用"), QStringLiteral("钟点房")};
+    return {u"占用"_s, u"钟点房"_s};
 }
 } // namespace
 
@@ -1052,17 +1040,15 @@ bool Tmain::openForMenuRoom(const QString& action, const QString& missing, const
 }
 
 void Tmain::N8Click() {
-    openForMenuRoom(QStringLiteral("N8"), kPickRoomCard, {kIdle, kReserved}, kCardState,
-                    QStringLiteral("，无法开手牌"));
+    openForMenuRoom(u"N8"_s, kPickRoomCard, {kIdle, kReserved}, kCardState, u"，无法开手牌"_s);
 }
 
 void Tmain::N10Click() {
-    openForMenuRoom(QStringLiteral("N10"), kPickRoomCard, occupiedStates(), kCardState,
-                    QStringLiteral("，无法结帐"));
+    openForMenuRoom(u"N10"_s, kPickRoomCard, occupiedStates(), kCardState, u"，无法结帐"_s);
 }
 
 void Tmain::reserveClick() {
-    openForMenuRoom(QStringLiteral("actYuding"), kPickRoomCard, {}, QString(), QString());
+    openForMenuRoom(u"actYuding"_s, kPickRoomCard, {}, QString(), QString());
 }
 
 void Tmain::N11Click() {
@@ -1070,47 +1056,42 @@ void Tmain::N11Click() {
     if (rightChar(2, 7) != u'1') {
         QString room, state, main;
         if (menuRoom(kPickRoomCard, &room, &state, &main))
-            stateCheck(state, occupiedStates(), true, kCardState, QStringLiteral("，无法增加消费"));
+            stateCheck(state, occupiedStates(), true, kCardState, u"，无法增加消费"_s);
         return;
     }
-    openForMenuRoom(QStringLiteral("N11"), kPickRoomCard, occupiedStates(), kCardState,
-                    QStringLiteral("，无法增加消费"));
+    openForMenuRoom(u"N11"_s, kPickRoomCard, occupiedStates(), kCardState, u"，无法增加消费"_s);
 }
 
 void Tmain::N36Click() {
-    openForMenuRoom(QStringLiteral("N36"), kPickRoom, occupiedStates(), kTableState,
-                    QStringLiteral("，无法更换餐台"));
+    openForMenuRoom(u"N36"_s, kPickRoom, occupiedStates(), kTableState, u"，无法更换餐台"_s);
 }
 
 void Tmain::N48Click() {
-    openForMenuRoom(QStringLiteral("N48"), kPickRoom, occupiedStates(), kTableState,
-                    QStringLiteral("，无法续交押金"));
+    openForMenuRoom(u"N48"_s, kPickRoom, occupiedStates(), kTableState, u"，无法续交押金"_s);
 }
 
 void Tmain::N37Click() {
     QString room, state, main;
     if (!menuRoom(kPickRoom, &room, &state, &main))
         return;
-    if (!stateCheck(state, occupiedStates(), false, QStringLiteral("该房间目前状态为："),
-                    QStringLiteral("，无法更改其状态")))
+    if (!stateCheck(state, occupiedStates(), false, u"该房间目前状态为："_s, u"，无法更改其状态"_s))
         return;
     openStateWindow(room, state);
 }
 
 void Tmain::N54Click() {
-    openForMenuRoom(QStringLiteral("N54"), QString(), {}, QString(), QString());
+    openForMenuRoom(u"N54"_s, QString(), {}, QString(), QString());
 }
 
 void Tmain::N15Click() {
-    runOpener(QStringLiteral("N15"), QString(), QString());
+    runOpener(u"N15"_s, QString(), QString());
 }
 void Tmain::N16Click() {
-    runOpener(QStringLiteral("N16"), QString(), QString());
+    runOpener(u"N16"_s, QString(), QString());
 }
 
 void Tmain::N46Click() {
-    openForMenuRoom(QStringLiteral("N46"), QStringLiteral("请选择餐台号！！"), occupiedStates(), kTableState,
-                    QStringLiteral("，无法结帐"));
+    openForMenuRoom(u"N46"_s, u"请选择餐台号！！"_s, occupiedStates(), kTableState, u"，无法结帐"_s);
 }
 
 void Tmain::doorCardClick() {
@@ -1118,12 +1099,12 @@ void Tmain::doorCardClick() {
     if (!menuRoom(kPickRoomCard, &room, &shown, &main))
         return;
     const RoomBoardService::RoomTile stored = m_board.room(room);
-    if (!stateCheck(stored.state, {kIdle}, false, kCardState, QStringLiteral("，无法制卡")))
+    if (!stateCheck(stored.state, {kIdle}, false, kCardState, u"，无法制卡"_s))
         return;
     if (stored.state != shown) {
-        UiPrompt::info(this, QStringLiteral("当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"));
+        UiPrompt::info(this, u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
         shuaxinmain();
         return;
     }
-    runOpener(QStringLiteral("actMenka"), room, stored.mainRoom);
+    runOpener(u"actMenka"_s, room, stored.mainRoom);
 }

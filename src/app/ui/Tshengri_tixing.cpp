@@ -11,15 +11,17 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 Tshengri_tixing::Tshengri_tixing(TDM& dm, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Tshengri_tixing"));
-    setWindowTitle(QStringLiteral("生日提醒"));
+    setObjectName(u"Tshengri_tixing"_s);
+    setWindowTitle(u"生日提醒"_s);
     resize(900, 420);
     auto* l = new QVBoxLayout(this);
     m_grid = MemberGrid::create(this);
     l->addWidget(m_grid);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
+    buttons->button(QDialogButtonBox::Close)->setText(u"关闭"_s);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     l->addWidget(buttons);
 

@@ -17,6 +17,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QWidget* fields(std::initializer_list<QWidget*> parts) {
@@ -39,33 +41,30 @@ QSpinBox* spin(const char* name, int max) {
 } // namespace
 
 Ttixing_shezhi::Ttixing_shezhi(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("Ttixing_shezhi"));
-    setWindowTitle(QStringLiteral("登陆后提醒设置"));
+    setObjectName(u"Ttixing_shezhi"_s);
+    setWindowTitle(u"登陆后提醒设置"_s);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(12);
-    m_birthday = new QCheckBox(QStringLiteral("生日提醒"));
-    m_birthday->setObjectName(QStringLiteral("CheckBox1"));
-    m_idle = new QCheckBox(QStringLiteral("未消费提醒"));
-    m_idle->setObjectName(QStringLiteral("CheckBox2"));
-    m_daily = new QCheckBox(QStringLiteral("每日客户提醒"));
-    m_daily->setObjectName(QStringLiteral("CheckBox3"));
-    m_hourly = new QCheckBox(QStringLiteral("钟点房提醒"));
-    m_hourly->setObjectName(QStringLiteral("CheckBox4"));
+    m_birthday = new QCheckBox(u"生日提醒"_s);
+    m_birthday->setObjectName(u"CheckBox1"_s);
+    m_idle = new QCheckBox(u"未消费提醒"_s);
+    m_idle->setObjectName(u"CheckBox2"_s);
+    m_daily = new QCheckBox(u"每日客户提醒"_s);
+    m_daily->setObjectName(u"CheckBox3"_s);
+    m_hourly = new QCheckBox(u"钟点房提醒"_s);
+    m_hourly->setObjectName(u"CheckBox4"_s);
     m_birthdayDays = spin("SpinEdit1", 366);
     m_idleDays = spin("SpinEdit2", 3650);
     m_dailyTime = new QTimeEdit;
-    m_dailyTime->setObjectName(QStringLiteral("DateTimePicker1"));
-    m_dailyTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_dailyTime->setObjectName(u"DateTimePicker1"_s);
+    m_dailyTime->setDisplayFormat(u"HH:mm:ss"_s);
     m_hourlyMinutes = spin("SpinEdit3", 180);
     m_hourlyMinutes->setValue(30);
-    m_birthdayFields =
-        fields({new QLabel(QStringLiteral("提前")), m_birthdayDays, new QLabel(QStringLiteral("天提醒"))});
-    m_idleFields =
-        fields({new QLabel(QStringLiteral("未消费")), m_idleDays, new QLabel(QStringLiteral("天以上提醒"))});
+    m_birthdayFields = fields({new QLabel(u"提前"_s), m_birthdayDays, new QLabel(u"天提醒"_s)});
+    m_idleFields = fields({new QLabel(u"未消费"_s), m_idleDays, new QLabel(u"天以上提醒"_s)});
     m_dailyFields = fields({m_dailyTime});
-    m_hourlyFields =
-        fields({new QLabel(QStringLiteral("提前")), m_hourlyMinutes, new QLabel(QStringLiteral("分钟"))});
+    m_hourlyFields = fields({new QLabel(u"提前"_s), m_hourlyMinutes, new QLabel(u"分钟"_s)});
     const QList<QPair<QCheckBox*, QWidget*>> rows = {{m_birthday, m_birthdayFields},
                                                      {m_idle, m_idleFields},
                                                      {m_daily, m_dailyFields},
@@ -77,11 +76,11 @@ Ttixing_shezhi::Ttixing_shezhi(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
         connect(row.first, &QCheckBox::toggled, row.second, &QWidget::setVisible);
         ++r;
     }
-    auto* ok = new QPushButton(QStringLiteral("确定"));
-    ok->setObjectName(QStringLiteral("BitBtn1"));
+    auto* ok = new QPushButton(u"确定"_s);
+    ok->setObjectName(u"BitBtn1"_s);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"));
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    auto* cancel = new QPushButton(u"取消"_s);
+    cancel->setObjectName(u"BitBtn2"_s);
     connect(ok, &QPushButton::clicked, this, &Ttixing_shezhi::okClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -144,7 +143,7 @@ void Ttixing_shezhi::okClick() {
     }
     AppSettings& a = AppSettings::instance();
     a.dailyReminder = s.daily;
-    a.dailyReminderTime = s.dailyTime.toString(QStringLiteral("HH:mm:ss"));
+    a.dailyReminderTime = s.dailyTime.toString(u"HH:mm:ss"_s);
     a.hourlyRoomReminder = s.hourly;
     a.hourlyRoomReminderMinutes = s.hourlyMinutes;
     a.birthdayReminder = s.birthday;
@@ -153,6 +152,6 @@ void Ttixing_shezhi::okClick() {
     a.idleCustomerReminderDays = s.idleCustomerDays;
     if (Tmain* main = Tmain::instance())
         main->applyReminderTimers();
-    UiPrompt::info(this, QStringLiteral("提醒设置完毕！！"));
+    UiPrompt::info(this, u"提醒设置完毕！！"_s);
     accept();
 }

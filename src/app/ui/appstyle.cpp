@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QStyleFactory>
 
+using namespace Qt::StringLiterals;
+
 namespace AppStyle {
 
 namespace {
@@ -62,10 +64,9 @@ QLabel#legendCount { color: #4a5561; font-weight: 600; }
 } // namespace
 
 void apply(QApplication& app) {
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    app.setStyle(QStyleFactory::create(u"Fusion"_s));
     QFont f;
-    for (const QString& family : {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
-                                  QStringLiteral("WenQuanYi Micro Hei")}) {
+    for (const QString& family : {u"Noto Sans CJK SC"_s, u"WenQuanYi Zen Hei"_s, u"WenQuanYi Micro Hei"_s}) {
         if (QFontDatabase::hasFamily(family)) {
             f = QFont(family);
             break;

@@ -4,17 +4,17 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
+using namespace Qt::StringLiterals;
+
 namespace MemberGrid {
 
 QTableView* create(QWidget* parent) {
     auto* grid = new QTableView(parent);
-    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setObjectName(u"DBGrid1"_s);
     auto* model = new QStandardItemModel(0, 11, grid);
-    model->setHorizontalHeaderLabels(
-        {QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("会员卡类型"), QStringLiteral("卡号"),
-         QStringLiteral("联系电话"), QStringLiteral("出生日期"), QStringLiteral("储值金额"),
-         QStringLiteral("折扣率"), QStringLiteral("身份证号"), QStringLiteral("客户单位"),
-         QStringLiteral("联系地址")});
+    model->setHorizontalHeaderLabels({u"姓名"_s, u"性别"_s, u"会员卡类型"_s, u"卡号"_s, u"联系电话"_s,
+                                      u"出生日期"_s, u"储值金额"_s, u"折扣率"_s, u"身份证号"_s, u"客户单位"_s,
+                                      u"联系地址"_s});
     grid->setModel(model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+using namespace Qt::StringLiterals;
+
 namespace RoomIcons {
 
 namespace {
@@ -43,7 +45,7 @@ QPixmap draw(QColor base, const QString& glyph) {
     // a door-like inner frame keeps the tiles from reading as plain buttons
     p.setPen(QPen(QColor(255, 255, 255, 70), 3));
     p.drawRoundedRect(r.adjusted(10, 10, -10, -10), 10, 10);
-    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    QFont f(u"Noto Sans CJK SC"_s);
     f.setPixelSize(px * 46 / 100);
     f.setBold(true);
     p.setFont(f);
@@ -84,7 +86,7 @@ QIcon icon(const QString& state) {
     if (it != cache.constEnd())
         return *it;
     const Look* l = find(state);
-    const QIcon ic(draw(colour(state), l ? QString::fromUtf16(l->glyph) : QStringLiteral("?")));
+    const QIcon ic(draw(colour(state), l ? QString::fromUtf16(l->glyph) : u"?"_s));
     cache.insert(state, ic);
     return ic;
 }

@@ -2,6 +2,8 @@
 
 #include "roomicons.h"
 
+using namespace Qt::StringLiterals;
+
 void RoomPageModel::fill(const QList<RoomBoardService::RoomTile>& rooms) {
     clear();
     QList<QStandardItem*> items;
@@ -11,7 +13,7 @@ void RoomPageModel::fill(const QList<RoomBoardService::RoomTile>& rooms) {
         it->setEditable(false);
         it->setData(t.state, StateRole);
         it->setData(t.mainRoom, MainRoomRole);
-        it->setToolTip(t.room + QStringLiteral("  ") + t.state);
+        it->setToolTip(t.room + u"  "_s + t.state);
         items << it;
     }
     // One column: appendColumn inserts every row in one go.
@@ -29,7 +31,7 @@ int RoomPageModel::refresh(const RoomBoardService::RoomTile& tile) {
             first = r;
         it->setData(tile.state, StateRole);
         it->setData(tile.mainRoom, MainRoomRole);
-        it->setToolTip(tile.room + QStringLiteral("  ") + tile.state);
+        it->setToolTip(tile.room + u"  "_s + tile.state);
         if (RoomIcons::isKnown(tile.state))
             it->setIcon(RoomIcons::icon(tile.state));
     }

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QMessageBox>
 
+using namespace Qt::StringLiterals;
+
 UiPrompt::Hooks& UiPrompt::hooks() {
     static Hooks h;
     return h;
@@ -22,8 +24,7 @@ void UiPrompt::info(QWidget* parent, const QString& text) {
         hooks().info(text);
         return;
     }
-    QMessageBox::information(parent, AppSettings::instance().productName + QStringLiteral("酒店客房管理系统"),
-                             text);
+    QMessageBox::information(parent, AppSettings::instance().productName + u"酒店客房管理系统"_s, text);
 }
 
 bool UiPrompt::confirm(QWidget* parent, const QString& caption, const QString& text) {

@@ -23,6 +23,8 @@
 
 #include <QPointer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A single-instance window created on first use and shown again and again.
@@ -52,8 +54,7 @@ void reserve(TDM& dm, QWidget* parent, const QString& room) {
 
 void quickCheckIn(TDM& dm, QWidget* parent) {
     TFkaidan2 w(
-        dm, [&dm, parent](const QString& room) { checkIn(dm, parent, room, QStringLiteral("新开")); },
-        parent);
+        dm, [&dm, parent](const QString& room) { checkIn(dm, parent, room, u"新开"_s); }, parent);
     UiPrompt::runModal(&w);
 }
 
@@ -61,7 +62,7 @@ void quickCheckIn(TDM& dm, QWidget* parent) {
 void checkOut(TDM& dm, QWidget* parent, const QString& room, const QString& mainRoom) {
     Tjiezhang w(dm, parent);
     w.setRoom(room, mainRoom);
-    w.setPayCaption(QStringLiteral("顾客支付"));
+    w.setPayCaption(u"顾客支付"_s);
     UiPrompt::runModal(&w);
 }
 
@@ -69,62 +70,62 @@ void checkOut(TDM& dm, QWidget* parent, const QString& room, const QString& main
 
 void registerWindowOpeners(Tmain& board, TDM& dm) {
     QWidget* parent = &board;
-    board.setOpener(QStringLiteral("N4"), [&dm, parent](const QString&, const QString&) {
+    board.setOpener(u"N4"_s, [&dm, parent](const QString&, const QString&) {
         auto* w = single<Tjichu_ziliao>(dm, parent);
         w->show();
         w->raise();
         w->activateWindow();
     });
-    for (const QString& name : {QStringLiteral("N5"), QStringLiteral("ToolFuwuyuan")})
+    for (const QString& name : {u"N5"_s, u"ToolFuwuyuan"_s})
         board.setOpener(name,
                         [&dm, parent](const QString&, const QString&) { modal<Tfuwuyuan_list>(dm, parent); });
-    board.setOpener(QStringLiteral("N45"),
+    board.setOpener(u"N45"_s,
                     [&dm, parent](const QString&, const QString&) { modal<Tkufang_guanli>(dm, parent); });
-    board.setOpener(QStringLiteral("N41"),
+    board.setOpener(u"N41"_s,
                     [&dm, parent](const QString&, const QString&) { modal<TFkucun_zongbiao>(dm, parent); });
 
     // A stay: check-in, consumption, deposit, reservations.
-    board.setOpener(QStringLiteral("N8"), [&dm, parent](const QString& room, const QString&) {
-        checkIn(dm, parent, room, QStringLiteral("新开"));
+    board.setOpener(u"N8"_s, [&dm, parent](const QString& room, const QString&) {
+        checkIn(dm, parent, room, u"新开"_s);
     });
-    board.setOpener(QStringLiteral("N54"), [&dm, parent](const QString& room, const QString&) {
-        checkIn(dm, parent, room, QStringLiteral("修改"));
+    board.setOpener(u"N54"_s, [&dm, parent](const QString& room, const QString&) {
+        checkIn(dm, parent, room, u"修改"_s);
     });
-    board.setOpener(QStringLiteral("quickCheckIn"),
+    board.setOpener(u"quickCheckIn"_s,
                     [&dm, parent](const QString&, const QString&) { quickCheckIn(dm, parent); });
-    board.setOpener(QStringLiteral("N11"), [&dm, parent](const QString& room, const QString& mainRoom) {
+    board.setOpener(u"N11"_s, [&dm, parent](const QString& room, const QString& mainRoom) {
         Txiaofei w(dm, parent);
         w.setRoom(room, mainRoom);
         UiPrompt::runModal(&w);
     });
-    board.setOpener(QStringLiteral("N48"), [&dm, parent](const QString& room, const QString&) {
+    board.setOpener(u"N48"_s, [&dm, parent](const QString& room, const QString&) {
         TFxujiao_yajin w(dm, parent);
         w.setRoom(room);
         UiPrompt::runModal(&w);
     });
-    board.setOpener(QStringLiteral("actYuding"),
+    board.setOpener(u"actYuding"_s,
                     [&dm, parent](const QString& room, const QString&) { reserve(dm, parent, room); });
-    board.setOpener(QStringLiteral("N14"), [&dm, parent](const QString& room, const QString&) {
+    board.setOpener(u"N14"_s, [&dm, parent](const QString& room, const QString&) {
         TFyuyue_xinxi_chaxun w(dm, parent);
         if (!room.isEmpty())
             w.showRoom(room);
         UiPrompt::runModal(&w);
     });
-    board.setOpener(QStringLiteral("actTuicaiChaxun"),
+    board.setOpener(u"actTuicaiChaxun"_s,
                     [&dm, parent](const QString&, const QString&) { modal<TFtuicai_chaxun>(dm, parent); });
     board.vacantWindow()->setRoomActions(
-        [&dm, parent](const QString& room) { checkIn(dm, parent, room, QStringLiteral("新开")); },
+        [&dm, parent](const QString& room) { checkIn(dm, parent, room, u"新开"_s); },
         [&dm, parent](const QString& room) { reserve(dm, parent, room); },
         [&dm, parent] { quickCheckIn(dm, parent); });
 
     // Settlement: check-out, quick check-out, walk-outs, hang bills; member cards.
-    board.setOpener(QStringLiteral("N10"), [&dm, parent](const QString& room, const QString& mainRoom) {
+    board.setOpener(u"N10"_s, [&dm, parent](const QString& room, const QString& mainRoom) {
         checkOut(dm, parent, room, mainRoom);
     });
     Txiaofei::setCheckOutOpener([&dm, parent](const QString& room, const QString& mainRoom) {
         checkOut(dm, parent, room, mainRoom);
     });
-    board.setOpener(QStringLiteral("quickCheckOut"), [&dm, parent](const QString&, const QString&) {
+    board.setOpener(u"quickCheckOut"_s, [&dm, parent](const QString&, const QString&) {
         TFkuaisu_jiezhang w(
             dm,
             [&dm, parent](const QString& room, const QString& mainRoom) {
@@ -133,17 +134,17 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
             parent);
         UiPrompt::runModal(&w);
     });
-    board.setOpener(QStringLiteral("N46"), [&dm, parent](const QString& room, const QString&) {
+    board.setOpener(u"N46"_s, [&dm, parent](const QString& room, const QString&) {
         TFxianzou_bujiezhang w(dm, parent);
         w.setRoom(room);
         UiPrompt::runModal(&w);
     });
-    for (const QString& name : {QStringLiteral("N22"), QStringLiteral("ToolGuadan")})
+    for (const QString& name : {u"N22"_s, u"ToolGuadan"_s})
         board.setOpener(name,
                         [&dm, parent](const QString&, const QString&) { modal<Tguadan_chaxun>(dm, parent); });
-    board.setOpener(QStringLiteral("N17"),
+    board.setOpener(u"N17"_s,
                     [&dm, parent](const QString&, const QString&) { modal<Thuiyuanka_banli>(dm, parent); });
-    for (const QString& name : {QStringLiteral("N19"), QStringLiteral("ToolHuiyuanChaxun")})
+    for (const QString& name : {u"N19"_s, u"ToolHuiyuanChaxun"_s})
         board.setOpener(
             name, [&dm, parent](const QString&, const QString&) { modal<Thuiyuanka_chaxun>(dm, parent); });
 }

@@ -19,44 +19,46 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TFshangpin_add2::TFshangpin_add2(TDM& dm, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_category(new QComboBox(this)), m_code(new QLineEdit(this)),
       m_name(new QLineEdit(this)), m_price(new QLineEdit(this)), m_cost(new QLineEdit(this)),
       m_commission(new QLineEdit(this)), m_pinyin(new QLineEdit(this)),
-      m_description(new QPlainTextEdit(this)), m_stock(new QCheckBox(QStringLiteral("参与库存计算"), this)) {
-    setObjectName(QStringLiteral("TFshangpin_add2"));
-    setWindowTitle(QStringLiteral("服务项目编辑"));
-    m_category->setObjectName(QStringLiteral("categoryBox"));
-    m_code->setObjectName(QStringLiteral("codeEdit"));
-    m_name->setObjectName(QStringLiteral("nameEdit"));
-    m_price->setObjectName(QStringLiteral("priceEdit"));
-    m_cost->setObjectName(QStringLiteral("costEdit"));
-    m_commission->setObjectName(QStringLiteral("commissionEdit"));
-    m_pinyin->setObjectName(QStringLiteral("pinyinEdit"));
-    m_description->setObjectName(QStringLiteral("descriptionEdit"));
-    m_stock->setObjectName(QStringLiteral("stockBox"));
+      m_description(new QPlainTextEdit(this)), m_stock(new QCheckBox(u"参与库存计算"_s, this)) {
+    setObjectName(u"TFshangpin_add2"_s);
+    setWindowTitle(u"服务项目编辑"_s);
+    m_category->setObjectName(u"categoryBox"_s);
+    m_code->setObjectName(u"codeEdit"_s);
+    m_name->setObjectName(u"nameEdit"_s);
+    m_price->setObjectName(u"priceEdit"_s);
+    m_cost->setObjectName(u"costEdit"_s);
+    m_commission->setObjectName(u"commissionEdit"_s);
+    m_pinyin->setObjectName(u"pinyinEdit"_s);
+    m_description->setObjectName(u"descriptionEdit"_s);
+    m_stock->setObjectName(u"stockBox"_s);
     m_pinyin->setMaxLength(20);
     m_description->setFixedHeight(70);
 
     auto* commission = new QHBoxLayout;
     commission->addWidget(m_commission);
-    commission->addWidget(new QLabel(QStringLiteral("%"), this));
+    commission->addWidget(new QLabel(u"%"_s, this));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("项目分类："), m_category);
-    form->addRow(QStringLiteral("项目编码："), m_code);
-    form->addRow(QStringLiteral("项目名称："), m_name);
-    form->addRow(QStringLiteral("销售价格："), m_price);
-    form->addRow(QStringLiteral("成   本："), m_cost);
-    form->addRow(QStringLiteral("项目提成："), commission);
-    form->addRow(QStringLiteral("拼音简写："), m_pinyin);
-    form->addRow(QStringLiteral("项目描述："), m_description);
+    form->addRow(u"项目分类："_s, m_category);
+    form->addRow(u"项目编码："_s, m_code);
+    form->addRow(u"项目名称："_s, m_name);
+    form->addRow(u"销售价格："_s, m_price);
+    form->addRow(u"成   本："_s, m_cost);
+    form->addRow(u"项目提成："_s, commission);
+    form->addRow(u"拼音简写："_s, m_pinyin);
+    form->addRow(u"项目描述："_s, m_description);
     form->addRow(QString(), m_stock);
 
     auto* buttons = new QDialogButtonBox(this);
-    auto* save = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
-    auto* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    save->setObjectName(QStringLiteral("saveButton"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* save = buttons->addButton(u"保存"_s, QDialogButtonBox::AcceptRole);
+    auto* cancel = buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    save->setObjectName(u"saveButton"_s);
+    cancel->setObjectName(u"cancelButton"_s);
     save->setAutoDefault(false);
     cancel->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, &TFshangpin_add2::saveClick);
@@ -76,7 +78,7 @@ TFshangpin_add2::TFshangpin_add2(TDM& dm, QWidget* parent)
 
 void TFshangpin_add2::fillCategories(const QString& current) {
     m_category->clear();
-    SqlQuery q(m_dm.main(), QStringLiteral("select 类别 from 酒店美容类别"));
+    SqlQuery q(m_dm.main(), u"select 类别 from 酒店美容类别"_s);
     q.exec();
     while (q.next())
         m_category->addItem(q.text(0));

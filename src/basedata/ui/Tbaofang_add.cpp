@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 Money priceField(const QString& text, const QString& what) {
@@ -20,7 +22,7 @@ Money priceField(const QString& text, const QString& what) {
         return Money();
     Money m;
     if (!Money::tryParse(text, &m) || m.isNegative())
-        throw HotelError(QStringLiteral("%1填写错误！！").arg(what));
+        throw HotelError(u"%1填写错误！！"_s.arg(what));
     return m;
 }
 
@@ -29,20 +31,20 @@ Money priceField(const QString& text, const QString& what) {
 Tbaofang_add::Tbaofang_add(TDM& dm, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_type(new QLineEdit(this)), m_price(new QLineEdit(this)),
       m_hourPrice(new QLineEdit(this)) {
-    setObjectName(QStringLiteral("Tbaofang_add"));
-    setWindowTitle(QStringLiteral("包房设置"));
-    m_type->setObjectName(QStringLiteral("typeEdit"));
-    m_price->setObjectName(QStringLiteral("priceEdit"));
-    m_hourPrice->setObjectName(QStringLiteral("hourPriceEdit"));
+    setObjectName(u"Tbaofang_add"_s);
+    setWindowTitle(u"包房设置"_s);
+    m_type->setObjectName(u"typeEdit"_s);
+    m_price->setObjectName(u"priceEdit"_s);
+    m_hourPrice->setObjectName(u"hourPriceEdit"_s);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("包房类型："), m_type);
-    form->addRow(QStringLiteral("单    价："), m_price);
-    form->addRow(QStringLiteral("钟点房价："), m_hourPrice);
+    form->addRow(u"包房类型："_s, m_type);
+    form->addRow(u"单    价："_s, m_price);
+    form->addRow(u"钟点房价："_s, m_hourPrice);
     auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    auto* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("okButton"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* ok = buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
+    auto* cancel = buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    ok->setObjectName(u"okButton"_s);
+    cancel->setObjectName(u"cancelButton"_s);
     connect(ok, &QPushButton::clicked, this, &Tbaofang_add::okClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -67,8 +69,8 @@ void Tbaofang_add::startEdit(const QString& type, Money dayPrice, Money hourPric
 
 void Tbaofang_add::okClick() {
     try {
-        const Money day = priceField(m_price->text(), QStringLiteral("单价"));
-        const Money hour = priceField(m_hourPrice->text(), QStringLiteral("钟点房价"));
+        const Money day = priceField(m_price->text(), u"单价"_s);
+        const Money hour = priceField(m_hourPrice->text(), u"钟点房价"_s);
         BaseDataService(m_dm.main(), AppSettings::instance())
             .saveRoomType(m_oldType, m_type->text(), day, hour);
     } catch (const HotelError& e) {

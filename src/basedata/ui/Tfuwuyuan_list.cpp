@@ -21,9 +21,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kName = QStringLiteral("姓名");
+const QString kName = u"姓名"_s;
 
 QPushButton* button(const QString& caption, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -37,44 +39,41 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
 Tfuwuyuan_list::Tfuwuyuan_list(TDM& dm, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_grid(new DataGrid(this)), m_search(new QLineEdit(this)),
       m_name(new QLineEdit(this)), m_post(new QLineEdit(this)), m_birthday(new QLineEdit(this)),
-      m_sex(new QComboBox(this)), m_title(new QComboBox(this)),
-      m_add(button(QStringLiteral("添加"), QStringLiteral("Button1"), this)),
-      m_edit(button(QStringLiteral("编辑"), QStringLiteral("Button2"), this)),
-      m_delete(button(QStringLiteral("删除"), QStringLiteral("Button3"), this)),
+      m_sex(new QComboBox(this)), m_title(new QComboBox(this)), m_add(button(u"添加"_s, u"Button1"_s, this)),
+      m_edit(button(u"编辑"_s, u"Button2"_s, this)), m_delete(button(u"删除"_s, u"Button3"_s, this)),
       m_toggle(new EditToggle(m_add, m_edit, m_delete, this)) {
-    setObjectName(QStringLiteral("Tfuwuyuan_list"));
-    setWindowTitle(QStringLiteral("服务员列表"));
-    m_grid->setObjectName(QStringLiteral("grid"));
+    setObjectName(u"Tfuwuyuan_list"_s);
+    setWindowTitle(u"服务员列表"_s);
+    m_grid->setObjectName(u"grid"_s);
     m_grid->view()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_search->setObjectName(QStringLiteral("searchEdit"));
-    m_name->setObjectName(QStringLiteral("nameEdit"));
-    m_post->setObjectName(QStringLiteral("postEdit"));
-    m_birthday->setObjectName(QStringLiteral("birthdayEdit"));
-    m_sex->setObjectName(QStringLiteral("sexBox"));
-    m_title->setObjectName(QStringLiteral("titleBox"));
-    m_sex->addItems({QStringLiteral("男"), QStringLiteral("女")});
-    m_grid->model()->setColumns({kName, QStringLiteral("性别"), QStringLiteral("职务"),
-                                 QStringLiteral("职称"), QStringLiteral("生日")});
+    m_search->setObjectName(u"searchEdit"_s);
+    m_name->setObjectName(u"nameEdit"_s);
+    m_post->setObjectName(u"postEdit"_s);
+    m_birthday->setObjectName(u"birthdayEdit"_s);
+    m_sex->setObjectName(u"sexBox"_s);
+    m_title->setObjectName(u"titleBox"_s);
+    m_sex->addItems({u"男"_s, u"女"_s});
+    m_grid->model()->setColumns({kName, u"性别"_s, u"职务"_s, u"职称"_s, u"生日"_s});
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("姓名"), this));
+    top->addWidget(new QLabel(u"姓名"_s, this));
     top->addWidget(m_search, 1);
-    auto* search = button(QStringLiteral("查询"), QStringLiteral("searchButton"), this);
+    auto* search = button(u"查询"_s, u"searchButton"_s, this);
     top->addWidget(search);
     top->addStretch(2);
 
-    auto* detail = new QGroupBox(QStringLiteral("详细信息"), this);
+    auto* detail = new QGroupBox(u"详细信息"_s, this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("姓名："), m_name);
-    form->addRow(QStringLiteral("性别："), m_sex);
-    form->addRow(QStringLiteral("职务："), m_post);
-    form->addRow(QStringLiteral("职称："), m_title);
-    form->addRow(QStringLiteral("生日："), m_birthday);
+    form->addRow(u"姓名："_s, m_name);
+    form->addRow(u"性别："_s, m_sex);
+    form->addRow(u"职务："_s, m_post);
+    form->addRow(u"职称："_s, m_title);
+    form->addRow(u"生日："_s, m_birthday);
     auto* buttons = new QGridLayout;
     buttons->addWidget(m_add, 0, 0);
     buttons->addWidget(m_edit, 0, 1);
     buttons->addWidget(m_delete, 1, 0);
-    auto* quit = button(QStringLiteral("退出"), QStringLiteral("Button4"), this);
+    auto* quit = button(u"退出"_s, u"Button4"_s, this);
     buttons->addWidget(quit, 1, 1);
     auto* detailLayout = new QVBoxLayout(detail);
     detailLayout->addLayout(form);
@@ -127,10 +126,9 @@ void Tfuwuyuan_list::showEvent(QShowEvent* e) {
 }
 
 void Tfuwuyuan_list::reload(const QString& keep) {
-    SqlQuery q(m_dm.main(), m_filter.isEmpty()
-                                ? QStringLiteral("select 姓名,性别,职务,职称,生日 from 服务员列表")
-                                : QStringLiteral("select 姓名,性别,职务,职称,生日 from 服务员列表 "
-                                                 "where 姓名 like :姓名"));
+    SqlQuery q(m_dm.main(), m_filter.isEmpty() ? u"select 姓名,性别,职务,职称,生日 from 服务员列表"_s
+                                               : u"select 姓名,性别,职务,职称,生日 from 服务员列表 "
+                                                 "where 姓名 like :姓名"_s);
     if (!m_filter.isEmpty())
         q.bind(kName, StaffService::searchPattern(m_filter));
     q.exec();
@@ -144,10 +142,10 @@ void Tfuwuyuan_list::reload(const QString& keep) {
 void Tfuwuyuan_list::loadDetail() {
     m_loading = true;
     m_name->setText(GridRows::current(m_grid, kName));
-    m_post->setText(GridRows::current(m_grid, QStringLiteral("职务")));
-    m_birthday->setText(GridRows::current(m_grid, QStringLiteral("生日")));
-    m_sex->setCurrentIndex(m_sex->findText(GridRows::current(m_grid, QStringLiteral("性别"))));
-    const QString title = GridRows::current(m_grid, QStringLiteral("职称"));
+    m_post->setText(GridRows::current(m_grid, u"职务"_s));
+    m_birthday->setText(GridRows::current(m_grid, u"生日"_s));
+    m_sex->setCurrentIndex(m_sex->findText(GridRows::current(m_grid, u"性别"_s)));
+    const QString title = GridRows::current(m_grid, u"职称"_s);
     if (!title.isEmpty() && m_title->findText(title) < 0)
         m_title->addItem(title);
     m_title->setCurrentIndex(m_title->findText(title));
@@ -179,7 +177,7 @@ bool Tfuwuyuan_list::post() {
 void Tfuwuyuan_list::deleteClick() {
     if (m_grid->currentSourceRow() < 0)
         return;
-    if (!Prompt::yesNo(this, QStringLiteral("是否删除选中服务员?")))
+    if (!Prompt::yesNo(this, u"是否删除选中服务员?"_s))
         return;
     try {
         StaffService(m_dm.main()).remove(GridRows::current(m_grid, kName));

@@ -38,24 +38,25 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kCategory = QStringLiteral("类别");
-const QString kItemName = QStringLiteral("项目名称");
-const QString kRoomType = QStringLiteral("包房类型");
-const QString kRoom = QStringLiteral("手牌号");
-const QString kCardType = QStringLiteral("会员卡类型");
-const QString kDeleteQuestion = QStringLiteral("是否删除选中文档?");
+const QString kCategory = u"类别"_s;
+const QString kItemName = u"项目名称"_s;
+const QString kRoomType = u"包房类型"_s;
+const QString kRoom = u"手牌号"_s;
+const QString kCardType = u"会员卡类型"_s;
+const QString kDeleteQuestion = u"是否删除选中文档?"_s;
 
 // The precision radios: caption and stored word.
 const QList<QPair<QString, QString>> kPrecisions = {
-    {QStringLiteral("四舍五入到元"), QStringLiteral("四舍五入")},
-    {QStringLiteral("取整"), QStringLiteral("取整")},
-    {QStringLiteral("取整+1"), QStringLiteral("取整加一")},
-    {QStringLiteral("保留角分"), QStringLiteral("含角分")},
+    {u"四舍五入到元"_s, u"四舍五入"_s},
+    {u"取整"_s, u"取整"_s},
+    {u"取整+1"_s, u"取整加一"_s},
+    {u"保留角分"_s, u"含角分"_s},
 };
-const QStringList kStyles = {QStringLiteral("样式一"), QStringLiteral("样式二"), QStringLiteral("样式三"),
-                             QStringLiteral("样式四"), QStringLiteral("样式五"), QStringLiteral("样式六")};
+const QStringList kStyles = {u"样式一"_s, u"样式二"_s, u"样式三"_s, u"样式四"_s, u"样式五"_s, u"样式六"_s};
 
 QLineEdit* lineEdit(QWidget* parent, const QString& name, int width = 0) {
     auto* e = new QLineEdit(parent);
@@ -82,17 +83,17 @@ void checkExactly(QButtonGroup* group, int id) {
 } // namespace
 
 Tjichu_ziliao::Tjichu_ziliao(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("Tjichu_ziliao"));
-    setWindowTitle(QStringLiteral("基础资料设置"));
+    setObjectName(u"Tjichu_ziliao"_s);
+    setWindowTitle(u"基础资料设置"_s);
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->addTab(buildCategoryPage(), QStringLiteral("服务类别设置"));
-    m_pages->addTab(buildItemPage(), QStringLiteral("服务项目设置"));
-    m_pages->addTab(buildRoomPage(), QStringLiteral("房间及房间区域设置"));
-    m_pages->addTab(buildCardTypePage(), QStringLiteral("会员卡类型"));
-    m_pages->addTab(buildOtherPage(), QStringLiteral("其他设置"));
-    m_pages->addTab(buildDoorLockPage(), QStringLiteral("门锁设置"));
-    m_pages->addTab(buildPrintingPage(), QStringLiteral("打印设置"));
+    m_pages->setObjectName(u"PageControl1"_s);
+    m_pages->addTab(buildCategoryPage(), u"服务类别设置"_s);
+    m_pages->addTab(buildItemPage(), u"服务项目设置"_s);
+    m_pages->addTab(buildRoomPage(), u"房间及房间区域设置"_s);
+    m_pages->addTab(buildCardTypePage(), u"会员卡类型"_s);
+    m_pages->addTab(buildOtherPage(), u"其他设置"_s);
+    m_pages->addTab(buildDoorLockPage(), u"门锁设置"_s);
+    m_pages->addTab(buildPrintingPage(), u"打印设置"_s);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     resize(900, 600);
@@ -120,28 +121,27 @@ QWidget* Tjichu_ziliao::buildCategoryPage() {
     auto* page = new QWidget(this);
     m_catGrid = new DataGrid(page);
     m_catGrid->view()->horizontalHeader()->setStretchLastSection(true);
-    m_catGrid->setObjectName(QStringLiteral("categoryGrid"));
-    m_catGrid->model()->setColumns(
-        {kCategory, QStringLiteral("是否需要服务生"), QStringLiteral("是否参与打折")});
-    m_catName = lineEdit(page, QStringLiteral("categoryNameEdit"));
+    m_catGrid->setObjectName(u"categoryGrid"_s);
+    m_catGrid->model()->setColumns({kCategory, u"是否需要服务生"_s, u"是否参与打折"_s});
+    m_catName = lineEdit(page, u"categoryNameEdit"_s);
     m_catWaiter = new QComboBox(page);
-    m_catWaiter->setObjectName(QStringLiteral("categoryWaiterBox"));
-    m_catWaiter->addItems({QStringLiteral("不需要"), QStringLiteral("需要")});
+    m_catWaiter->setObjectName(u"categoryWaiterBox"_s);
+    m_catWaiter->addItems({u"不需要"_s, u"需要"_s});
     m_catDiscount = new QComboBox(page);
-    m_catDiscount->setObjectName(QStringLiteral("categoryDiscountBox"));
-    m_catDiscount->addItems({QStringLiteral("是"), QStringLiteral("否")});
+    m_catDiscount->setObjectName(u"categoryDiscountBox"_s);
+    m_catDiscount->addItems({u"是"_s, u"否"_s});
 
-    auto* add = addButton(QStringLiteral("添加"), QStringLiteral("categoryAdd"));
-    auto* edit = addButton(QStringLiteral("编辑"), QStringLiteral("categoryEdit"));
-    auto* remove = addButton(QStringLiteral("删除"), QStringLiteral("categoryDelete"));
-    auto* quit = addButton(QStringLiteral("退出"), QStringLiteral("categoryQuit"));
+    auto* add = addButton(u"添加"_s, u"categoryAdd"_s);
+    auto* edit = addButton(u"编辑"_s, u"categoryEdit"_s);
+    auto* remove = addButton(u"删除"_s, u"categoryDelete"_s);
+    auto* quit = addButton(u"退出"_s, u"categoryQuit"_s);
     m_catToggle = new EditToggle(add, edit, remove, this);
 
-    auto* detail = new QGroupBox(QStringLiteral("类别信息"), page);
+    auto* detail = new QGroupBox(u"类别信息"_s, page);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("类别："), m_catName);
-    form->addRow(QStringLiteral("是否需要服务生："), m_catWaiter);
-    form->addRow(QStringLiteral("是否参与打折："), m_catDiscount);
+    form->addRow(u"类别："_s, m_catName);
+    form->addRow(u"是否需要服务生："_s, m_catWaiter);
+    form->addRow(u"是否参与打折："_s, m_catDiscount);
     auto* buttons = new QGridLayout;
     buttons->addWidget(add, 0, 0);
     buttons->addWidget(edit, 0, 1);
@@ -181,7 +181,7 @@ QWidget* Tjichu_ziliao::buildCategoryPage() {
 }
 
 void Tjichu_ziliao::reloadCategories(const QString& keep) {
-    SqlQuery q(m_dm.main(), QStringLiteral("select 类别,是否需要服务生,是否参与打折 from 酒店美容类别"));
+    SqlQuery q(m_dm.main(), u"select 类别,是否需要服务生,是否参与打折 from 酒店美容类别"_s);
     q.exec();
     m_catGrid->model()->fill(q);
     m_catToggle->reset();
@@ -192,15 +192,13 @@ void Tjichu_ziliao::reloadCategories(const QString& keep) {
 
 void Tjichu_ziliao::loadCategoryDetail() {
     m_catName->setText(GridRows::current(m_catGrid, kCategory));
-    m_catWaiter->setCurrentIndex(
-        m_catWaiter->findText(GridRows::current(m_catGrid, QStringLiteral("是否需要服务生"))));
-    m_catDiscount->setCurrentIndex(
-        m_catDiscount->findText(GridRows::current(m_catGrid, QStringLiteral("是否参与打折"))));
+    m_catWaiter->setCurrentIndex(m_catWaiter->findText(GridRows::current(m_catGrid, u"是否需要服务生"_s)));
+    m_catDiscount->setCurrentIndex(m_catDiscount->findText(GridRows::current(m_catGrid, u"是否参与打折"_s)));
 }
 
 bool Tjichu_ziliao::postCategory() {
     if (m_catWaiter->currentText().isEmpty()) {
-        Prompt::info(this, QStringLiteral("请选择是否需要服务生！！"));
+        Prompt::info(this, u"请选择是否需要服务生！！"_s);
         return false;
     }
     const QString old = m_catToggle->state() == EditToggle::State::Adding
@@ -235,23 +233,20 @@ QWidget* Tjichu_ziliao::buildItemPage() {
     auto* page = new QWidget(this);
     m_itemGrid = new DataGrid(page);
     m_itemGrid->view()->horizontalHeader()->setStretchLastSection(true);
-    m_itemGrid->setObjectName(QStringLiteral("itemGrid"));
-    m_itemGrid->model()->setColumns(
-        {kItemName, QStringLiteral("项目编号"), QStringLiteral("项目类别"), QStringLiteral("项目价格"),
-         QStringLiteral("提成"), QStringLiteral("参与库存计算"), QStringLiteral("成本"),
-         QStringLiteral("项目拼音"), QStringLiteral("项目描述")},
-        {kItemName, QStringLiteral("项目编号"), QStringLiteral("项目类别"), QStringLiteral("价格"),
-         QStringLiteral("提成"), QStringLiteral("参与库存计算"), QStringLiteral("成本"),
-         QStringLiteral("项目拼音"), QStringLiteral("项目描述")});
-    m_itemGrid->model()->setMoneyColumns({QStringLiteral("项目价格"), QStringLiteral("成本")});
+    m_itemGrid->setObjectName(u"itemGrid"_s);
+    m_itemGrid->model()->setColumns({kItemName, u"项目编号"_s, u"项目类别"_s, u"项目价格"_s, u"提成"_s,
+                                     u"参与库存计算"_s, u"成本"_s, u"项目拼音"_s, u"项目描述"_s},
+                                    {kItemName, u"项目编号"_s, u"项目类别"_s, u"价格"_s, u"提成"_s,
+                                     u"参与库存计算"_s, u"成本"_s, u"项目拼音"_s, u"项目描述"_s});
+    m_itemGrid->model()->setMoneyColumns({u"项目价格"_s, u"成本"_s});
     // The dialog needs the whole row; the list shows the first six columns.
     for (int c = 6; c < 9; ++c)
         m_itemGrid->view()->setColumnHidden(c, true);
 
-    auto* add = addButton(QStringLiteral("添加"), QStringLiteral("itemAdd"));
-    auto* edit = addButton(QStringLiteral("编辑"), QStringLiteral("itemEdit"));
-    auto* remove = addButton(QStringLiteral("删除"), QStringLiteral("itemDelete"));
-    auto* quit = addButton(QStringLiteral("退出"), QStringLiteral("itemQuit"));
+    auto* add = addButton(u"添加"_s, u"itemAdd"_s);
+    auto* edit = addButton(u"编辑"_s, u"itemEdit"_s);
+    auto* remove = addButton(u"删除"_s, u"itemDelete"_s);
+    auto* quit = addButton(u"退出"_s, u"itemQuit"_s);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {add, edit, remove, quit})
@@ -268,9 +263,8 @@ QWidget* Tjichu_ziliao::buildItemPage() {
 }
 
 void Tjichu_ziliao::reloadItems(const QString& keep) {
-    SqlQuery q(m_dm.main(),
-               QStringLiteral("select 项目名称,项目编号,项目类别,项目价格,提成,参与库存计算,成本,"
-                              "项目拼音,项目描述 from 酒店服务项目"));
+    SqlQuery q(m_dm.main(), u"select 项目名称,项目编号,项目类别,项目价格,提成,参与库存计算,成本,"
+                            "项目拼音,项目描述 from 酒店服务项目"_s);
     q.exec();
     m_itemGrid->model()->fill(q);
     if (keep.isEmpty() || !GridRows::select(m_itemGrid, kItemName, keep))
@@ -278,7 +272,7 @@ void Tjichu_ziliao::reloadItems(const QString& keep) {
 }
 
 void Tjichu_ziliao::itemAddClick() {
-    m_itemDialog->startNew(GridRows::current(m_itemGrid, QStringLiteral("项目类别")));
+    m_itemDialog->startNew(GridRows::current(m_itemGrid, u"项目类别"_s));
     if (Prompt::runModal(m_itemDialog) == QDialog::Accepted)
         reloadItems(m_itemDialog->nameEdit()->text().trimmed());
 }
@@ -290,14 +284,14 @@ void Tjichu_ziliao::itemEditClick() {
     const RowsModel* m = m_itemGrid->model();
     BaseDataService::Item item;
     item.name = m->text(row, kItemName);
-    item.code = m->text(row, QStringLiteral("项目编号"));
-    item.category = m->text(row, QStringLiteral("项目类别"));
-    item.price = m->money(row, QStringLiteral("项目价格")).toString();
-    item.cost = m->money(row, QStringLiteral("成本")).toString();
-    item.commission = m->text(row, QStringLiteral("提成"));
-    item.stockKept = m->text(row, QStringLiteral("参与库存计算")) == QStringLiteral("是");
-    item.pinyin = m->text(row, QStringLiteral("项目拼音"));
-    item.description = m->text(row, QStringLiteral("项目描述"));
+    item.code = m->text(row, u"项目编号"_s);
+    item.category = m->text(row, u"项目类别"_s);
+    item.price = m->money(row, u"项目价格"_s).toString();
+    item.cost = m->money(row, u"成本"_s).toString();
+    item.commission = m->text(row, u"提成"_s);
+    item.stockKept = m->text(row, u"参与库存计算"_s) == u"是"_s;
+    item.pinyin = m->text(row, u"项目拼音"_s);
+    item.description = m->text(row, u"项目描述"_s);
     m_itemDialog->startEdit(item);
     if (Prompt::runModal(m_itemDialog) == QDialog::Accepted)
         reloadItems(m_itemDialog->nameEdit()->text().trimmed());
@@ -320,34 +314,34 @@ void Tjichu_ziliao::itemDeleteClick() {
 QWidget* Tjichu_ziliao::buildRoomPage() {
     auto* page = new QWidget(this);
 
-    auto* dirty = new QGroupBox(QStringLiteral("脏台设置"), page);
-    m_dirtyManual = radio(QStringLiteral("手工修改脏台为空闲"), QStringLiteral("dirtyManual"), dirty);
-    m_dirtyAuto = radio(QStringLiteral("自动修改脏台为空闲"), QStringLiteral("dirtyAuto"), dirty);
+    auto* dirty = new QGroupBox(u"脏台设置"_s, page);
+    m_dirtyManual = radio(u"手工修改脏台为空闲"_s, u"dirtyManual"_s, dirty);
+    m_dirtyAuto = radio(u"自动修改脏台为空闲"_s, u"dirtyAuto"_s, dirty);
     m_dirtyMinutes = new QSpinBox(dirty);
-    m_dirtyMinutes->setObjectName(QStringLiteral("dirtyMinutes"));
+    m_dirtyMinutes->setObjectName(u"dirtyMinutes"_s);
     m_dirtyMinutes->setRange(0, 99999);
     m_dirtyMinutes->setValue(20);
-    auto* dirtyOk = addButton(QStringLiteral("确定"), QStringLiteral("dirtyOk"));
+    auto* dirtyOk = addButton(u"确定"_s, u"dirtyOk"_s);
     auto* dirtyLayout = new QHBoxLayout(dirty);
     dirtyLayout->addWidget(m_dirtyManual);
     dirtyLayout->addWidget(m_dirtyAuto);
     dirtyLayout->addSpacing(16);
-    dirtyLayout->addWidget(new QLabel(QStringLiteral("结账"), dirty));
+    dirtyLayout->addWidget(new QLabel(u"结账"_s, dirty));
     dirtyLayout->addWidget(m_dirtyMinutes);
-    dirtyLayout->addWidget(new QLabel(QStringLiteral("分钟后变为空闲"), dirty));
+    dirtyLayout->addWidget(new QLabel(u"分钟后变为空闲"_s, dirty));
     dirtyLayout->addStretch();
     dirtyLayout->addWidget(dirtyOk);
     connect(dirtyOk, &QPushButton::clicked, this, &Tjichu_ziliao::dirtyRoomOkClick);
 
-    auto* types = new QGroupBox(QStringLiteral("包房类型"), page);
+    auto* types = new QGroupBox(u"包房类型"_s, page);
     m_typeGrid = new DataGrid(types);
     m_typeGrid->view()->horizontalHeader()->setStretchLastSection(true);
-    m_typeGrid->setObjectName(QStringLiteral("roomTypeGrid"));
-    m_typeGrid->model()->setColumns({kRoomType, QStringLiteral("单价"), QStringLiteral("钟点房价")});
-    m_typeGrid->model()->setMoneyColumns({QStringLiteral("单价"), QStringLiteral("钟点房价")});
-    auto* typeAdd = addButton(QStringLiteral("增加类型"), QStringLiteral("roomTypeAdd"));
-    auto* typeEdit = addButton(QStringLiteral("修改类型"), QStringLiteral("roomTypeEdit"));
-    auto* typeDelete = addButton(QStringLiteral("删除类型"), QStringLiteral("roomTypeDelete"));
+    m_typeGrid->setObjectName(u"roomTypeGrid"_s);
+    m_typeGrid->model()->setColumns({kRoomType, u"单价"_s, u"钟点房价"_s});
+    m_typeGrid->model()->setMoneyColumns({u"单价"_s, u"钟点房价"_s});
+    auto* typeAdd = addButton(u"增加类型"_s, u"roomTypeAdd"_s);
+    auto* typeEdit = addButton(u"修改类型"_s, u"roomTypeEdit"_s);
+    auto* typeDelete = addButton(u"删除类型"_s, u"roomTypeDelete"_s);
     auto* typeButtons = new QHBoxLayout;
     for (QPushButton* b : {typeAdd, typeEdit, typeDelete})
         typeButtons->addWidget(b);
@@ -358,15 +352,15 @@ QWidget* Tjichu_ziliao::buildRoomPage() {
     connect(typeEdit, &QPushButton::clicked, this, &Tjichu_ziliao::roomTypeEditClick);
     connect(typeDelete, &QPushButton::clicked, this, &Tjichu_ziliao::roomTypeDeleteClick);
 
-    auto* rooms = new QGroupBox(QStringLiteral("手牌列表"), page);
+    auto* rooms = new QGroupBox(u"手牌列表"_s, page);
     m_roomGrid = new DataGrid(rooms);
     m_roomGrid->view()->horizontalHeader()->setStretchLastSection(true);
-    m_roomGrid->setObjectName(QStringLiteral("roomGrid"));
+    m_roomGrid->setObjectName(u"roomGrid"_s);
     m_roomGrid->model()->setColumns({kRoom, kRoomType});
-    auto* roomAdd = addButton(QStringLiteral("单个增加"), QStringLiteral("roomAdd"));
-    auto* roomBatch = addButton(QStringLiteral("批量增加"), QStringLiteral("roomBatch"));
-    auto* roomEdit = addButton(QStringLiteral("修改手牌"), QStringLiteral("roomEdit"));
-    auto* roomDelete = addButton(QStringLiteral("删除手牌"), QStringLiteral("roomDelete"));
+    auto* roomAdd = addButton(u"单个增加"_s, u"roomAdd"_s);
+    auto* roomBatch = addButton(u"批量增加"_s, u"roomBatch"_s);
+    auto* roomEdit = addButton(u"修改手牌"_s, u"roomEdit"_s);
+    auto* roomDelete = addButton(u"删除手牌"_s, u"roomDelete"_s);
     auto* roomButtons = new QHBoxLayout;
     for (QPushButton* b : {roomAdd, roomBatch, roomEdit, roomDelete})
         roomButtons->addWidget(b);
@@ -388,7 +382,7 @@ QWidget* Tjichu_ziliao::buildRoomPage() {
 }
 
 void Tjichu_ziliao::reloadRoomTypes(const QString& keep) {
-    SqlQuery q(m_dm.main(), QStringLiteral("select 包房类型,单价,钟点房价 from 酒店包房类型 order by id"));
+    SqlQuery q(m_dm.main(), u"select 包房类型,单价,钟点房价 from 酒店包房类型 order by id"_s);
     q.exec();
     m_typeGrid->model()->fill(q);
     if (keep.isEmpty() || !GridRows::select(m_typeGrid, kRoomType, keep))
@@ -396,7 +390,7 @@ void Tjichu_ziliao::reloadRoomTypes(const QString& keep) {
 }
 
 void Tjichu_ziliao::reloadRooms(const QString& keep) {
-    SqlQuery q(m_dm.main(), QStringLiteral("select 手牌号,包房类型 from 酒店手牌表 order by 手牌号"));
+    SqlQuery q(m_dm.main(), u"select 手牌号,包房类型 from 酒店手牌表 order by 手牌号"_s);
     q.exec();
     m_roomGrid->model()->fill(q);
     if (keep.isEmpty() || !GridRows::select(m_roomGrid, kRoom, keep))
@@ -414,15 +408,15 @@ bool Tjichu_ziliao::apply(const std::function<void()>& write) {
 }
 
 void Tjichu_ziliao::dirtyRoomOkClick() {
-    IniFile sz(m_dm.path(QStringLiteral("sz.ini")));
-    const QString mode = m_dirtyAuto->isChecked() ? QStringLiteral("自动") : QStringLiteral("手工");
+    IniFile sz(m_dm.path(u"sz.ini"_s));
+    const QString mode = m_dirtyAuto->isChecked() ? u"自动"_s : u"手工"_s;
     if (!apply([&] {
             BaseDataService(m_dm.main(), AppSettings::instance())
                 .setDirtyRoomRule(sz, mode, m_dirtyMinutes->cleanText());
         }))
         return;
     emit HotelEvents::instance().dirtyRoomRuleChanged();
-    Prompt::info(this, QStringLiteral("设置完毕"));
+    Prompt::info(this, u"设置完毕"_s);
 }
 
 void Tjichu_ziliao::roomTypeAddClick() {
@@ -436,8 +430,8 @@ void Tjichu_ziliao::roomTypeEditClick() {
     if (row < 0)
         return;
     m_typeDialog->startEdit(m_typeGrid->model()->text(row, kRoomType),
-                            m_typeGrid->model()->money(row, QStringLiteral("单价")),
-                            m_typeGrid->model()->money(row, QStringLiteral("钟点房价")));
+                            m_typeGrid->model()->money(row, u"单价"_s),
+                            m_typeGrid->model()->money(row, u"钟点房价"_s));
     m_typeDialog->show();
     m_typeDialog->raise();
 }
@@ -470,7 +464,7 @@ void Tjichu_ziliao::roomEditClick() {
         return;
     const QString room = m_roomGrid->model()->text(row, kRoom);
     if (BaseDataService(m_dm.main(), AppSettings::instance()).roomHasOpenLines(room)) {
-        Prompt::info(this, QStringLiteral("此房间正在消费，不能修改"));
+        Prompt::info(this, u"此房间正在消费，不能修改"_s);
         return;
     }
     m_roomDialog->startEdit(room, m_roomGrid->model()->text(row, kRoomType));
@@ -494,29 +488,28 @@ QWidget* Tjichu_ziliao::buildCardTypePage() {
     auto* page = new QWidget(this);
     m_cardGrid = new DataGrid(page);
     m_cardGrid->view()->horizontalHeader()->setStretchLastSection(true);
-    m_cardGrid->setObjectName(QStringLiteral("cardTypeGrid"));
-    m_cardGrid->model()->setColumns(
-        {kCardType, QStringLiteral("折扣率"), QStringLiteral("提成"), QStringLiteral("描述")});
+    m_cardGrid->setObjectName(u"cardTypeGrid"_s);
+    m_cardGrid->model()->setColumns({kCardType, u"折扣率"_s, u"提成"_s, u"描述"_s});
     m_cardGrid->view()->setColumnHidden(3, true);
-    m_cardName = lineEdit(page, QStringLiteral("cardTypeEdit"));
-    m_cardRate = lineEdit(page, QStringLiteral("cardRateEdit"));
-    m_cardCommission = lineEdit(page, QStringLiteral("cardCommissionEdit"));
+    m_cardName = lineEdit(page, u"cardTypeEdit"_s);
+    m_cardRate = lineEdit(page, u"cardRateEdit"_s);
+    m_cardCommission = lineEdit(page, u"cardCommissionEdit"_s);
     m_cardDescription = new QPlainTextEdit(page);
-    m_cardDescription->setObjectName(QStringLiteral("cardDescriptionEdit"));
-    m_cardRate->setPlaceholderText(QStringLiteral("10为不打折，8为八折"));
+    m_cardDescription->setObjectName(u"cardDescriptionEdit"_s);
+    m_cardRate->setPlaceholderText(u"10为不打折，8为八折"_s);
 
-    auto* add = addButton(QStringLiteral("添加"), QStringLiteral("cardTypeAdd"));
-    auto* edit = addButton(QStringLiteral("编辑"), QStringLiteral("cardTypeEditButton"));
-    auto* remove = addButton(QStringLiteral("删除"), QStringLiteral("cardTypeDelete"));
-    auto* quit = addButton(QStringLiteral("退出"), QStringLiteral("cardTypeQuit"));
+    auto* add = addButton(u"添加"_s, u"cardTypeAdd"_s);
+    auto* edit = addButton(u"编辑"_s, u"cardTypeEditButton"_s);
+    auto* remove = addButton(u"删除"_s, u"cardTypeDelete"_s);
+    auto* quit = addButton(u"退出"_s, u"cardTypeQuit"_s);
     m_cardToggle = new EditToggle(add, edit, remove, this);
 
-    auto* detail = new QGroupBox(QStringLiteral("卡类型信息"), page);
+    auto* detail = new QGroupBox(u"卡类型信息"_s, page);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("卡类型："), m_cardName);
-    form->addRow(QStringLiteral("折扣率："), m_cardRate);
-    form->addRow(QStringLiteral("办卡提成："), m_cardCommission);
-    form->addRow(QStringLiteral("描述："), m_cardDescription);
+    form->addRow(u"卡类型："_s, m_cardName);
+    form->addRow(u"折扣率："_s, m_cardRate);
+    form->addRow(u"办卡提成："_s, m_cardCommission);
+    form->addRow(u"描述："_s, m_cardDescription);
     auto* buttons = new QGridLayout;
     buttons->addWidget(add, 0, 0);
     buttons->addWidget(edit, 0, 1);
@@ -559,7 +552,7 @@ QWidget* Tjichu_ziliao::buildCardTypePage() {
 }
 
 void Tjichu_ziliao::reloadCardTypes(const QString& keep) {
-    SqlQuery q(m_dm.main(), QStringLiteral("select 会员卡类型,折扣率,提成,描述 from 会员卡类型"));
+    SqlQuery q(m_dm.main(), u"select 会员卡类型,折扣率,提成,描述 from 会员卡类型"_s);
     q.exec();
     m_cardGrid->model()->fill(q);
     m_cardToggle->reset();
@@ -571,9 +564,9 @@ void Tjichu_ziliao::reloadCardTypes(const QString& keep) {
 void Tjichu_ziliao::loadCardTypeDetail() {
     m_loading = true;
     m_cardName->setText(GridRows::current(m_cardGrid, kCardType));
-    m_cardRate->setText(GridRows::current(m_cardGrid, QStringLiteral("折扣率")));
-    m_cardCommission->setText(GridRows::current(m_cardGrid, QStringLiteral("提成")));
-    m_cardDescription->setPlainText(GridRows::current(m_cardGrid, QStringLiteral("描述")));
+    m_cardRate->setText(GridRows::current(m_cardGrid, u"折扣率"_s));
+    m_cardCommission->setText(GridRows::current(m_cardGrid, u"提成"_s));
+    m_cardDescription->setPlainText(GridRows::current(m_cardGrid, u"描述"_s));
     m_loading = false;
 }
 
@@ -606,15 +599,15 @@ void Tjichu_ziliao::cardTypeDeleteClick() {
 QWidget* Tjichu_ziliao::buildOtherPage() {
     auto* page = new QWidget(this);
 
-    auto* info = new QGroupBox(QStringLiteral("酒店信息设置"), page);
-    m_hotelName = lineEdit(info, QStringLiteral("hotelNameEdit"));
-    m_footnote1 = lineEdit(info, QStringLiteral("footnote1Edit"));
-    m_footnote2 = lineEdit(info, QStringLiteral("footnote2Edit"));
-    auto* infoSet = addButton(QStringLiteral("设置"), QStringLiteral("hotelInfoSet"));
+    auto* info = new QGroupBox(u"酒店信息设置"_s, page);
+    m_hotelName = lineEdit(info, u"hotelNameEdit"_s);
+    m_footnote1 = lineEdit(info, u"footnote1Edit"_s);
+    m_footnote2 = lineEdit(info, u"footnote2Edit"_s);
+    auto* infoSet = addButton(u"设置"_s, u"hotelInfoSet"_s);
     auto* infoForm = new QFormLayout(info);
-    infoForm->addRow(QStringLiteral("酒店名称："), m_hotelName);
-    infoForm->addRow(QStringLiteral("脚注1："), m_footnote1);
-    infoForm->addRow(QStringLiteral("脚注2："), m_footnote2);
+    infoForm->addRow(u"酒店名称："_s, m_hotelName);
+    infoForm->addRow(u"脚注1："_s, m_footnote1);
+    infoForm->addRow(u"脚注2："_s, m_footnote2);
     auto* infoButtons = new QHBoxLayout;
     infoButtons->addStretch();
     infoButtons->addWidget(infoSet);
@@ -623,16 +616,16 @@ QWidget* Tjichu_ziliao::buildOtherPage() {
         connect(e, &QLineEdit::textEdited, this, [this] { m_hotelInfoEdited = true; });
     connect(infoSet, &QPushButton::clicked, this, &Tjichu_ziliao::hotelInfoSetClick);
 
-    auto* charge = new QGroupBox(QStringLiteral("房费计算设置"), page);
-    m_chargeManual = radio(QStringLiteral("不自动计算"), QStringLiteral("chargeManual"), charge);
-    m_chargeAuto = radio(QStringLiteral("自动计算"), QStringLiteral("chargeAuto"), charge);
-    auto* days = new QGroupBox(QStringLiteral("起始天数"), charge);
-    m_halfDay = radio(QStringLiteral("0.5天"), QStringLiteral("startHalfDay"), days);
-    m_oneDay = radio(QStringLiteral("1天"), QStringLiteral("startOneDay"), days);
+    auto* charge = new QGroupBox(u"房费计算设置"_s, page);
+    m_chargeManual = radio(u"不自动计算"_s, u"chargeManual"_s, charge);
+    m_chargeAuto = radio(u"自动计算"_s, u"chargeAuto"_s, charge);
+    auto* days = new QGroupBox(u"起始天数"_s, charge);
+    m_halfDay = radio(u"0.5天"_s, u"startHalfDay"_s, days);
+    m_oneDay = radio(u"1天"_s, u"startOneDay"_s, days);
     auto* daysLayout = new QHBoxLayout(days);
     daysLayout->addWidget(m_halfDay);
     daysLayout->addWidget(m_oneDay);
-    auto* chargeSet = addButton(QStringLiteral("设置"), QStringLiteral("chargeSet"));
+    auto* chargeSet = addButton(u"设置"_s, u"chargeSet"_s);
     auto* chargeLayout = new QGridLayout(charge);
     chargeLayout->addWidget(m_chargeManual, 0, 0);
     chargeLayout->addWidget(m_chargeAuto, 0, 1);
@@ -640,61 +633,59 @@ QWidget* Tjichu_ziliao::buildOtherPage() {
     chargeLayout->addWidget(chargeSet, 2, 1, Qt::AlignRight);
     connect(chargeSet, &QPushButton::clicked, this, &Tjichu_ziliao::roomChargeSetClick);
 
-    auto* surcharge = new QGroupBox(QStringLiteral("房费自动计算设置"), page);
-    m_halfDayHour = lineEdit(surcharge, QStringLiteral("halfDayHourEdit"), 50);
-    m_fullDayHour = lineEdit(surcharge, QStringLiteral("fullDayHourEdit"), 50);
-    auto* surchargeSet = addButton(QStringLiteral("设置"), QStringLiteral("surchargeSet"));
+    auto* surcharge = new QGroupBox(u"房费自动计算设置"_s, page);
+    m_halfDayHour = lineEdit(surcharge, u"halfDayHourEdit"_s, 50);
+    m_fullDayHour = lineEdit(surcharge, u"fullDayHourEdit"_s, 50);
+    auto* surchargeSet = addButton(u"设置"_s, u"surchargeSet"_s);
     auto* surchargeLayout = new QGridLayout(surcharge);
-    surchargeLayout->addWidget(new QLabel(QStringLiteral("客人退房在次日"), surcharge), 0, 0);
+    surchargeLayout->addWidget(new QLabel(u"客人退房在次日"_s, surcharge), 0, 0);
     surchargeLayout->addWidget(m_halfDayHour, 0, 1);
-    surchargeLayout->addWidget(new QLabel(QStringLiteral("点以后追加半天"), surcharge), 0, 2);
-    surchargeLayout->addWidget(new QLabel(QStringLiteral("客人退房在"), surcharge), 1, 0);
+    surchargeLayout->addWidget(new QLabel(u"点以后追加半天"_s, surcharge), 0, 2);
+    surchargeLayout->addWidget(new QLabel(u"客人退房在"_s, surcharge), 1, 0);
     surchargeLayout->addWidget(m_fullDayHour, 1, 1);
-    surchargeLayout->addWidget(new QLabel(QStringLiteral("点以后追加一天"), surcharge), 1, 2);
+    surchargeLayout->addWidget(new QLabel(u"点以后追加一天"_s, surcharge), 1, 2);
     surchargeLayout->setColumnStretch(3, 1);
     surchargeLayout->addWidget(surchargeSet, 2, 3, Qt::AlignRight);
     connect(surchargeSet, &QPushButton::clicked, this, &Tjichu_ziliao::surchargeSetClick);
 
-    auto* precision = new QGroupBox(QStringLiteral("计算结果精度"), page);
+    auto* precision = new QGroupBox(u"计算结果精度"_s, page);
     m_precision = new QButtonGroup(this);
     auto* precisionLayout = new QGridLayout(precision);
     for (int i = 0; i < kPrecisions.size(); ++i) {
-        auto* r = radio(kPrecisions[i].first, QStringLiteral("precision%1").arg(i + 1), precision);
+        auto* r = radio(kPrecisions[i].first, u"precision%1"_s.arg(i + 1), precision);
         m_precision->addButton(r, i);
         precisionLayout->addWidget(r, 0, i);
     }
-    auto* process = new QGroupBox(QStringLiteral("计算过程设置"), precision);
-    m_processUnit = radio(QStringLiteral("先进行单价x折扣的四舍五入，再乘以天数"),
-                          QStringLiteral("processUnit"), process);
-    m_processAmount =
-        radio(QStringLiteral("先单价乘以折扣乘以天数，再四舍五入"), QStringLiteral("processAmount"), process);
+    auto* process = new QGroupBox(u"计算过程设置"_s, precision);
+    m_processUnit = radio(u"先进行单价x折扣的四舍五入，再乘以天数"_s, u"processUnit"_s, process);
+    m_processAmount = radio(u"先单价乘以折扣乘以天数，再四舍五入"_s, u"processAmount"_s, process);
     auto* processLayout = new QVBoxLayout(process);
     processLayout->addWidget(m_processUnit);
     processLayout->addWidget(m_processAmount);
-    auto* precisionSet = addButton(QStringLiteral("设置"), QStringLiteral("precisionSet"));
+    auto* precisionSet = addButton(u"设置"_s, u"precisionSet"_s);
     precisionLayout->addWidget(process, 1, 0, 1, 4);
     precisionLayout->addWidget(precisionSet, 2, 3, Qt::AlignRight);
     connect(precisionSet, &QPushButton::clicked, this, &Tjichu_ziliao::precisionSetClick);
 
-    auto* hourly = new QGroupBox(QStringLiteral("钟点房设置"), page);
-    m_hourlyMinimum = lineEdit(hourly, QStringLiteral("hourlyMinimumEdit"), 50);
-    m_hourlyToDay = lineEdit(hourly, QStringLiteral("hourlyToDayEdit"), 50);
-    auto* hourlySet = addButton(QStringLiteral("设置"), QStringLiteral("hourlySet"));
+    auto* hourly = new QGroupBox(u"钟点房设置"_s, page);
+    m_hourlyMinimum = lineEdit(hourly, u"hourlyMinimumEdit"_s, 50);
+    m_hourlyToDay = lineEdit(hourly, u"hourlyToDayEdit"_s, 50);
+    auto* hourlySet = addButton(u"设置"_s, u"hourlySet"_s);
     auto* hourlyLayout = new QGridLayout(hourly);
-    hourlyLayout->addWidget(new QLabel(QStringLiteral("最少按"), hourly), 0, 0);
+    hourlyLayout->addWidget(new QLabel(u"最少按"_s, hourly), 0, 0);
     hourlyLayout->addWidget(m_hourlyMinimum, 0, 1);
-    hourlyLayout->addWidget(new QLabel(QStringLiteral("小时计算"), hourly), 0, 2);
-    hourlyLayout->addWidget(new QLabel(QStringLiteral("超过"), hourly), 1, 0);
+    hourlyLayout->addWidget(new QLabel(u"小时计算"_s, hourly), 0, 2);
+    hourlyLayout->addWidget(new QLabel(u"超过"_s, hourly), 1, 0);
     hourlyLayout->addWidget(m_hourlyToDay, 1, 1);
-    hourlyLayout->addWidget(new QLabel(QStringLiteral("小时按全天房计算"), hourly), 1, 2);
+    hourlyLayout->addWidget(new QLabel(u"小时按全天房计算"_s, hourly), 1, 2);
     hourlyLayout->setColumnStretch(3, 1);
     hourlyLayout->addWidget(hourlySet, 2, 3, Qt::AlignRight);
     connect(hourlySet, &QPushButton::clicked, this, &Tjichu_ziliao::hourlySetClick);
 
-    auto* points = new QGroupBox(QStringLiteral("积分设置"), page);
-    m_pointsRoomOnly = new QCheckBox(QStringLiteral("只有房费计入积分"), points);
-    m_pointsRoomOnly->setObjectName(QStringLiteral("pointsRoomOnly"));
-    auto* pointsSet = addButton(QStringLiteral("设置"), QStringLiteral("pointsSet"));
+    auto* points = new QGroupBox(u"积分设置"_s, page);
+    m_pointsRoomOnly = new QCheckBox(u"只有房费计入积分"_s, points);
+    m_pointsRoomOnly->setObjectName(u"pointsRoomOnly"_s);
+    auto* pointsSet = addButton(u"设置"_s, u"pointsSet"_s);
     auto* pointsLayout = new QHBoxLayout(points);
     pointsLayout->addWidget(m_pointsRoomOnly);
     pointsLayout->addStretch();
@@ -713,7 +704,7 @@ QWidget* Tjichu_ziliao::buildOtherPage() {
 }
 
 void Tjichu_ziliao::loadHotelInfo() {
-    SqlQuery q(m_dm.main(), QStringLiteral("select 酒店名称,酒店电话,酒店地址 from 酒店设置"));
+    SqlQuery q(m_dm.main(), u"select 酒店名称,酒店电话,酒店地址 from 酒店设置"_s);
     q.exec();
     const bool row = q.next();
     m_hotelName->setText(row ? q.text(0) : QString());
@@ -732,11 +723,11 @@ void Tjichu_ziliao::hotelInfoSetClick() {
         }))
         return;
     m_hotelInfoEdited = false;
-    Prompt::info(this, QStringLiteral("信息保存完毕"));
+    Prompt::info(this, u"信息保存完毕"_s);
 }
 
 void Tjichu_ziliao::roomChargeSetClick() {
-    IniFile sz(m_dm.path(QStringLiteral("sz.ini")));
+    IniFile sz(m_dm.path(u"sz.ini"_s));
     if (apply([&] {
             BaseDataService(m_dm.main(), AppSettings::instance())
                 .setRoomChargeRule(sz, m_chargeAuto->isChecked(), m_halfDay->isChecked());
@@ -745,33 +736,32 @@ void Tjichu_ziliao::roomChargeSetClick() {
 }
 
 void Tjichu_ziliao::surchargeSetClick() {
-    IniFile sz(m_dm.path(QStringLiteral("sz.ini")));
+    IniFile sz(m_dm.path(u"sz.ini"_s));
     if (apply([&] {
             BaseDataService(m_dm.main(), AppSettings::instance())
                 .setSurchargeHours(sz, m_halfDayHour->text(), m_fullDayHour->text());
         }))
-        Prompt::info(this, QStringLiteral("保存完毕"));
+        Prompt::info(this, u"保存完毕"_s);
 }
 
 void Tjichu_ziliao::precisionSetClick() {
-    IniFile sz(m_dm.path(QStringLiteral("sz.ini")));
+    IniFile sz(m_dm.path(u"sz.ini"_s));
     const int id = m_precision->checkedId();
     const QString precision = id >= 0 ? kPrecisions[id].second : QString();
-    const QString process =
-        m_processUnit->isChecked() ? QStringLiteral("单价折扣处理") : QStringLiteral("金额折扣处理");
+    const QString process = m_processUnit->isChecked() ? u"单价折扣处理"_s : u"金额折扣处理"_s;
     if (apply([&] {
             BaseDataService(m_dm.main(), AppSettings::instance()).setPrecision(sz, precision, process);
         }))
-        Prompt::info(this, QStringLiteral("计算精度设置完毕"));
+        Prompt::info(this, u"计算精度设置完毕"_s);
 }
 
 void Tjichu_ziliao::hourlySetClick() {
-    IniFile sz(m_dm.path(QStringLiteral("sz.ini")));
+    IniFile sz(m_dm.path(u"sz.ini"_s));
     if (apply([&] {
             BaseDataService(m_dm.main(), AppSettings::instance())
                 .setHourlyRule(sz, m_hourlyMinimum->text(), m_hourlyToDay->text());
         }))
-        Prompt::info(this, QStringLiteral("保存完毕"));
+        Prompt::info(this, u"保存完毕"_s);
 }
 
 void Tjichu_ziliao::pointsSetClick() {
@@ -784,23 +774,22 @@ void Tjichu_ziliao::pointsSetClick() {
 
 QWidget* Tjichu_ziliao::buildDoorLockPage() {
     auto* page = new QWidget(this);
-    auto* box = new QGroupBox(QStringLiteral("门锁设置"), page);
-    m_lockId = lineEdit(box, QStringLiteral("lockIdEdit"));
-    m_lockPassword = lineEdit(box, QStringLiteral("lockPasswordEdit"));
+    auto* box = new QGroupBox(u"门锁设置"_s, page);
+    m_lockId = lineEdit(box, u"lockIdEdit"_s);
+    m_lockPassword = lineEdit(box, u"lockPasswordEdit"_s);
     m_lockPassword->setEchoMode(QLineEdit::Password);
     m_lockModel = new QComboBox(box);
-    m_lockModel->setObjectName(QStringLiteral("lockModelBox"));
-    m_lockModel->addItem(QStringLiteral("必达门锁"));
+    m_lockModel->setObjectName(u"lockModelBox"_s);
+    m_lockModel->addItem(u"必达门锁"_s);
     m_lockPort = new QComboBox(box);
-    m_lockPort->setObjectName(QStringLiteral("lockPortBox"));
-    m_lockPort->addItems(
-        {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"), QStringLiteral("COM4")});
-    auto* save = addButton(QStringLiteral("保存"), QStringLiteral("doorLockSave"));
+    m_lockPort->setObjectName(u"lockPortBox"_s);
+    m_lockPort->addItems({u"COM1"_s, u"COM2"_s, u"COM3"_s, u"COM4"_s});
+    auto* save = addButton(u"保存"_s, u"doorLockSave"_s);
     auto* form = new QFormLayout(box);
-    form->addRow(QStringLiteral("酒店标识："), m_lockId);
-    form->addRow(QStringLiteral("酒店密码："), m_lockPassword);
-    form->addRow(QStringLiteral("门锁型号："), m_lockModel);
-    form->addRow(QStringLiteral("通讯端口："), m_lockPort);
+    form->addRow(u"酒店标识："_s, m_lockId);
+    form->addRow(u"酒店密码："_s, m_lockPassword);
+    form->addRow(u"门锁型号："_s, m_lockModel);
+    form->addRow(u"通讯端口："_s, m_lockPort);
     form->addRow(QString(), save);
     box->setFixedWidth(360);
     auto* layout = new QVBoxLayout(page);
@@ -815,7 +804,7 @@ QWidget* Tjichu_ziliao::buildDoorLockPage() {
 }
 
 void Tjichu_ziliao::loadDoorLock() {
-    SqlQuery q(m_dm.main(), QStringLiteral("select 酒店标识,酒店密码,门锁型号,通讯端口 from 门锁设置"));
+    SqlQuery q(m_dm.main(), u"select 酒店标识,酒店密码,门锁型号,通讯端口 from 门锁设置"_s);
     q.exec();
     const bool row = q.next();
     m_lockId->setText(row ? q.text(0) : QString());
@@ -835,7 +824,7 @@ void Tjichu_ziliao::doorLockSaveClick() {
         }))
         return;
     m_doorLockEdited = false;
-    Prompt::info(this, QStringLiteral("修改完毕"));
+    Prompt::info(this, u"修改完毕"_s);
 }
 
 // ---- page 6: printing
@@ -843,16 +832,16 @@ void Tjichu_ziliao::doorLockSaveClick() {
 QWidget* Tjichu_ziliao::buildPrintingPage() {
     auto* page = new QWidget(this);
 
-    auto* bill = new QGroupBox(QStringLiteral("结账单据设置"), page);
+    auto* bill = new QGroupBox(u"结账单据设置"_s, page);
     m_billStyle = new QButtonGroup(this);
     auto* billLayout = new QGridLayout(bill);
     for (int i = 0; i < kStyles.size(); ++i) {
-        auto* r = radio(kStyles[i], QStringLiteral("style%1").arg(i + 1), bill);
+        auto* r = radio(kStyles[i], u"style%1"_s.arg(i + 1), bill);
         m_billStyle->addButton(r, i);
         billLayout->addWidget(r, i / 3, i % 3);
     }
-    auto* design = addButton(QStringLiteral("结帐单设置"), QStringLiteral("billDesign"));
-    auto* saveStyle = addButton(QStringLiteral("保存选择"), QStringLiteral("billStyleSave"));
+    auto* design = addButton(u"结帐单设置"_s, u"billDesign"_s);
+    auto* saveStyle = addButton(u"保存选择"_s, u"billStyleSave"_s);
     auto* billButtons = new QHBoxLayout;
     billButtons->addStretch();
     billButtons->addWidget(design);
@@ -864,17 +853,15 @@ QWidget* Tjichu_ziliao::buildPrintingPage() {
         openDesigner(ReportCatalog::billTemplateForStyle(kStyles[id < 0 ? 0 : id]));
     });
 
-    auto* others = new QGroupBox(QStringLiteral("其他单据设置"), page);
+    auto* others = new QGroupBox(u"其他单据设置"_s, page);
     auto* othersLayout = new QHBoxLayout(others);
     struct Designer {
         QString caption, name, file;
     };
     const QList<Designer> designers = {
-        {QStringLiteral("开单单据设置"), QStringLiteral("checkInDesign"),
-         QStringLiteral("客房开单小票.html")},
-        {QStringLiteral("交班单据设置"), QStringLiteral("shiftDesign"), QStringLiteral("交接班记录.html")},
-        {QStringLiteral("交班菜品小票设置"), QStringLiteral("shiftItemsDesign"),
-         QStringLiteral("交班未结账菜品.html")},
+        {u"开单单据设置"_s, u"checkInDesign"_s, u"客房开单小票.html"_s},
+        {u"交班单据设置"_s, u"shiftDesign"_s, u"交接班记录.html"_s},
+        {u"交班菜品小票设置"_s, u"shiftItemsDesign"_s, u"交班未结账菜品.html"_s},
     };
     for (const Designer& d : designers) {
         auto* b = addButton(d.caption, d.name);
@@ -900,7 +887,7 @@ void Tjichu_ziliao::billStyleSaveClick() {
     const int id = m_billStyle->checkedId();
     if (id < 0)
         return;
-    IniFile sz(m_dm.path(QStringLiteral("sz.ini")));
+    IniFile sz(m_dm.path(u"sz.ini"_s));
     apply([&] { BaseDataService(m_dm.main(), AppSettings::instance()).setBillStyle(sz, kStyles[id]); });
 }
 
@@ -927,11 +914,11 @@ void Tjichu_ziliao::loadRules() {
             precision = i;
     }
     checkExactly(m_precision, precision);
-    (s.roomChargeMode == QStringLiteral("自动计算") ? m_chargeAuto : m_chargeManual)->setChecked(true);
-    (s.minimumDays == QStringLiteral("0.5") ? m_halfDay : m_oneDay)->setChecked(true);
-    (s.discountRule == QStringLiteral("单价折扣处理") ? m_processUnit : m_processAmount)->setChecked(true);
-    (s.dirtyToIdle == QStringLiteral("手工") ? m_dirtyManual : m_dirtyAuto)->setChecked(true);
-    m_pointsRoomOnly->setChecked(s.onlyRoomChargesEarnPoints != QStringLiteral("否"));
+    (s.roomChargeMode == u"自动计算"_s ? m_chargeAuto : m_chargeManual)->setChecked(true);
+    (s.minimumDays == u"0.5"_s ? m_halfDay : m_oneDay)->setChecked(true);
+    (s.discountRule == u"单价折扣处理"_s ? m_processUnit : m_processAmount)->setChecked(true);
+    (s.dirtyToIdle == u"手工"_s ? m_dirtyManual : m_dirtyAuto)->setChecked(true);
+    m_pointsRoomOnly->setChecked(s.onlyRoomChargesEarnPoints != u"否"_s);
     checkExactly(m_billStyle, kStyles.indexOf(s.billPrintStyle));
     bool ok = false;
     const int minutes = s.dirtyToIdleMinutes.toInt(&ok);

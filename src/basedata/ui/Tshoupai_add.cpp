@@ -16,21 +16,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 Tshoupai_add::Tshoupai_add(TDM& dm, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_room(new QLineEdit(this)), m_type(new QComboBox(this)) {
-    setObjectName(QStringLiteral("Tshoupai_add"));
-    setWindowTitle(QStringLiteral("房间设置"));
-    m_room->setObjectName(QStringLiteral("roomEdit"));
-    m_type->setObjectName(QStringLiteral("typeBox"));
+    setObjectName(u"Tshoupai_add"_s);
+    setWindowTitle(u"房间设置"_s);
+    m_room->setObjectName(u"roomEdit"_s);
+    m_type->setObjectName(u"typeBox"_s);
     m_type->installEventFilter(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("手牌号："), m_room);
-    form->addRow(QStringLiteral("房间类型："), m_type);
+    form->addRow(u"手牌号："_s, m_room);
+    form->addRow(u"房间类型："_s, m_type);
     auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    auto* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("okButton"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* ok = buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
+    auto* cancel = buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    ok->setObjectName(u"okButton"_s);
+    cancel->setObjectName(u"cancelButton"_s);
     connect(ok, &QPushButton::clicked, this, &Tshoupai_add::okClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -41,7 +43,7 @@ Tshoupai_add::Tshoupai_add(TDM& dm, QWidget* parent)
 
 void Tshoupai_add::fillTypes() {
     m_type->clear();
-    SqlQuery q(m_dm.main(), QStringLiteral("select 包房类型 from 酒店包房类型 order by id"));
+    SqlQuery q(m_dm.main(), u"select 包房类型 from 酒店包房类型 order by id"_s);
     q.exec();
     while (q.next())
         m_type->addItem(q.text(0));

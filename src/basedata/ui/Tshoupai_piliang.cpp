@@ -18,32 +18,34 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 Tshoupai_piliang::Tshoupai_piliang(TDM& dm, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_from(new QLineEdit(this)), m_to(new QLineEdit(this)),
       m_prefix(new QLineEdit(this)), m_type(new QComboBox(this)) {
-    setObjectName(QStringLiteral("Tshoupai_piliang"));
-    setWindowTitle(QStringLiteral("手牌批量增加"));
-    m_from->setObjectName(QStringLiteral("fromEdit"));
-    m_to->setObjectName(QStringLiteral("toEdit"));
-    m_prefix->setObjectName(QStringLiteral("prefixEdit"));
-    m_type->setObjectName(QStringLiteral("typeBox"));
-    m_from->setPlaceholderText(QStringLiteral("起始号"));
-    m_to->setPlaceholderText(QStringLiteral("结束号"));
-    m_prefix->setPlaceholderText(QStringLiteral("可不填，如 A"));
+    setObjectName(u"Tshoupai_piliang"_s);
+    setWindowTitle(u"手牌批量增加"_s);
+    m_from->setObjectName(u"fromEdit"_s);
+    m_to->setObjectName(u"toEdit"_s);
+    m_prefix->setObjectName(u"prefixEdit"_s);
+    m_type->setObjectName(u"typeBox"_s);
+    m_from->setPlaceholderText(u"起始号"_s);
+    m_to->setPlaceholderText(u"结束号"_s);
+    m_prefix->setPlaceholderText(u"可不填，如 A"_s);
 
     auto* range = new QHBoxLayout;
     range->addWidget(m_from);
-    range->addWidget(new QLabel(QStringLiteral("至"), this));
+    range->addWidget(new QLabel(u"至"_s, this));
     range->addWidget(m_to);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("手牌范围："), range);
-    form->addRow(QStringLiteral("标记字符："), m_prefix);
-    form->addRow(QStringLiteral("包房类型："), m_type);
+    form->addRow(u"手牌范围："_s, range);
+    form->addRow(u"标记字符："_s, m_prefix);
+    form->addRow(u"包房类型："_s, m_type);
     auto* buttons = new QDialogButtonBox(this);
-    auto* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    auto* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("okButton"));
-    cancel->setObjectName(QStringLiteral("cancelButton"));
+    auto* ok = buttons->addButton(u"确定"_s, QDialogButtonBox::AcceptRole);
+    auto* cancel = buttons->addButton(u"取消"_s, QDialogButtonBox::RejectRole);
+    ok->setObjectName(u"okButton"_s);
+    cancel->setObjectName(u"cancelButton"_s);
     connect(ok, &QPushButton::clicked, this, &Tshoupai_piliang::okClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -56,7 +58,7 @@ void Tshoupai_piliang::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     const QString keep = m_type->currentText();
     m_type->clear();
-    SqlQuery q(m_dm.main(), QStringLiteral("select 包房类型 from 酒店包房类型 order by id"));
+    SqlQuery q(m_dm.main(), u"select 包房类型 from 酒店包房类型 order by id"_s);
     q.exec();
     while (q.next())
         m_type->addItem(q.text(0));
@@ -71,7 +73,7 @@ void Tshoupai_piliang::okClick() {
         Prompt::info(this, e.message());
         return;
     }
-    Prompt::info(this, QStringLiteral("添加成功！！"));
+    Prompt::info(this, u"添加成功！！"_s);
     emit saved();
     emit HotelEvents::instance().roomsChanged();
     accept();

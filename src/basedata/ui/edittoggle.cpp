@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 EditToggle::EditToggle(QPushButton* add, QPushButton* edit, QPushButton* remove, QObject* parent)
     : QObject(parent), m_add(add), m_edit(edit), m_remove(remove) {
     connect(m_add, &QPushButton::clicked, this, &EditToggle::addClicked);
@@ -12,8 +14,8 @@ EditToggle::EditToggle(QPushButton* add, QPushButton* edit, QPushButton* remove,
 void EditToggle::setState(State s) {
     m_state = s;
     const bool browse = s == State::Browse;
-    m_add->setText(browse ? QStringLiteral("添加") : QStringLiteral("保存"));
-    m_edit->setText(browse ? QStringLiteral("编辑") : QStringLiteral("取消"));
+    m_add->setText(browse ? u"添加"_s : u"保存"_s);
+    m_edit->setText(browse ? u"编辑"_s : u"取消"_s);
     m_remove->setEnabled(browse);
 }
 

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QMessageBox>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 Prompt::Handler& handler() {
@@ -18,7 +20,7 @@ Prompt::ModalHandler& modalHandler() {
 }
 
 QString title() {
-    return AppSettings::instance().productName + QStringLiteral("酒店客房管理系统");
+    return AppSettings::instance().productName + u"酒店客房管理系统"_s;
 }
 
 } // namespace

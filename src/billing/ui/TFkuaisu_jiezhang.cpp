@@ -14,23 +14,25 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace FormFields;
 
 TFkuaisu_jiezhang::TFkuaisu_jiezhang(TDM& dm, CheckOut checkOut, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_checkOut(std::move(checkOut)) {
-    setObjectName(QStringLiteral("TFkuaisu_jiezhang"));
-    setWindowTitle(QStringLiteral("快速结帐"));
+    setObjectName(u"TFkuaisu_jiezhang"_s);
+    setWindowTitle(u"快速结帐"_s);
     auto* root = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     m_room = edit(this, "Edit1");
-    makeAmount(m_room, QStringLiteral("#1a4f8b"), 16);
+    makeAmount(m_room, u"#1a4f8b"_s, 16);
     m_room->setAlignment(Qt::AlignCenter);
-    row->addWidget(new QLabel(QStringLiteral("房间号："), this));
+    row->addWidget(new QLabel(u"房间号："_s, this));
     row->addWidget(m_room, 1);
     root->addLayout(row);
     auto* buttons = new QHBoxLayout;
-    auto* ok = button(this, QStringLiteral("确定"), "Button1");
-    auto* cancel = button(this, QStringLiteral("取消"), "Button2");
+    auto* ok = button(this, u"确定"_s, "Button1");
+    auto* cancel = button(this, u"取消"_s, "Button2");
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -57,9 +59,9 @@ void TFkuaisu_jiezhang::okClick() {
         UiPrompt::info(this, err.message()); // 对不起，没有找到该房间号
         return;
     }
-    if (info.state != QStringLiteral("占用") && info.state != QStringLiteral("钟点房")) {
+    if (info.state != u"占用"_s && info.state != u"钟点房"_s) {
         m_room->setFocus();
-        UiPrompt::info(this, QStringLiteral("对不起，该房间非占用状态"));
+        UiPrompt::info(this, u"对不起，该房间非占用状态"_s);
         return;
     }
     accept();

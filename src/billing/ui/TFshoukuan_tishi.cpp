@@ -15,40 +15,42 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace FormFields;
 
 TFshoukuan_tishi::TFshoukuan_tishi(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TFshoukuan_tishi"));
-    setWindowTitle(QStringLiteral("收款提示："));
+    setObjectName(u"TFshoukuan_tishi"_s);
+    setWindowTitle(u"收款提示："_s);
     auto* root = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setObjectName(u"PageControl1"_s);
 
     auto* cash = new QWidget(m_pages);
     auto* cf = new QFormLayout(cash);
     m_receivedEdit = edit(cash, "edtReceived");
     m_cashChange = edit(cash, "edtCashChange", true);
-    makeAmount(m_receivedEdit, QStringLiteral("#222222"), 18);
-    makeAmount(m_cashChange, QStringLiteral("#1b7a3a"), 18);
-    cf->addRow(QStringLiteral("收取："), m_receivedEdit);
-    cf->addRow(QStringLiteral("找零："), m_cashChange);
-    m_pages->addTab(cash, QStringLiteral("收现金F1"));
+    makeAmount(m_receivedEdit, u"#222222"_s, 18);
+    makeAmount(m_cashChange, u"#1b7a3a"_s, 18);
+    cf->addRow(u"收取："_s, m_receivedEdit);
+    cf->addRow(u"找零："_s, m_cashChange);
+    m_pages->addTab(cash, u"收现金F1"_s);
 
     auto* signedPage = new QWidget(m_pages);
     auto* sf = new QFormLayout(signedPage);
     m_signer = edit(signedPage, "edtSigner");
-    sf->addRow(QStringLiteral("签单人签字"), m_signer);
-    m_pages->addTab(signedPage, QStringLiteral("签单F2"));
+    sf->addRow(u"签单人签字"_s, m_signer);
+    m_pages->addTab(signedPage, u"签单F2"_s);
 
     auto* split = new QWidget(m_pages);
     auto* g = new QGridLayout(split);
     m_total = edit(split, "edtTotal", true);
     m_open = edit(split, "edtOpen", true);
     alignMoney(m_total);
-    makeAmount(m_open, QStringLiteral("#b3261e"), 12);
-    g->addWidget(label(split, QStringLiteral("结算金额")), 0, 0);
+    makeAmount(m_open, u"#b3261e"_s, 12);
+    g->addWidget(label(split, u"结算金额"_s), 0, 0);
     g->addWidget(m_total, 0, 1);
-    g->addWidget(label(split, QStringLiteral("目前还应付")), 0, 2);
+    g->addWidget(label(split, u"目前还应付"_s), 0, 2);
     g->addWidget(m_open, 0, 3);
     struct Row {
         PaymentSplit::Tender tender;
@@ -79,17 +81,17 @@ TFshoukuan_tishi::TFshoukuan_tishi(QWidget* parent) : QDialog(parent) {
         ++r;
     }
     m_splitChange = edit(split, "edtSplitChange", true);
-    makeAmount(m_splitChange, QStringLiteral("#1b7a3a"), 12);
-    g->addWidget(label(split, QStringLiteral("找    零")), r, 0);
+    makeAmount(m_splitChange, u"#1b7a3a"_s, 12);
+    g->addWidget(label(split, u"找    零"_s), r, 0);
     g->addWidget(m_splitChange, r, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    m_pages->addTab(split, QStringLiteral("联合结账F3"));
+    m_pages->addTab(split, u"联合结账F3"_s);
     root->addWidget(m_pages, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* ok = button(this, QStringLiteral("确定"), "btnOk");
-    auto* cancel = button(this, QStringLiteral("取消"), "btnCancel");
+    auto* ok = button(this, u"确定"_s, "btnOk");
+    auto* cancel = button(this, u"取消"_s, "btnCancel");
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -119,7 +121,7 @@ void TFshoukuan_tishi::showEvent(QShowEvent* e) {
     setText(m_total, due.toString());
     showSplit();
     m_receivedEdit->setText(due.toString());
-    m_cashChange->setText(QStringLiteral("0"));
+    m_cashChange->setText(u"0"_s);
     m_receivedEdit->setFocus();
     m_receivedEdit->selectAll();
 }
@@ -144,7 +146,7 @@ void TFshoukuan_tishi::ticked(PaymentSplit::Tender t, bool on) {
 void TFshoukuan_tishi::amountEdited(PaymentSplit::Tender t) {
     QLineEdit* e = m_amounts[t];
     if (e->text().trimmed().isEmpty())
-        e->setText(QStringLiteral("0"));
+        e->setText(u"0"_s);
     Money m;
     if (!Money::tryParse(e->text(), &m))
         return;
@@ -171,11 +173,11 @@ QString TFshoukuan_tishi::tenderAmount(PaymentSplit::Tender t) const {
 void TFshoukuan_tishi::okClick() {
     const int page = m_pages->currentIndex();
     if (page != CashPage) {
-        m_receivedEdit->setText(QStringLiteral("0"));
-        m_cashChange->setText(QStringLiteral("0"));
+        m_receivedEdit->setText(u"0"_s);
+        m_cashChange->setText(u"0"_s);
     }
     if (page == SplitPage && !m_split.acceptable()) {
-        UiPrompt::info(this, QStringLiteral("联合结账金额与应付金额不符"));
+        UiPrompt::info(this, u"联合结账金额与应付金额不符"_s);
         return;
     }
     m_page = page;

@@ -13,27 +13,29 @@
 #include <QLabel>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 using namespace FormFields;
 
 TFxianzou_bujiezhang::TFxianzou_bujiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFxianzou_bujiezhang"));
-    setWindowTitle(QStringLiteral("先走不结帐"));
+    setObjectName(u"TFxianzou_bujiezhang"_s);
+    setWindowTitle(u"先走不结帐"_s);
     auto* f = new QFormLayout(this);
     m_roomLabel = new QLabel(this);
-    m_roomLabel->setObjectName(QStringLiteral("lblRoom"));
+    m_roomLabel->setObjectName(u"lblRoom"_s);
     m_mainRoom = new QLabel(this);
-    m_mainRoom->setObjectName(QStringLiteral("lblMainRoom"));
+    m_mainRoom->setObjectName(u"lblMainRoom"_s);
     for (QLabel* l : {m_roomLabel, m_mainRoom})
-        l->setStyleSheet(QStringLiteral("font-weight: bold; color: #1a4f8b;"));
+        l->setStyleSheet(u"font-weight: bold; color: #1a4f8b;"_s);
     m_partners = new QComboBox(this);
-    m_partners->setObjectName(QStringLiteral("ComboBox1"));
+    m_partners->setObjectName(u"ComboBox1"_s);
     m_partners->setEditable(false);
-    f->addRow(QStringLiteral("手牌号："), m_roomLabel);
-    f->addRow(QStringLiteral("主牌号："), m_mainRoom);
-    f->addRow(QStringLiteral("选择结帐伙伴手牌："), m_partners);
+    f->addRow(u"手牌号："_s, m_roomLabel);
+    f->addRow(u"主牌号："_s, m_mainRoom);
+    f->addRow(u"选择结帐伙伴手牌："_s, m_partners);
     auto* buttons = new QHBoxLayout;
-    auto* ok = button(this, QStringLiteral("先走不结帐"), "Button1");
-    auto* cancel = button(this, QStringLiteral("取消"), "Button2");
+    auto* ok = button(this, u"先走不结帐"_s, "Button1");
+    auto* cancel = button(this, u"取消"_s, "Button2");
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -65,7 +67,7 @@ void TFxianzou_bujiezhang::showEvent(QShowEvent* e) {
 void TFxianzou_bujiezhang::okClick() {
     const QString partner = m_partners->currentText();
     if (partner.isEmpty()) {
-        UiPrompt::info(this, QStringLiteral("没有可寄托的主单"));
+        UiPrompt::info(this, u"没有可寄托的主单"_s);
         return;
     }
     try {

@@ -23,23 +23,25 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace FormFields;
 
 Tguadan_chaxun::Tguadan_chaxun(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("Tguadan_chaxun"));
-    setWindowTitle(QStringLiteral("挂单查询"));
+    setObjectName(u"Tguadan_chaxun"_s);
+    setWindowTitle(u"挂单查询"_s);
     auto* root = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setObjectName(u"PageControl1"_s);
 
     // Repay page.
     auto* repay = new QWidget(m_pages);
     auto* rl = new QVBoxLayout(repay);
     auto* modes = new QHBoxLayout;
-    m_memberMode = new QRadioButton(QStringLiteral("会员"), repay);
-    m_memberMode->setObjectName(QStringLiteral("RadioButton1"));
-    m_guestMode = new QRadioButton(QStringLiteral("非会员"), repay);
-    m_guestMode->setObjectName(QStringLiteral("RadioButton2"));
+    m_memberMode = new QRadioButton(u"会员"_s, repay);
+    m_memberMode->setObjectName(u"RadioButton1"_s);
+    m_guestMode = new QRadioButton(u"非会员"_s, repay);
+    m_guestMode->setObjectName(u"RadioButton2"_s);
     m_guestMode->setChecked(true);
     modes->addWidget(m_memberMode);
     modes->addWidget(m_guestMode);
@@ -49,25 +51,24 @@ Tguadan_chaxun::Tguadan_chaxun(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     mr->setContentsMargins(0, 0, 0, 0);
     m_card = edit(m_memberRow, "edtCardNo");
     m_cardName = edit(m_memberRow, "edtCardName", true);
-    mr->addWidget(new QLabel(QStringLiteral("卡号："), m_memberRow));
+    mr->addWidget(new QLabel(u"卡号："_s, m_memberRow));
     mr->addWidget(m_card, 1);
-    mr->addWidget(new QLabel(QStringLiteral("姓名："), m_memberRow));
+    mr->addWidget(new QLabel(u"姓名："_s, m_memberRow));
     mr->addWidget(m_cardName, 1);
     m_guestRow = new QWidget(repay);
     auto* gr = new QHBoxLayout(m_guestRow);
     gr->setContentsMargins(0, 0, 0, 0);
     m_name = edit(m_guestRow, "edtName");
-    gr->addWidget(new QLabel(QStringLiteral("姓名："), m_guestRow));
+    gr->addWidget(new QLabel(u"姓名："_s, m_guestRow));
     gr->addWidget(m_name, 1);
     modes->addWidget(m_memberRow, 1);
     modes->addWidget(m_guestRow, 1);
-    auto* search = button(repay, QStringLiteral("查询"), "btnSearch");
+    auto* search = button(repay, u"查询"_s, "btnSearch");
     modes->addWidget(search);
     rl->addLayout(modes);
     m_bills = new QTableWidget(0, 4, repay);
-    m_bills->setObjectName(QStringLiteral("ListView1"));
-    m_bills->setHorizontalHeaderLabels(
-        {QStringLiteral("流水号"), QStringLiteral("应收"), QStringLiteral("实收"), QStringLiteral("时间")});
+    m_bills->setObjectName(u"ListView1"_s);
+    m_bills->setHorizontalHeaderLabels({u"流水号"_s, u"应收"_s, u"实收"_s, u"时间"_s});
     m_bills->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_bills->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_bills->verticalHeader()->hide();
@@ -75,45 +76,44 @@ Tguadan_chaxun::Tguadan_chaxun(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     m_bills->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     rl->addWidget(m_bills, 1);
     auto* rb = new QHBoxLayout;
-    auto* repayButton = button(repay, QStringLiteral("归还欠款"), "btnRepay");
-    auto* quit = button(repay, QStringLiteral("退出"), "btnQuit");
+    auto* repayButton = button(repay, u"归还欠款"_s, "btnRepay");
+    auto* quit = button(repay, u"退出"_s, "btnQuit");
     rb->addStretch();
     rb->addWidget(repayButton);
     rb->addWidget(quit);
     rl->addLayout(rb);
-    m_pages->addTab(repay, QStringLiteral("归还欠款"));
+    m_pages->addTab(repay, u"归还欠款"_s);
 
     // All hang bills of a period.
     auto* all = new QWidget(m_pages);
     auto* al = new QVBoxLayout(all);
     auto* period = new QHBoxLayout;
     m_from = new QDateEdit(all);
-    m_from->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_from->setObjectName(u"DateTimePicker1"_s);
     m_to = new QDateEdit(all);
-    m_to->setObjectName(QStringLiteral("DateTimePicker2"));
+    m_to->setObjectName(u"DateTimePicker2"_s);
     for (QDateEdit* d : {m_from, m_to}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(u"yyyy-MM-dd"_s);
     }
-    period->addWidget(new QLabel(QStringLiteral("请选择挂单时间"), all));
+    period->addWidget(new QLabel(u"请选择挂单时间"_s, all));
     period->addWidget(m_from);
-    period->addWidget(new QLabel(QStringLiteral("到"), all));
+    period->addWidget(new QLabel(u"到"_s, all));
     period->addWidget(m_to);
-    auto* periodSearch = button(all, QStringLiteral("查询"), "btnPeriod");
-    auto* exportButton = button(all, QStringLiteral("导出到EXCEL"), "btnExport");
+    auto* periodSearch = button(all, u"查询"_s, "btnPeriod");
+    auto* exportButton = button(all, u"导出到EXCEL"_s, "btnExport");
     period->addWidget(periodSearch);
     period->addStretch();
     period->addWidget(exportButton);
     al->addLayout(period);
     m_grid = new DataGrid(all);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->model()->setColumns({QStringLiteral("流水号"), QStringLiteral("应收"), QStringLiteral("实收"),
-                                 QStringLiteral("非会员姓名"), QStringLiteral("会员卡号"),
-                                 QStringLiteral("会员姓名")});
-    m_grid->model()->setMoneyColumns({QStringLiteral("应收"), QStringLiteral("实收")});
-    m_grid->setFooterSums({QStringLiteral("应收")});
+    m_grid->setObjectName(u"DBGrid1"_s);
+    m_grid->model()->setColumns(
+        {u"流水号"_s, u"应收"_s, u"实收"_s, u"非会员姓名"_s, u"会员卡号"_s, u"会员姓名"_s});
+    m_grid->model()->setMoneyColumns({u"应收"_s, u"实收"_s});
+    m_grid->setFooterSums({u"应收"_s});
     al->addWidget(m_grid, 1);
-    m_pages->addTab(all, QStringLiteral("查询全部"));
+    m_pages->addTab(all, u"查询全部"_s);
     root->addWidget(m_pages, 1);
 
     connect(m_memberMode, &QRadioButton::toggled, this, &Tguadan_chaxun::modeChanged);
@@ -182,7 +182,7 @@ void Tguadan_chaxun::repayClick() {
         if (m_bills->item(i, 0)->checkState() == Qt::Checked)
             chosen << m_shown[i];
     if (chosen.isEmpty()) {
-        UiPrompt::info(this, QStringLiteral("您没有选择任何挂单项目！！"));
+        UiPrompt::info(this, u"您没有选择任何挂单项目！！"_s);
         return;
     }
     const bool member = m_memberMode->isChecked();

@@ -19,19 +19,21 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace FormFields;
 
 namespace {
-const QString kCustomerPays = QStringLiteral("顾客支付");
-const QString kFromCard = QStringLiteral("扣除储值");
+const QString kCustomerPays = u"顾客支付"_s;
+const QString kFromCard = u"扣除储值"_s;
 } // namespace
 
 Tguadan_guihuan::Tguadan_guihuan(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("Tguadan_guihuan"));
-    setWindowTitle(QStringLiteral("挂单欠款归还"));
+    setObjectName(u"Tguadan_guihuan"_s);
+    setWindowTitle(u"挂单欠款归还"_s);
     auto* root = new QVBoxLayout(this);
 
-    m_memberBox = new QGroupBox(QStringLiteral("会员卡信息"), this);
+    m_memberBox = new QGroupBox(u"会员卡信息"_s, this);
     auto* mg = new QGridLayout(m_memberBox);
     m_card = edit(m_memberBox, "edtCardNo");
     m_memberName = edit(m_memberBox, "edtMemberName", true);
@@ -39,30 +41,29 @@ Tguadan_guihuan::Tguadan_guihuan(TDM& dm, QWidget* parent) : QDialog(parent), m_
     m_rate = edit(m_memberBox, "edtRate", true);
     m_balance = edit(m_memberBox, "edtBalance", true);
     alignMoney(m_balance);
-    mg->addWidget(label(m_memberBox, QStringLiteral("会员编号：")), 0, 0);
+    mg->addWidget(label(m_memberBox, u"会员编号："_s), 0, 0);
     mg->addWidget(m_card, 0, 1);
-    mg->addWidget(label(m_memberBox, QStringLiteral("会员姓名")), 0, 2);
+    mg->addWidget(label(m_memberBox, u"会员姓名"_s), 0, 2);
     mg->addWidget(m_memberName, 0, 3);
-    mg->addWidget(label(m_memberBox, QStringLiteral("会员级别")), 1, 0);
+    mg->addWidget(label(m_memberBox, u"会员级别"_s), 1, 0);
     mg->addWidget(m_level, 1, 1);
-    mg->addWidget(label(m_memberBox, QStringLiteral("打折比率")), 1, 2);
+    mg->addWidget(label(m_memberBox, u"打折比率"_s), 1, 2);
     mg->addWidget(m_rate, 1, 3);
-    mg->addWidget(label(m_memberBox, QStringLiteral("卡余额")), 2, 0);
+    mg->addWidget(label(m_memberBox, u"卡余额"_s), 2, 0);
     mg->addWidget(m_balance, 2, 1);
     root->addWidget(m_memberBox);
-    m_guestBox = new QGroupBox(QStringLiteral("非会员信息"), this);
+    m_guestBox = new QGroupBox(u"非会员信息"_s, this);
     auto* gg = new QHBoxLayout(m_guestBox);
     m_guest = edit(m_guestBox, "edtGuest", true);
-    gg->addWidget(new QLabel(QStringLiteral("姓名"), m_guestBox));
+    gg->addWidget(new QLabel(u"姓名"_s, m_guestBox));
     gg->addWidget(m_guest, 1);
     root->addWidget(m_guestBox);
 
-    auto* listBox = new QGroupBox(QStringLiteral("本次归还的项目"), this);
+    auto* listBox = new QGroupBox(u"本次归还的项目"_s, this);
     auto* lb = new QVBoxLayout(listBox);
     m_list = new QTableWidget(0, 4, listBox);
-    m_list->setObjectName(QStringLiteral("ListView1"));
-    m_list->setHorizontalHeaderLabels(
-        {QStringLiteral("流水号"), QStringLiteral("应收"), QStringLiteral("实收"), QStringLiteral("时间")});
+    m_list->setObjectName(u"ListView1"_s);
+    m_list->setHorizontalHeaderLabels({u"流水号"_s, u"应收"_s, u"实收"_s, u"时间"_s});
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -75,22 +76,22 @@ Tguadan_guihuan::Tguadan_guihuan(TDM& dm, QWidget* parent) : QDialog(parent), m_
     m_due = edit(this, "edtDue", true);
     m_paid = edit(this, "edtPaid");
     m_change = edit(this, "edtChange", true);
-    makeAmount(m_due, QStringLiteral("#b3261e"), 16);
-    makeAmount(m_paid, QStringLiteral("#222222"), 16);
-    makeAmount(m_change, QStringLiteral("#1b7a3a"), 16);
+    makeAmount(m_due, u"#b3261e"_s, 16);
+    makeAmount(m_paid, u"#222222"_s, 16);
+    makeAmount(m_change, u"#1b7a3a"_s, 16);
     m_payCaption = label(this, kCustomerPays);
-    m_payCaption->setObjectName(QStringLiteral("lblPay"));
-    pay->addWidget(label(this, QStringLiteral("应收")), 0, 0);
+    m_payCaption->setObjectName(u"lblPay"_s);
+    pay->addWidget(label(this, u"应收"_s), 0, 0);
     pay->addWidget(m_due, 0, 1);
     pay->addWidget(m_payCaption, 0, 2);
     pay->addWidget(m_paid, 0, 3);
-    pay->addWidget(label(this, QStringLiteral("找零")), 0, 4);
+    pay->addWidget(label(this, u"找零"_s), 0, 4);
     pay->addWidget(m_change, 0, 5);
     root->addLayout(pay);
 
     auto* buttons = new QHBoxLayout;
-    auto* ok = button(this, QStringLiteral("确定"), "btnOk");
-    auto* cancel = button(this, QStringLiteral("退出"), "btnCancel");
+    auto* ok = button(this, u"确定"_s, "btnOk");
+    auto* cancel = button(this, u"退出"_s, "btnCancel");
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -104,7 +105,7 @@ Tguadan_guihuan::Tguadan_guihuan(TDM& dm, QWidget* parent) : QDialog(parent), m_
         // The message waits for Enter; looking up while typing stays quiet.
         if (!MemberCards(m_dm.main(), AppSettings::instance(), Clock::instance())
                  .find(m_card->text().trimmed()))
-            UiPrompt::info(this, QStringLiteral("没有找到这个卡号！！"));
+            UiPrompt::info(this, u"没有找到这个卡号！！"_s);
         else
             m_paid->setFocus();
     });
@@ -134,7 +135,7 @@ void Tguadan_guihuan::showEvent(QShowEvent* e) {
         }
     }
     setText(m_due, m_sum.toString());
-    m_change->setText(QStringLiteral("0"));
+    m_change->setText(u"0"_s);
     m_memberBox->setVisible(m_member);
     m_guestBox->setVisible(!m_member);
     if (m_member) {
@@ -153,7 +154,7 @@ void Tguadan_guihuan::cardChanged() {
     const bool fromCard = card && !card->balance.isZero();
     m_memberName->setText(card ? card->name : QString());
     m_level->setText(card ? card->type : QString());
-    m_rate->setText(!card ? QString() : fromCard ? card->rate : QStringLiteral("10"));
+    m_rate->setText(!card ? QString() : fromCard ? card->rate : u"10"_s);
     m_balance->setText(!card ? QString() : card->balance.toString());
     m_payCaption->setText(fromCard ? kFromCard : kCustomerPays);
     m_paid->setReadOnly(fromCard);
@@ -162,7 +163,7 @@ void Tguadan_guihuan::cardChanged() {
         m_paid->setText(m_sum.toString());
     else
         m_paid->clear();
-    m_change->setText(QStringLiteral("0"));
+    m_change->setText(u"0"_s);
 }
 
 void Tguadan_guihuan::paidEdited() {
@@ -185,6 +186,6 @@ void Tguadan_guihuan::okClick() {
         return;
     }
     emit HotelEvents::instance().takingsChanged();
-    UiPrompt::info(this, QStringLiteral("归还完毕！！"));
+    UiPrompt::info(this, u"归还完毕！！"_s);
     accept();
 }

@@ -27,13 +27,15 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace FormFields;
 
 namespace {
 
-const QString kCash = QStringLiteral("现金支付");
-const QString kCustomer = QStringLiteral("顾客支付");
-const QString kStored = QStringLiteral("储值支付");
+const QString kCash = u"现金支付"_s;
+const QString kCustomer = u"顾客支付"_s;
+const QString kStored = u"储值支付"_s;
 
 QString text(Money m) {
     return m.toString();
@@ -42,40 +44,39 @@ QString text(Money m) {
 } // namespace
 
 Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("Tjiezhang"));
-    setWindowTitle(QStringLiteral("宾客结帐"));
+    setObjectName(u"Tjiezhang"_s);
+    setWindowTitle(u"宾客结帐"_s);
     setAttribute(Qt::WA_DeleteOnClose, false);
     auto* root = new QVBoxLayout(this);
     root->setSpacing(8);
 
     // The room and its guest.
-    auto* guestBox = new QGroupBox(QStringLiteral("宾客信息"), this);
+    auto* guestBox = new QGroupBox(u"宾客信息"_s, this);
     auto* g = new QGridLayout(guestBox);
     g->setHorizontalSpacing(8);
     m_roomEdit = edit(guestBox, "edtRoom", true);
-    m_roomEdit->setStyleSheet(
-        QStringLiteral("QLineEdit { background: #f3f5f8; color: #1a4f8b; font-weight: bold; }"));
+    m_roomEdit->setStyleSheet(u"QLineEdit { background: #f3f5f8; color: #1a4f8b; font-weight: bold; }"_s);
     m_timeEdit = edit(guestBox, "edtTime", true);
     m_idEdit = edit(guestBox, "edtIdNumber", true);
     m_operatorEdit = edit(guestBox, "edtOperator", true);
-    g->addWidget(label(guestBox, QStringLiteral("结帐手牌：")), 0, 0);
+    g->addWidget(label(guestBox, u"结帐手牌："_s), 0, 0);
     g->addWidget(m_roomEdit, 0, 1);
-    g->addWidget(label(guestBox, QStringLiteral("开单时间：")), 0, 2);
+    g->addWidget(label(guestBox, u"开单时间："_s), 0, 2);
     g->addWidget(m_timeEdit, 0, 3);
-    g->addWidget(label(guestBox, QStringLiteral("身份证号：")), 0, 4);
+    g->addWidget(label(guestBox, u"身份证号："_s), 0, 4);
     g->addWidget(m_idEdit, 0, 5);
-    g->addWidget(label(guestBox, QStringLiteral("开单人：")), 0, 6);
+    g->addWidget(label(guestBox, u"开单人："_s), 0, 6);
     g->addWidget(m_operatorEdit, 0, 7);
 
-    m_member = new QCheckBox(QStringLiteral("会员消费(F7)"), guestBox);
-    m_member->setObjectName(QStringLiteral("chkMember"));
+    m_member = new QCheckBox(u"会员消费(F7)"_s, guestBox);
+    m_member->setObjectName(u"chkMember"_s);
     g->addWidget(m_member, 1, 0, Qt::AlignTop);
     m_memberBox = new QWidget(guestBox);
-    m_memberBox->setObjectName(QStringLiteral("memberBox"));
+    m_memberBox->setObjectName(u"memberBox"_s);
     auto* mb = new QGridLayout(m_memberBox);
     mb->setContentsMargins(0, 0, 0, 0);
     m_card = edit(m_memberBox, "edtCardNo");
-    m_card->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), m_card));
+    m_card->setValidator(new QRegularExpressionValidator(QRegularExpression(u"\\d*"_s), m_card));
     m_memberName = edit(m_memberBox, "edtMemberName", true);
     m_level = edit(m_memberBox, "edtLevel", true);
     m_rate = edit(m_memberBox, "edtRate", true);
@@ -83,17 +84,17 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_points = edit(m_memberBox, "edtPoints", true);
     for (QLineEdit* e : {m_rate, m_balance, m_points})
         alignMoney(e);
-    mb->addWidget(label(m_memberBox, QStringLiteral("会员编号")), 0, 0);
+    mb->addWidget(label(m_memberBox, u"会员编号"_s), 0, 0);
     mb->addWidget(m_card, 0, 1);
-    mb->addWidget(label(m_memberBox, QStringLiteral("会员姓名")), 0, 2);
+    mb->addWidget(label(m_memberBox, u"会员姓名"_s), 0, 2);
     mb->addWidget(m_memberName, 0, 3);
-    mb->addWidget(label(m_memberBox, QStringLiteral("会员级别")), 0, 4);
+    mb->addWidget(label(m_memberBox, u"会员级别"_s), 0, 4);
     mb->addWidget(m_level, 0, 5);
-    mb->addWidget(label(m_memberBox, QStringLiteral("打折比率")), 1, 0);
+    mb->addWidget(label(m_memberBox, u"打折比率"_s), 1, 0);
     mb->addWidget(m_rate, 1, 1);
-    mb->addWidget(label(m_memberBox, QStringLiteral("卡内余额")), 1, 2);
+    mb->addWidget(label(m_memberBox, u"卡内余额"_s), 1, 2);
     mb->addWidget(m_balance, 1, 3);
-    mb->addWidget(label(m_memberBox, QStringLiteral("可用积分")), 1, 4);
+    mb->addWidget(label(m_memberBox, u"可用积分"_s), 1, 4);
     mb->addWidget(m_points, 1, 5);
     // The member fields and the guest name share one place; only one of them shows.
     auto* who = new QVBoxLayout;
@@ -104,7 +105,7 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     auto* gb = new QHBoxLayout(m_guestBox);
     gb->setContentsMargins(0, 0, 0, 0);
     m_guest = edit(m_guestBox, "edtGuest");
-    gb->addWidget(label(m_guestBox, QStringLiteral("姓    名")));
+    gb->addWidget(label(m_guestBox, u"姓    名"_s));
     gb->addWidget(m_guest, 1);
     gb->addStretch(2);
     who->addWidget(m_guestBox);
@@ -114,17 +115,14 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
 
     // The lines on the left, the money on the right.
     auto* body = new QHBoxLayout;
-    auto* linesBox = new QGroupBox(QStringLiteral("消费项目"), this);
+    auto* linesBox = new QGroupBox(u"消费项目"_s, this);
     auto* lb = new QVBoxLayout(linesBox);
     m_grid = new DataGrid(linesBox);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->model()->setColumns({QStringLiteral("手牌号"), QStringLiteral("消费时间"),
-                                 QStringLiteral("消费项目"), QStringLiteral("单价"),
-                                 QStringLiteral("消费数量"), QStringLiteral("金额"), QStringLiteral("技师"),
-                                 QStringLiteral("参与打折")});
-    m_grid->model()->setMoneyColumns(
-        {QStringLiteral("单价"), QStringLiteral("消费数量"), QStringLiteral("金额")});
-    m_grid->setFooterSums({QStringLiteral("金额")});
+    m_grid->setObjectName(u"DBGrid1"_s);
+    m_grid->model()->setColumns({u"手牌号"_s, u"消费时间"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s,
+                                 u"金额"_s, u"技师"_s, u"参与打折"_s});
+    m_grid->model()->setMoneyColumns({u"单价"_s, u"消费数量"_s, u"金额"_s});
+    m_grid->setFooterSums({u"金额"_s});
     m_grid->view()->setFocusPolicy(Qt::NoFocus);
     // The item takes what room is left; every other column fits its contents.
     QHeaderView* header = m_grid->view()->horizontalHeader();
@@ -134,7 +132,7 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     lb->addWidget(m_grid);
     body->addWidget(linesBox, 3);
 
-    auto* moneyBox = new QGroupBox(QStringLiteral("结算"), this);
+    auto* moneyBox = new QGroupBox(u"结算"_s, this);
     auto* mg = new QGridLayout(moneyBox);
     mg->setVerticalSpacing(6);
     m_consumption = edit(moneyBox, "edtConsumption", true);
@@ -147,39 +145,39 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_change = edit(moneyBox, "edtChange", true);
     for (QLineEdit* e : {m_consumption, m_discount, m_writeOff, m_deposit})
         alignMoney(e);
-    makeAmount(m_due, QStringLiteral("#1a4f8b"), 15);
-    makeAmount(m_net, QStringLiteral("#b3261e"), 20);
-    makeAmount(m_paid, QStringLiteral("#222222"), 15);
-    makeAmount(m_change, QStringLiteral("#1b7a3a"), 15);
+    makeAmount(m_due, u"#1a4f8b"_s, 15);
+    makeAmount(m_net, u"#b3261e"_s, 20);
+    makeAmount(m_paid, u"#222222"_s, 15);
+    makeAmount(m_change, u"#1b7a3a"_s, 15);
     m_payCaption = label(moneyBox, kCustomer);
-    m_payCaption->setObjectName(QStringLiteral("lblPay"));
+    m_payCaption->setObjectName(u"lblPay"_s);
     int row = 0;
     auto add = [&](QWidget* caption, QLineEdit* e) {
         mg->addWidget(caption, row, 0);
         mg->addWidget(e, row++, 1);
     };
-    add(label(moneyBox, QStringLiteral("消费金额")), m_consumption);
-    add(label(moneyBox, QStringLiteral("优惠金额")), m_discount);
-    add(label(moneyBox, QStringLiteral("抹零")), m_writeOff);
-    add(label(moneyBox, QStringLiteral("应收金额")), m_due);
-    add(label(moneyBox, QStringLiteral("押    金")), m_deposit);
-    add(label(moneyBox, QStringLiteral("实收金额")), m_net);
+    add(label(moneyBox, u"消费金额"_s), m_consumption);
+    add(label(moneyBox, u"优惠金额"_s), m_discount);
+    add(label(moneyBox, u"抹零"_s), m_writeOff);
+    add(label(moneyBox, u"应收金额"_s), m_due);
+    add(label(moneyBox, u"押    金"_s), m_deposit);
+    add(label(moneyBox, u"实收金额"_s), m_net);
     add(m_payCaption, m_paid);
-    add(label(moneyBox, QStringLiteral("找    零")), m_change);
+    add(label(moneyBox, u"找    零"_s), m_change);
     m_unit = edit(moneyBox, "edtUnit");
     m_invoice = edit(moneyBox, "edtInvoice");
     alignMoney(m_invoice);
     m_remark = edit(moneyBox, "edtRemark");
-    add(label(moneyBox, QStringLiteral("客户单位")), m_unit);
-    add(label(moneyBox, QStringLiteral("发票金额")), m_invoice);
-    add(label(moneyBox, QStringLiteral("结账备注")), m_remark);
+    add(label(moneyBox, u"客户单位"_s), m_unit);
+    add(label(moneyBox, u"发票金额"_s), m_invoice);
+    add(label(moneyBox, u"结账备注"_s), m_remark);
     auto* ticks = new QHBoxLayout;
-    m_hang = new QCheckBox(QStringLiteral("挂单"), moneyBox);
-    m_hang->setObjectName(QStringLiteral("chkHang"));
-    m_waive = new QCheckBox(QStringLiteral("免单"), moneyBox);
-    m_waive->setObjectName(QStringLiteral("chkWaive"));
-    m_print = new QCheckBox(QStringLiteral("打印"), moneyBox);
-    m_print->setObjectName(QStringLiteral("chkPrint"));
+    m_hang = new QCheckBox(u"挂单"_s, moneyBox);
+    m_hang->setObjectName(u"chkHang"_s);
+    m_waive = new QCheckBox(u"免单"_s, moneyBox);
+    m_waive->setObjectName(u"chkWaive"_s);
+    m_print = new QCheckBox(u"打印"_s, moneyBox);
+    m_print->setObjectName(u"chkPrint"_s);
     m_print->setChecked(true);
     ticks->addStretch();
     for (QCheckBox* c : {m_hang, m_waive, m_print})
@@ -191,10 +189,10 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     root->addLayout(body, 1);
 
     auto* buttons = new QHBoxLayout;
-    m_mixed = button(this, QStringLiteral("联合结帐"), "btnMixed");
-    m_settle = button(this, QStringLiteral("立即结帐F5"), "btnSettle");
-    m_settle->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; padding: 0 18px; }"));
-    m_close = button(this, QStringLiteral("退出Esc"), "btnClose");
+    m_mixed = button(this, u"联合结帐"_s, "btnMixed");
+    m_settle = button(this, u"立即结帐F5"_s, "btnSettle");
+    m_settle->setStyleSheet(u"QPushButton { font-weight: bold; padding: 0 18px; }"_s);
+    m_close = button(this, u"退出Esc"_s, "btnClose");
     buttons->addStretch();
     buttons->addWidget(m_mixed);
     buttons->addWidget(m_settle);
@@ -236,8 +234,7 @@ void Tjiezhang::setPayCaption(const QString& caption) {
 }
 
 CheckoutService Tjiezhang::service() const {
-    return CheckoutService(m_dm.main(), AppSettings::instance(), Clock::instance(),
-                           m_dm.path(QStringLiteral("bug.txt")));
+    return CheckoutService(m_dm.main(), AppSettings::instance(), Clock::instance(), m_dm.path(u"bug.txt"_s));
 }
 
 CheckoutService::Options Tjiezhang::options() const {
@@ -251,7 +248,7 @@ CheckoutService::Options Tjiezhang::options() const {
     o.waive = m_waive->isChecked();
     o.guestName = m_guest->text();
     o.customerUnit = m_unit->text();
-    o.invoice = m_invoice->text().trimmed().isEmpty() ? QStringLiteral("0") : m_invoice->text();
+    o.invoice = m_invoice->text().trimmed().isEmpty() ? u"0"_s : m_invoice->text();
     o.remark = m_remark->text();
     return o;
 }
@@ -287,11 +284,11 @@ void Tjiezhang::showEvent(QShowEvent* e) {
     setText(m_idEdit, info.idNumber);
     setText(m_operatorEdit, info.checkInOperator);
     m_guest->setText(info.guestName);
-    m_discount->setText(QStringLiteral("0"));
-    m_writeOff->setText(QStringLiteral("0"));
-    m_rate->setText(QStringLiteral("10"));
-    m_invoice->setText(QStringLiteral("0"));
-    m_paid->setText(QStringLiteral("0"));
+    m_discount->setText(u"0"_s);
+    m_writeOff->setText(u"0"_s);
+    m_rate->setText(u"10"_s);
+    m_invoice->setText(u"0"_s);
+    m_paid->setText(u"0"_s);
     if (!info.cardNo.isEmpty()) {
         const QSignalBlocker b(m_member);
         m_member->setChecked(true);
@@ -309,14 +306,14 @@ void Tjiezhang::showEvent(QShowEvent* e) {
 bool Tjiezhang::requote(PaidRule rule) {
     CheckoutService::Options o = options();
     if (rule != PaidRule::Keep)
-        o.paid = QStringLiteral("0");
+        o.paid = u"0"_s;
     try {
         m_quote = service().quote(o);
     } catch (const HotelError& err) {
         return false; // a half-typed amount: the figures stay as they were
     }
     if (rule == PaidRule::Zero)
-        m_paid->setText(QStringLiteral("0"));
+        m_paid->setText(u"0"_s);
     else if (rule == PaidRule::Empty)
         m_paid->clear();
     showQuote();
@@ -377,7 +374,7 @@ void Tjiezhang::lookupCard(bool resetWriteOff) {
         return;
     m_lookedUp = m_card->text().trimmed();
     if (resetWriteOff)
-        m_writeOff->setText(QStringLiteral("0"));
+        m_writeOff->setText(u"0"_s);
     const auto card =
         m_lookedUp.isEmpty()
             ? std::nullopt
@@ -386,7 +383,7 @@ void Tjiezhang::lookupCard(bool resetWriteOff) {
         m_card->setReadOnly(false);
         requote(PaidRule::Empty);
         m_payCaption->setText(kCustomer);
-        UiPrompt::info(this, QStringLiteral("没有找到这个卡号！！"));
+        UiPrompt::info(this, u"没有找到这个卡号！！"_s);
         m_card->setFocus();
         return;
     }
@@ -404,7 +401,7 @@ void Tjiezhang::memberToggled(bool on) {
         requote(PaidRule::Keep);
         m_card->setFocus();
     } else {
-        m_writeOff->setText(QStringLiteral("0"));
+        m_writeOff->setText(u"0"_s);
         requote(PaidRule::Zero);
         m_payCaption->setText(kCash);
     }
@@ -419,8 +416,8 @@ void Tjiezhang::hangToggled(bool on) {
     requote(PaidRule::Keep);
     if (on && !m_quote.balance.isZero()) {
         const QString why = m_quote.balance < m_quote.amountDue
-                                ? QStringLiteral("会员卡余额还有，不能挂单，您可以进行会员充值！！")
-                                : QStringLiteral("会员卡余额完全可以支付，不能挂单！！");
+                                ? u"会员卡余额还有，不能挂单，您可以进行会员充值！！"_s
+                                : u"会员卡余额完全可以支付，不能挂单！！"_s;
         m_hang->setChecked(false); // takes the figures back through this handler
         UiPrompt::info(this, why);
     }
@@ -443,7 +440,7 @@ void Tjiezhang::writeOffEdited() {
 void Tjiezhang::paidEdited() {
     const QString t = m_paid->text().trimmed();
     Money paid;
-    if (t.isEmpty() || t == QStringLiteral("-") || !Money::tryParse(t, &paid))
+    if (t.isEmpty() || t == u"-"_s || !Money::tryParse(t, &paid))
         return;
     if (m_quote.mode == CheckoutService::PayMode::Cash && !m_quote.hang && !m_quote.waive)
         setText(m_change, text(CheckoutService::changeFor(m_quote, paid)));
@@ -455,8 +452,8 @@ void Tjiezhang::settleClick() {
         return;
     }
     if (m_hang->isChecked() &&
-        !UiPrompt::confirm(this, AppSettings::instance().productName + QStringLiteral("餐饮管理系统"),
-                           QStringLiteral("确实要挂帐吗？")))
+        !UiPrompt::confirm(this, AppSettings::instance().productName + u"餐饮管理系统"_s,
+                           u"确实要挂帐吗？"_s))
         return;
     CheckoutService::Options o = options();
     o.expectedDue = m_quote.amountDue;
@@ -484,7 +481,7 @@ void Tjiezhang::finish(const CheckoutService::Result& r) {
         emit ev.roomChanged(room);
     emit ev.takingsChanged();
     if (!r.tenders) // the mixed-tender window has said so itself
-        UiPrompt::info(this, QStringLiteral("结帐完毕！！"));
+        UiPrompt::info(this, u"结帐完毕！！"_s);
     // The preview comes after the commit: nothing is held while the cashier looks at the bill.
     if (m_print->isChecked()) {
         const AppSettings& s = AppSettings::instance();

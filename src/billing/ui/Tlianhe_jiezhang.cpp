@@ -16,24 +16,26 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace FormFields;
 
 Tlianhe_jiezhang::Tlianhe_jiezhang(TDM& dm, CheckoutService::Options checkout, Money due,
                                    const QString& cardNo, const QString& memberName, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_checkout(std::move(checkout)), m_split(due) {
-    setObjectName(QStringLiteral("Tlianhe_jiezhang"));
-    setWindowTitle(QStringLiteral("联合结帐方式"));
+    setObjectName(u"Tlianhe_jiezhang"_s);
+    setWindowTitle(u"联合结帐方式"_s);
     auto* root = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(8);
     m_total = edit(this, "edtTotal", true);
     m_open = edit(this, "edtOpen", true);
-    makeAmount(m_total, QStringLiteral("#1a4f8b"), 15);
-    makeAmount(m_open, QStringLiteral("#b3261e"), 15);
-    g->addWidget(label(this, QStringLiteral("结算金额")), 0, 0);
+    makeAmount(m_total, u"#1a4f8b"_s, 15);
+    makeAmount(m_open, u"#b3261e"_s, 15);
+    g->addWidget(label(this, u"结算金额"_s), 0, 0);
     g->addWidget(m_total, 0, 1);
-    g->addWidget(label(this, QStringLiteral("目前还应付")), 0, 2);
+    g->addWidget(label(this, u"目前还应付"_s), 0, 2);
     g->addWidget(m_open, 0, 3);
 
     struct Row {
@@ -55,13 +57,13 @@ Tlianhe_jiezhang::Tlianhe_jiezhang(TDM& dm, CheckoutService::Options checkout, M
         tick->setObjectName(QString::fromLatin1(row.tickName));
         auto* amount = edit(this, row.amountName);
         alignMoney(amount);
-        amount->setText(QStringLiteral("0"));
+        amount->setText(u"0"_s);
         amount->setEnabled(false);
         m_ticks[row.tender] = tick;
         m_amounts[row.tender] = amount;
         g->addWidget(tick, r, 0);
         g->addWidget(amount, r, 1);
-        g->addWidget(new QLabel(QStringLiteral("元"), this), r, 2);
+        g->addWidget(new QLabel(u"元"_s, this), r, 2);
         const PaymentSplit::Tender t = row.tender;
         connect(tick, &QCheckBox::toggled, this, [this, t](bool on) { ticked(t, on); });
         connect(amount, &QLineEdit::textEdited, this, [this, t] { amountEdited(t); });
@@ -73,26 +75,26 @@ Tlianhe_jiezhang::Tlianhe_jiezhang(TDM& dm, CheckoutService::Options checkout, M
     m_memberNo->setEnabled(false);
     m_memberName = edit(this, "edtMemberName", true);
     auto* credit = new QHBoxLayout;
-    credit->addWidget(new QLabel(QStringLiteral("卡号"), this));
+    credit->addWidget(new QLabel(u"卡号"_s, this));
     credit->addWidget(m_creditNo, 1);
     g->addLayout(credit, 3, 3);
     auto* member = new QHBoxLayout;
-    member->addWidget(new QLabel(QStringLiteral("卡号"), this));
+    member->addWidget(new QLabel(u"卡号"_s, this));
     member->addWidget(m_memberNo, 1);
-    member->addWidget(new QLabel(QStringLiteral("会员姓名"), this));
+    member->addWidget(new QLabel(u"会员姓名"_s, this));
     member->addWidget(m_memberName, 1);
     g->addLayout(member, 4, 3);
     m_change = edit(this, "edtChange", true);
-    makeAmount(m_change, QStringLiteral("#1b7a3a"), 15);
-    g->addWidget(label(this, QStringLiteral("找    零")), r, 0);
+    makeAmount(m_change, u"#1b7a3a"_s, 15);
+    g->addWidget(label(this, u"找    零"_s), r, 0);
     g->addWidget(m_change, r, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 2);
     root->addLayout(g);
     root->addStretch();
     auto* buttons = new QHBoxLayout;
-    auto* ok = button(this, QStringLiteral("确定"), "btnOk");
-    auto* cancel = button(this, QStringLiteral("取消"), "btnCancel");
+    auto* ok = button(this, u"确定"_s, "btnOk");
+    auto* cancel = button(this, u"取消"_s, "btnCancel");
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -135,7 +137,7 @@ void Tlianhe_jiezhang::ticked(PaymentSplit::Tender t, bool on) {
 void Tlianhe_jiezhang::amountEdited(PaymentSplit::Tender t) {
     QLineEdit* e = m_amounts[t];
     if (e->text().trimmed().isEmpty())
-        e->setText(QStringLiteral("0")); // an emptied amount counts as nothing
+        e->setText(u"0"_s); // an emptied amount counts as nothing
     Money m;
     if (!Money::tryParse(e->text(), &m))
         return; // half-typed: the figures wait for a number
@@ -159,7 +161,7 @@ void Tlianhe_jiezhang::memberCardEntered() {
     if (!card) {
         m_memberNo->clear();
         m_memberName->clear();
-        UiPrompt::info(this, QStringLiteral("没有这个卡号！！"));
+        UiPrompt::info(this, u"没有这个卡号！！"_s);
         return;
     }
     m_memberName->setText(card->name);
@@ -183,11 +185,11 @@ void Tlianhe_jiezhang::okClick() {
     try {
         m_result = CheckoutService(m_dm.main(), AppSettings::instance(), Clock::instance()).settleMixed(o, t);
     } catch (const HotelError& e) {
-        if (e.message() == QStringLiteral("没有这个卡号！！"))
+        if (e.message() == u"没有这个卡号！！"_s)
             m_memberNo->clear();
         UiPrompt::info(this, e.message());
         return;
     }
-    UiPrompt::info(this, QStringLiteral("结帐完毕！！"));
+    UiPrompt::info(this, u"结帐完毕！！"_s);
     accept();
 }

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace FormFields {
 
 QLineEdit* edit(QWidget* parent, const char* objectName, bool readOnly) {
@@ -12,7 +14,7 @@ QLineEdit* edit(QWidget* parent, const char* objectName, bool readOnly) {
     if (readOnly) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        e->setStyleSheet(QStringLiteral("QLineEdit { background: #f3f5f8; color: #333; }"));
+        e->setStyleSheet(u"QLineEdit { background: #f3f5f8; color: #333; }"_s);
     }
     return e;
 }
@@ -24,8 +26,8 @@ void makeAmount(QLineEdit* e, const QString& color, int pointSize) {
     e->setFont(f);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setMinimumHeight(pointSize * 2 + 6);
-    const QString base = e->isReadOnly() ? QStringLiteral("background: #f3f5f8;") : QString();
-    e->setStyleSheet(QStringLiteral("QLineEdit { %1 color: %2; }").arg(base, color));
+    const QString base = e->isReadOnly() ? u"background: #f3f5f8;"_s : QString();
+    e->setStyleSheet(u"QLineEdit { %1 color: %2; }"_s.arg(base, color));
 }
 
 void alignMoney(QLineEdit* e) {

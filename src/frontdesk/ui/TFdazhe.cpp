@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QLineEdit* moneyEdit(QWidget* parent, const char* name) {
@@ -31,29 +33,29 @@ void addRow(QGridLayout* g, int row, const QString& caption, QLineEdit* edit, co
 } // namespace
 
 TFdazhe::TFdazhe(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TFdazhe"));
-    setWindowTitle(QStringLiteral("单品打折"));
+    setObjectName(u"TFdazhe"_s);
+    setWindowTitle(u"单品打折"_s);
     auto* root = new QVBoxLayout(this);
 
-    auto* discountBox = new QGroupBox(QStringLiteral("打折"), this);
+    auto* discountBox = new QGroupBox(u"打折"_s, this);
     auto* dg = new QGridLayout(discountBox);
     m_rate = moneyEdit(discountBox, "Edit1");
     m_discount = moneyEdit(discountBox, "Edit2");
-    addRow(dg, 0, QStringLiteral("折扣率："), m_rate, QStringLiteral("%"));
-    addRow(dg, 1, QStringLiteral("折扣金额："), m_discount, QStringLiteral("元"));
+    addRow(dg, 0, u"折扣率："_s, m_rate, u"%"_s);
+    addRow(dg, 1, u"折扣金额："_s, m_discount, u"元"_s);
     root->addWidget(discountBox);
 
-    auto* dueBox = new QGroupBox(QStringLiteral("应收金额"), this);
+    auto* dueBox = new QGroupBox(u"应收金额"_s, this);
     auto* ug = new QGridLayout(dueBox);
     m_due = moneyEdit(dueBox, "Edit3");
-    addRow(ug, 0, QStringLiteral("应收金额："), m_due, QStringLiteral("元"));
+    addRow(ug, 0, u"应收金额："_s, m_due, u"元"_s);
     root->addWidget(dueBox);
 
     auto* h = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
+    auto* ok = new QPushButton(u"确定"_s, this);
+    ok->setObjectName(u"Button1"_s);
+    auto* cancel = new QPushButton(u"取消"_s, this);
+    cancel->setObjectName(u"Button2"_s);
     h->addStretch();
     for (QPushButton* b : {ok, cancel}) {
         // Enter moves between the edits; no button takes it.

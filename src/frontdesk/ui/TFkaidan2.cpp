@@ -12,17 +12,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TFkaidan2::TFkaidan2(TDM& dm, CheckInOpener openCheckIn, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_open(std::move(openCheckIn)) {
-    setObjectName(QStringLiteral("TFkaidan2"));
-    setWindowTitle(QStringLiteral("快速开单"));
+    setObjectName(u"TFkaidan2"_s);
+    setWindowTitle(u"快速开单"_s);
     auto* l = new QVBoxLayout(this);
-    l->addWidget(new QLabel(QStringLiteral("请输入房间号"), this));
+    l->addWidget(new QLabel(u"请输入房间号"_s, this));
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("Edit1"));
+    m_edit->setObjectName(u"Edit1"_s);
     l->addWidget(m_edit);
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
+    auto* ok = new QPushButton(u"确定"_s, this);
+    ok->setObjectName(u"Button1"_s);
     ok->setAutoDefault(false);
     l->addWidget(ok);
     connect(ok, &QPushButton::clicked, this, &TFkaidan2::Button1Click);
@@ -44,12 +46,12 @@ void TFkaidan2::Button1Click() {
                     .room(room)
                     .state;
     } catch (const HotelError&) {
-        UiPrompt::info(this, QStringLiteral("对不起，没有找到该房间号"));
+        UiPrompt::info(this, u"对不起，没有找到该房间号"_s);
         m_edit->setFocus();
         return;
     }
-    if (state != QStringLiteral("空闲")) {
-        UiPrompt::info(this, QStringLiteral("对不起，该房间非空闲状态"));
+    if (state != u"空闲"_s) {
+        UiPrompt::info(this, u"对不起，该房间非空闲状态"_s);
         m_edit->setFocus();
         return;
     }

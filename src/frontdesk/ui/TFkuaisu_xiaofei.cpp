@@ -10,13 +10,15 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TFkuaisu_xiaofei::TFkuaisu_xiaofei(TDM& dm, const QString& current, QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TFkuaisu_xiaofei"));
-    setWindowTitle(QStringLiteral("快速查看其他房间"));
+    setObjectName(u"TFkuaisu_xiaofei"_s);
+    setWindowTitle(u"快速查看其他房间"_s);
     auto* l = new QVBoxLayout(this);
     m_grid = new QTableWidget(0, 1, this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("手牌号")});
+    m_grid->setObjectName(u"DBGrid1"_s);
+    m_grid->setHorizontalHeaderLabels({u"手牌号"_s});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->hide();

@@ -7,19 +7,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 TFshuliang::TFshuliang(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TFshuliang"));
-    setWindowTitle(QStringLiteral("修改数量"));
+    setObjectName(u"TFshuliang"_s);
+    setWindowTitle(u"修改数量"_s);
     auto* f = new QFormLayout(this);
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("Edit1"));
+    m_edit->setObjectName(u"Edit1"_s);
     m_edit->setMinimumWidth(160);
-    f->addRow(QStringLiteral("数量："), m_edit);
+    f->addRow(u"数量："_s, m_edit);
     auto* h = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
+    auto* ok = new QPushButton(u"确定"_s, this);
+    ok->setObjectName(u"Button1"_s);
+    auto* cancel = new QPushButton(u"取消"_s, this);
+    cancel->setObjectName(u"Button2"_s);
     h->addStretch();
     for (QPushButton* b : {ok, cancel}) {
         // Enter belongs to the edit, not to a default button.
@@ -44,13 +46,13 @@ void TFshuliang::Button1Click() {
     Money q;
     if (!Money::tryParse(m_edit->text(), &q)) {
         // Nothing is returned for a text that is no number; the cashier types again.
-        UiPrompt::info(this, QStringLiteral("数量必须是数字：") + m_edit->text().trimmed());
+        UiPrompt::info(this, u"数量必须是数字："_s + m_edit->text().trimmed());
         m_edit->setFocus();
         m_edit->selectAll();
         return;
     }
     if (q.isNegative()) {
-        UiPrompt::info(this, QStringLiteral("数量不能为负数"));
+        UiPrompt::info(this, u"数量不能为负数"_s);
         m_edit->setFocus();
         m_edit->selectAll();
         return;

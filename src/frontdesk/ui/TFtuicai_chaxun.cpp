@@ -21,30 +21,32 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TFtuicai_chaxun::TFtuicai_chaxun(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFtuicai_chaxun"));
-    setWindowTitle(QStringLiteral("退菜查询"));
+    setObjectName(u"TFtuicai_chaxun"_s);
+    setWindowTitle(u"退菜查询"_s);
     auto* root = new QVBoxLayout(this);
-    auto* cond = new QGroupBox(QStringLiteral("查询条件"), this);
+    auto* cond = new QGroupBox(u"查询条件"_s, this);
     auto* cl = new QHBoxLayout(cond);
-    m_today = new QRadioButton(QStringLiteral("当日"), cond);
-    m_today->setObjectName(QStringLiteral("RadioButton1"));
+    m_today = new QRadioButton(u"当日"_s, cond);
+    m_today->setObjectName(u"RadioButton1"_s);
     m_today->setChecked(true);
-    m_range = new QRadioButton(QStringLiteral("任意时间段"), cond);
-    m_range->setObjectName(QStringLiteral("RadioButton2"));
+    m_range = new QRadioButton(u"任意时间段"_s, cond);
+    m_range->setObjectName(u"RadioButton2"_s);
     m_from = new QDateEdit(cond);
-    m_from->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_from->setObjectName(u"DateTimePicker1"_s);
     m_to = new QDateEdit(cond);
-    m_to->setObjectName(QStringLiteral("DateTimePicker2"));
+    m_to->setObjectName(u"DateTimePicker2"_s);
     for (QDateEdit* d : {m_from, m_to}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(u"yyyy-MM-dd"_s);
     }
-    m_toLabel = new QLabel(QStringLiteral("到"), cond);
-    auto* query = new QPushButton(QStringLiteral("查询"), cond);
-    query->setObjectName(QStringLiteral("Button1"));
-    auto* exportButton = new QPushButton(QStringLiteral("导出到EXCEL"), cond);
-    exportButton->setObjectName(QStringLiteral("Button2"));
+    m_toLabel = new QLabel(u"到"_s, cond);
+    auto* query = new QPushButton(u"查询"_s, cond);
+    query->setObjectName(u"Button1"_s);
+    auto* exportButton = new QPushButton(u"导出到EXCEL"_s, cond);
+    exportButton->setObjectName(u"Button2"_s);
     cl->addWidget(m_today);
     cl->addWidget(m_range);
     cl->addWidget(m_from);
@@ -56,18 +58,12 @@ TFtuicai_chaxun::TFtuicai_chaxun(TDM& dm, QWidget* parent) : QDialog(parent), m_
     root->addWidget(cond);
 
     m_grid = new DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->model()->setColumns(
-        {QStringLiteral("流水号"), QStringLiteral("总流水号"), QStringLiteral("手牌号"),
-         QStringLiteral("消费项目"), QStringLiteral("退菜原因"), QStringLiteral("单价"),
-         QStringLiteral("消费数量"), QStringLiteral("金额"), QStringLiteral("技师"),
-         QStringLiteral("消费日期")},
-        {QStringLiteral("流水号"), QStringLiteral("总流水号"), QStringLiteral("手牌号"),
-         QStringLiteral("消费项目"), QStringLiteral("退菜原因"), QStringLiteral("单价"),
-         QStringLiteral("消费数量"), QStringLiteral("金额"), QStringLiteral("技师"),
-         QStringLiteral("退菜时间")});
-    m_grid->model()->setMoneyColumns(
-        {QStringLiteral("单价"), QStringLiteral("消费数量"), QStringLiteral("金额")});
+    m_grid->setObjectName(u"DBGrid1"_s);
+    m_grid->model()->setColumns({u"流水号"_s, u"总流水号"_s, u"手牌号"_s, u"消费项目"_s, u"退菜原因"_s,
+                                 u"单价"_s, u"消费数量"_s, u"金额"_s, u"技师"_s, u"消费日期"_s},
+                                {u"流水号"_s, u"总流水号"_s, u"手牌号"_s, u"消费项目"_s, u"退菜原因"_s,
+                                 u"单价"_s, u"消费数量"_s, u"金额"_s, u"技师"_s, u"退菜时间"_s});
+    m_grid->model()->setMoneyColumns({u"单价"_s, u"消费数量"_s, u"金额"_s});
     m_grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->view()->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);

@@ -14,27 +14,28 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TFtuicai_yuanyin_add::TFtuicai_yuanyin_add(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFtuicai_yuanyin_add"));
-    setWindowTitle(QStringLiteral("退菜原因编辑"));
+    setObjectName(u"TFtuicai_yuanyin_add"_s);
+    setWindowTitle(u"退菜原因编辑"_s);
     auto* l = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("DBGrid1"));
+    m_list->setObjectName(u"DBGrid1"_s);
     m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QStringLiteral("edtReason"));
-    m_edit->setPlaceholderText(QStringLiteral("退菜原因"));
+    m_edit->setObjectName(u"edtReason"_s);
+    m_edit->setPlaceholderText(u"退菜原因"_s);
     left->addWidget(m_list);
     left->addWidget(m_edit);
     l->addLayout(left, 1);
-    auto* box = new QGroupBox(QStringLiteral("编辑"), this);
+    auto* box = new QGroupBox(u"编辑"_s, this);
     auto* bl = new QVBoxLayout(box);
-    const QStringList captions{QStringLiteral("新增"), QStringLiteral("保存"), QStringLiteral("删除"),
-                               QStringLiteral("退出")};
+    const QStringList captions{u"新增"_s, u"保存"_s, u"删除"_s, u"退出"_s};
     QList<QPushButton*> buttons;
     for (int i = 0; i < 4; ++i) {
         auto* b = new QPushButton(captions[i], box);
-        b->setObjectName(QStringLiteral("Button%1").arg(i + 1));
+        b->setObjectName(u"Button%1"_s.arg(i + 1));
         b->setAutoDefault(false);
         bl->addWidget(b);
         buttons << b;
@@ -77,8 +78,8 @@ void TFtuicai_yuanyin_add::deleteClick() {
     QListWidgetItem* it = m_list->currentItem();
     if (!it)
         return;
-    if (!UiPrompt::confirm(this, AppSettings::instance().productName + QStringLiteral("餐饮管理系统"),
-                           QStringLiteral("确实要删除该退菜原因吗？")))
+    if (!UiPrompt::confirm(this, AppSettings::instance().productName + u"餐饮管理系统"_s,
+                           u"确实要删除该退菜原因吗？"_s))
         return;
     ReturnsService(m_dm.main(), AppSettings::instance(), Clock::instance()).removeReason(it->text());
     reload();

@@ -13,25 +13,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 TFtuidan_yuanyin::TFtuidan_yuanyin(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFtuidan_yuanyin"));
-    setWindowTitle(QStringLiteral("退单原因"));
+    setObjectName(u"TFtuidan_yuanyin"_s);
+    setWindowTitle(u"退单原因"_s);
     auto* f = new QFormLayout(this);
     m_quantity = new QLineEdit(this);
-    m_quantity->setObjectName(QStringLiteral("Edit1"));
+    m_quantity->setObjectName(u"Edit1"_s);
     m_reason = new QComboBox(this);
-    m_reason->setObjectName(QStringLiteral("ComboBox1"));
+    m_reason->setObjectName(u"ComboBox1"_s);
     m_reason->setEditable(true);
     m_reason->setMinimumWidth(180);
-    f->addRow(QStringLiteral("退单数量："), m_quantity);
-    f->addRow(QStringLiteral("退单原因："), m_reason);
+    f->addRow(u"退单数量："_s, m_quantity);
+    f->addRow(u"退单原因："_s, m_reason);
     auto* h = new QHBoxLayout;
-    auto* edit = new QPushButton(QStringLiteral("编辑原因"), this);
-    edit->setObjectName(QStringLiteral("Button3"));
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
+    auto* edit = new QPushButton(u"编辑原因"_s, this);
+    edit->setObjectName(u"Button3"_s);
+    auto* ok = new QPushButton(u"确定"_s, this);
+    ok->setObjectName(u"Button1"_s);
+    auto* cancel = new QPushButton(u"取消"_s, this);
+    cancel->setObjectName(u"Button2"_s);
     for (QPushButton* b : {edit, ok, cancel}) {
         b->setAutoDefault(false);
         h->addWidget(b);
@@ -59,8 +61,8 @@ void TFtuidan_yuanyin::reloadReasons() {
 
 void TFtuidan_yuanyin::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    m_result = QStringLiteral("0");
-    m_quantity->setText(QStringLiteral("1"));
+    m_result = u"0"_s;
+    m_quantity->setText(u"1"_s);
     reloadReasons();
     m_reason->setCurrentText(QString());
     m_quantity->setFocus();

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+using namespace Qt::StringLiterals;
+
 class TDM;
 class QComboBox;
 class QLineEdit;
@@ -26,5 +28,5 @@ private:
     TDM& m_dm;
     QLineEdit* m_quantity;
     QComboBox* m_reason;
-    QString m_result = QStringLiteral("0");
+    QString m_result = u"0"_s;
 };

@@ -16,26 +16,28 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 TFxujiao_yajin::TFxujiao_yajin(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFxujiao_yajin"));
-    setWindowTitle(QStringLiteral("续交押金"));
+    setObjectName(u"TFxujiao_yajin"_s);
+    setWindowTitle(u"续交押金"_s);
     auto* f = new QFormLayout(this);
     m_roomLabel = new QLabel(this);
-    m_roomLabel->setObjectName(QStringLiteral("lblRoom"));
-    m_roomLabel->setStyleSheet(QStringLiteral("font-weight: bold; color: #1a4f8b;"));
+    m_roomLabel->setObjectName(u"lblRoom"_s);
+    m_roomLabel->setStyleSheet(u"font-weight: bold; color: #1a4f8b;"_s);
     m_amount = new QLineEdit(this);
-    m_amount->setObjectName(QStringLiteral("Edit1"));
-    m_print = new QCheckBox(QStringLiteral("打印押金小票"), this);
-    m_print->setObjectName(QStringLiteral("CheckBox1"));
+    m_amount->setObjectName(u"Edit1"_s);
+    m_print = new QCheckBox(u"打印押金小票"_s, this);
+    m_print->setObjectName(u"CheckBox1"_s);
     m_print->setChecked(true);
-    f->addRow(QStringLiteral("房间号："), m_roomLabel);
-    f->addRow(QStringLiteral("续交押金："), m_amount);
+    f->addRow(u"房间号："_s, m_roomLabel);
+    f->addRow(u"续交押金："_s, m_amount);
     f->addRow(QString(), m_print);
     auto* h = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
+    auto* ok = new QPushButton(u"确定"_s, this);
+    ok->setObjectName(u"Button1"_s);
+    auto* cancel = new QPushButton(u"取消"_s, this);
+    cancel->setObjectName(u"Button2"_s);
     for (QPushButton* b : {ok, cancel}) {
         b->setAutoDefault(false);
         h->addWidget(b);
@@ -53,7 +55,7 @@ void TFxujiao_yajin::setRoom(const QString& room) {
 void TFxujiao_yajin::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     m_roomLabel->setText(m_room);
-    m_amount->setText(QStringLiteral("0"));
+    m_amount->setText(u"0"_s);
     m_amount->setFocus();
     m_amount->selectAll();
 }
@@ -64,7 +66,7 @@ void TFxujiao_yajin::Button1Click() {
             DepositService(m_dm.main(), AppSettings::instance(), Clock::instance())
                 .topUp(m_room, m_amount->text());
         emit HotelEvents::instance().roomChanged(m_room);
-        UiPrompt::info(this, QStringLiteral("押金续交完毕"));
+        UiPrompt::info(this, u"押金续交完毕"_s);
         if (m_print->isChecked())
             ReceiptPrinter::show(this, m_dm.home(),
                                  DepositService::receipt(AppSettings::instance(), m_room, r));

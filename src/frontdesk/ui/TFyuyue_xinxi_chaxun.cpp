@@ -21,39 +21,41 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 enum Col { ColRoom, ColName, ColPhone, ColGuests, ColArrive, ColHold, ColVoid };
 }
 
 TFyuyue_xinxi_chaxun::TFyuyue_xinxi_chaxun(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFyuyue_xinxi_chaxun"));
-    setWindowTitle(QStringLiteral("预约信息查询"));
+    setObjectName(u"TFyuyue_xinxi_chaxun"_s);
+    setWindowTitle(u"预约信息查询"_s);
     auto* root = new QVBoxLayout(this);
-    auto* cond = new QGroupBox(QStringLiteral("查询条件"), this);
+    auto* cond = new QGroupBox(u"查询条件"_s, this);
     auto* cl = new QHBoxLayout(cond);
-    m_byRoom = new QCheckBox(QStringLiteral("手牌号"), cond);
-    m_byRoom->setObjectName(QStringLiteral("CheckBox1"));
+    m_byRoom = new QCheckBox(u"手牌号"_s, cond);
+    m_byRoom->setObjectName(u"CheckBox1"_s);
     m_room = new QComboBox(cond);
-    m_room->setObjectName(QStringLiteral("ComboBox1"));
+    m_room->setObjectName(u"ComboBox1"_s);
     m_room->setEditable(true);
-    m_byDate = new QCheckBox(QStringLiteral("预抵时间"), cond);
-    m_byDate->setObjectName(QStringLiteral("CheckBox2"));
+    m_byDate = new QCheckBox(u"预抵时间"_s, cond);
+    m_byDate->setObjectName(u"CheckBox2"_s);
     m_from = new QDateEdit(cond);
     m_to = new QDateEdit(cond);
     for (QDateEdit* d : {m_from, m_to}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(u"yyyy-MM-dd"_s);
     }
-    auto* query = new QPushButton(QStringLiteral("查询"), cond);
-    query->setObjectName(QStringLiteral("Button1"));
-    auto* cancel = new QPushButton(QStringLiteral("取消预定"), cond);
-    cancel->setObjectName(QStringLiteral("Button2"));
+    auto* query = new QPushButton(u"查询"_s, cond);
+    query->setObjectName(u"Button1"_s);
+    auto* cancel = new QPushButton(u"取消预定"_s, cond);
+    cancel->setObjectName(u"Button2"_s);
     cl->addWidget(m_byRoom);
     cl->addWidget(m_room);
     cl->addSpacing(12);
     cl->addWidget(m_byDate);
     cl->addWidget(m_from);
-    cl->addWidget(new QLabel(QStringLiteral("到"), cond));
+    cl->addWidget(new QLabel(u"到"_s, cond));
     cl->addWidget(m_to);
     cl->addStretch();
     cl->addWidget(query);
@@ -62,20 +64,18 @@ TFyuyue_xinxi_chaxun::TFyuyue_xinxi_chaxun(TDM& dm, QWidget* parent) : QDialog(p
 
     auto* body = new QHBoxLayout;
     m_grid = new QTableWidget(0, 7, this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("手牌号"), QStringLiteral("宾客姓名"),
-                                       QStringLiteral("宾客电话"), QStringLiteral("人数"),
-                                       QStringLiteral("预抵时间"), QStringLiteral("保留时间"),
-                                       QStringLiteral("作废")});
+    m_grid->setObjectName(u"DBGrid1"_s);
+    m_grid->setHorizontalHeaderLabels(
+        {u"手牌号"_s, u"宾客姓名"_s, u"宾客电话"_s, u"人数"_s, u"预抵时间"_s, u"保留时间"_s, u"作废"_s});
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     body->addWidget(m_grid, 1);
-    auto* remarkBox = new QGroupBox(QStringLiteral("备注"), this);
+    auto* remarkBox = new QGroupBox(u"备注"_s, this);
     auto* rl = new QVBoxLayout(remarkBox);
     m_remark = new QPlainTextEdit(remarkBox);
-    m_remark->setObjectName(QStringLiteral("DBMemo1"));
+    m_remark->setObjectName(u"DBMemo1"_s);
     rl->addWidget(m_remark);
     remarkBox->setMaximumWidth(200);
     body->addWidget(remarkBox);
@@ -103,7 +103,7 @@ void TFyuyue_xinxi_chaxun::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     const QString keep = m_room->currentText();
     m_room->clear();
-    SqlQuery q(m_dm.main(), QStringLiteral("select 手牌号 from 酒店手牌表"));
+    SqlQuery q(m_dm.main(), u"select 手牌号 from 酒店手牌表"_s);
     q.exec();
     while (q.next())
         m_room->addItem(q.text(0));
@@ -192,8 +192,8 @@ void TFyuyue_xinxi_chaxun::cancelClick() {
     const int row = m_grid->currentRow();
     if (row < 0)
         return;
-    if (!UiPrompt::confirm(this, AppSettings::instance().productName + QStringLiteral("酒店客房管理系统"),
-                           QStringLiteral("确实要取消预定吗？")))
+    if (!UiPrompt::confirm(this, AppSettings::instance().productName + u"酒店客房管理系统"_s,
+                           u"确实要取消预定吗？"_s))
         return;
     try {
         ReservationService(m_dm.main()).cancel(m_grid->item(row, ColRoom)->data(Qt::UserRole).toLongLong());

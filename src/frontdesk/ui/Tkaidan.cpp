@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QLineEdit* edit(const char* name, QWidget* parent) {
@@ -55,27 +57,27 @@ enum GroupColumn { ColRoom, ColType, ColList, ColRatio, ColPrice };
 } // namespace
 
 Tkaidan::Tkaidan(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("Tkaidan"));
-    setWindowTitle(QStringLiteral("开单"));
+    setObjectName(u"Tkaidan"_s);
+    setWindowTitle(u"开单"_s);
     auto* root = new QVBoxLayout(this);
 
     auto* header = new QGridLayout;
     m_roomLabel = new QLabel(this);
-    m_roomLabel->setObjectName(QStringLiteral("lblRoom"));
+    m_roomLabel->setObjectName(u"lblRoom"_s);
     m_typeLabel = new QLabel(this);
-    m_typeLabel->setObjectName(QStringLiteral("lblType"));
+    m_typeLabel->setObjectName(u"lblType"_s);
     m_presetLabel = new QLabel(this);
-    m_presetLabel->setObjectName(QStringLiteral("lblPreset"));
-    m_timeCaption = new QLabel(QStringLiteral("开单时间："), this);
+    m_presetLabel->setObjectName(u"lblPreset"_s);
+    m_timeCaption = new QLabel(u"开单时间："_s, this);
     m_timeLabel = new QLabel(this);
-    m_timeLabel->setObjectName(QStringLiteral("lblTime"));
+    m_timeLabel->setObjectName(u"lblTime"_s);
     for (QLabel* l : {m_roomLabel, m_typeLabel, m_presetLabel})
-        l->setStyleSheet(QStringLiteral("font-weight: bold; color: #1a4f8b;"));
-    header->addWidget(new QLabel(QStringLiteral("主单房间："), this), 0, 0);
+        l->setStyleSheet(u"font-weight: bold; color: #1a4f8b;"_s);
+    header->addWidget(new QLabel(u"主单房间："_s, this), 0, 0);
     header->addWidget(m_roomLabel, 0, 1);
-    header->addWidget(new QLabel(QStringLiteral("房间类型："), this), 0, 2);
+    header->addWidget(new QLabel(u"房间类型："_s, this), 0, 2);
     header->addWidget(m_typeLabel, 0, 3);
-    header->addWidget(new QLabel(QStringLiteral("预设单价："), this), 1, 0);
+    header->addWidget(new QLabel(u"预设单价："_s, this), 1, 0);
     header->addWidget(m_presetLabel, 1, 1);
     header->addWidget(m_timeCaption, 1, 2);
     header->addWidget(m_timeLabel, 1, 3);
@@ -84,7 +86,7 @@ Tkaidan::Tkaidan(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     root->addLayout(header);
 
     m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    m_tabs->setObjectName(u"PageControl1"_s);
     root->addWidget(m_tabs, 1);
 
     auto* roomPage = new QWidget;
@@ -95,24 +97,24 @@ Tkaidan::Tkaidan(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_ratio = edit("edtRatio", roomPage);
     m_price = edit("edtPrice", roomPage);
     m_remark = edit("edtRemark", roomPage);
-    m_hourly = new QCheckBox(QStringLiteral("钟点房"), roomPage);
-    m_hourly->setObjectName(QStringLiteral("chkHourly"));
+    m_hourly = new QCheckBox(u"钟点房"_s, roomPage);
+    m_hourly->setObjectName(u"chkHourly"_s);
     m_hourlyPrice = edit("edtHourlyPrice", roomPage);
     m_hourlyPrice->setReadOnly(true);
-    m_hourlyUnit = new QLabel(QStringLiteral("元"), roomPage);
-    rf->addRow(QStringLiteral("预住天数："), m_days);
-    rf->addRow(QStringLiteral("押    金："), m_deposit);
-    rf->addRow(QStringLiteral("宾客人数："), m_guests);
-    rf->addRow(QStringLiteral("打折比率："), m_ratio);
-    rf->addRow(QStringLiteral("实际单价："), m_price);
-    rf->addRow(QStringLiteral("开单备注："), m_remark);
+    m_hourlyUnit = new QLabel(u"元"_s, roomPage);
+    rf->addRow(u"预住天数："_s, m_days);
+    rf->addRow(u"押    金："_s, m_deposit);
+    rf->addRow(u"宾客人数："_s, m_guests);
+    rf->addRow(u"打折比率："_s, m_ratio);
+    rf->addRow(u"实际单价："_s, m_price);
+    rf->addRow(u"开单备注："_s, m_remark);
     auto* hourlyRow = new QHBoxLayout;
     hourlyRow->addWidget(m_hourly);
     hourlyRow->addWidget(m_hourlyPrice);
     hourlyRow->addWidget(m_hourlyUnit);
     hourlyRow->addStretch();
     rf->addRow(QString(), hourlyRow);
-    m_tabs->addTab(roomPage, QStringLiteral("客房信息"));
+    m_tabs->addTab(roomPage, u"客房信息"_s);
 
     auto* guestPage = new QWidget;
     auto* gf = new QFormLayout(guestPage);
@@ -123,67 +125,65 @@ Tkaidan::Tkaidan(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_company = edit("edtCompany", guestPage);
     m_address = edit("edtAddress", guestPage);
     m_idType = new QComboBox(guestPage);
-    m_idType->setObjectName(QStringLiteral("cbIdType"));
+    m_idType->setObjectName(u"cbIdType"_s);
     m_idType->setEditable(true);
-    m_idType->addItems({QStringLiteral("身份证"), QStringLiteral("驾驶证"), QStringLiteral("学生证"),
-                        QStringLiteral("军官证"), QStringLiteral("执照"), QStringLiteral("工作证"),
-                        QStringLiteral("其他")});
+    m_idType->addItems(
+        {u"身份证"_s, u"驾驶证"_s, u"学生证"_s, u"军官证"_s, u"执照"_s, u"工作证"_s, u"其他"_s});
     m_sex = new QComboBox(guestPage);
-    m_sex->setObjectName(QStringLiteral("cbSex"));
+    m_sex->setObjectName(u"cbSex"_s);
     m_sex->setEditable(true);
-    m_sex->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    m_sex->addItems({u"男"_s, u"女"_s});
     const char* lookupNames[] = {"btnCardLookup", "btnNameLookup", "btnIdLookup", "btnPhoneLookup"};
     QPushButton* lookups[4];
     for (int i = 0; i < 4; ++i) {
-        lookups[i] = button(QStringLiteral("查询"), lookupNames[i], guestPage);
+        lookups[i] = button(u"查询"_s, lookupNames[i], guestPage);
         connect(lookups[i], &QPushButton::clicked, this, [this, i] { lookupClick(i); });
     }
-    gf->addRow(QStringLiteral("会员卡号："), withLookup(m_card, lookups[0]));
-    gf->addRow(QStringLiteral("主客姓名："), withLookup(m_name, lookups[1]));
-    gf->addRow(QStringLiteral("证件类型："), m_idType);
-    gf->addRow(QStringLiteral("证件号码："), withLookup(m_idNumber, lookups[2]));
-    gf->addRow(QStringLiteral("主客性别："), m_sex);
-    gf->addRow(QStringLiteral("联系电话："), withLookup(m_phone, lookups[3]));
-    gf->addRow(QStringLiteral("公司名称："), m_company);
-    gf->addRow(QStringLiteral("联系地址："), m_address);
-    m_tabs->addTab(guestPage, QStringLiteral("宾客信息"));
+    gf->addRow(u"会员卡号："_s, withLookup(m_card, lookups[0]));
+    gf->addRow(u"主客姓名："_s, withLookup(m_name, lookups[1]));
+    gf->addRow(u"证件类型："_s, m_idType);
+    gf->addRow(u"证件号码："_s, withLookup(m_idNumber, lookups[2]));
+    gf->addRow(u"主客性别："_s, m_sex);
+    gf->addRow(u"联系电话："_s, withLookup(m_phone, lookups[3]));
+    gf->addRow(u"公司名称："_s, m_company);
+    gf->addRow(u"联系地址："_s, m_address);
+    m_tabs->addTab(guestPage, u"宾客信息"_s);
 
     auto* groupPage = new QWidget;
     auto* gl = new QHBoxLayout(groupPage);
     m_idle = new QListWidget(groupPage);
-    m_idle->setObjectName(QStringLiteral("lstIdle"));
+    m_idle->setObjectName(u"lstIdle"_s);
     m_idle->setMaximumWidth(110);
     auto* moves = new QVBoxLayout;
-    auto* toGroup = button(QStringLiteral(">>"), "btnToGroup", groupPage);
-    auto* fromGroup = button(QStringLiteral("<<"), "btnFromGroup", groupPage);
+    auto* toGroup = button(u">>"_s, "btnToGroup", groupPage);
+    auto* fromGroup = button(u"<<"_s, "btnFromGroup", groupPage);
     moves->addStretch();
     moves->addWidget(toGroup);
     moves->addWidget(fromGroup);
     moves->addStretch();
     m_groupGrid = new QTableWidget(0, 5, groupPage);
-    m_groupGrid->setObjectName(QStringLiteral("gridGroup"));
-    m_groupGrid->setHorizontalHeaderLabels({QStringLiteral("手牌号"), QStringLiteral("房间类型"),
-                                            QStringLiteral("原房价"), QStringLiteral("折扣率"),
-                                            QStringLiteral("现房价")});
+    m_groupGrid->setObjectName(u"gridGroup"_s);
+    m_groupGrid->setHorizontalHeaderLabels(
+        {u"手牌号"_s, u"房间类型"_s, u"原房价"_s, u"折扣率"_s, u"现房价"_s});
     m_groupGrid->verticalHeader()->hide();
     m_groupGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_groupGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     gl->addWidget(m_idle);
     gl->addLayout(moves);
     gl->addWidget(m_groupGrid, 1);
-    m_tabs->addTab(groupPage, QStringLiteral("团体开单"));
+    m_tabs->addTab(groupPage, u"团体开单"_s);
     connect(toGroup, &QPushButton::clicked, this, &Tkaidan::addToGroupClick);
     connect(fromGroup, &QPushButton::clicked, this, &Tkaidan::removeFromGroupClick);
     connect(m_idle, &QListWidget::itemDoubleClicked, this, [this] { addToGroupClick(); });
     connect(m_groupGrid, &QTableWidget::cellChanged, this, &Tkaidan::groupCellChanged);
 
     auto* bottom = new QHBoxLayout;
-    m_group = new QCheckBox(QStringLiteral("开多个房间（团队开房）"), this);
-    m_group->setObjectName(QStringLiteral("chkGroup"));
-    m_print = new QCheckBox(QStringLiteral("打印开单信息"), this);
-    m_print->setObjectName(QStringLiteral("chkPrint"));
-    m_ok = button(QStringLiteral("确定"), "Button1", this);
-    m_cancel = button(QStringLiteral("取消"), "Button2", this);
+    m_group = new QCheckBox(u"开多个房间（团队开房）"_s, this);
+    m_group->setObjectName(u"chkGroup"_s);
+    m_print = new QCheckBox(u"打印开单信息"_s, this);
+    m_print->setObjectName(u"chkPrint"_s);
+    m_ok = button(u"确定"_s, "Button1", this);
+    m_cancel = button(u"取消"_s, "Button2", this);
     bottom->addWidget(m_group);
     bottom->addWidget(m_print);
     bottom->addStretch();
@@ -227,15 +227,15 @@ void Tkaidan::FormShow() {
         e->clear();
     m_sex->setCurrentText(QString());
     m_idType->setCurrentText(QString());
-    m_days->setText(QStringLiteral("1"));
-    m_deposit->setText(QStringLiteral("0"));
+    m_days->setText(u"1"_s);
+    m_deposit->setText(u"0"_s);
     m_loadedDeposit.reset();
-    m_ratio->setText(QStringLiteral("1"));
+    m_ratio->setText(u"1"_s);
     m_roomLabel->setText(m_room);
     m_group->setChecked(false);
     m_tabs->setTabVisible(2, false);
     m_hourly->setChecked(false);
-    m_hourlyPrice->setText(QStringLiteral("0"));
+    m_hourlyPrice->setText(u"0"_s);
     m_hourlyPrice->hide();
     m_hourlyUnit->hide();
     m_print->setChecked(true);
@@ -266,7 +266,7 @@ void Tkaidan::FormShow() {
             m_ratio->setText(r.ratio.toString());
             m_price->setText(r.price.toString());
             m_filling = false;
-            if (r.state == QStringLiteral("钟点房"))
+            if (r.state == u"钟点房"_s)
                 m_hourly->setChecked(true);
             m_filling = true;
         } else {
@@ -308,11 +308,11 @@ void Tkaidan::hourlyToggled(bool on) {
         try {
             m_hourlyPrice->setText(service().room(m_room).hourlyPrice.toString());
         } catch (const HotelError&) {
-            m_hourlyPrice->setText(QStringLiteral("0"));
+            m_hourlyPrice->setText(u"0"_s);
         }
         return;
     }
-    m_hourlyPrice->setText(QStringLiteral("0"));
+    m_hourlyPrice->setText(u"0"_s);
     if (!m_filling)
         ratioEdited();
 }

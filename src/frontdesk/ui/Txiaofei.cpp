@@ -23,10 +23,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kNormalClose = QStringLiteral("点单关闭");
-const QString kCheckOutClose = QStringLiteral("结帐关闭");
+const QString kNormalClose = u"点单关闭"_s;
+const QString kCheckOutClose = u"结帐关闭"_s;
 enum BillColumn { ColItem, ColPrice, ColQty, ColAmount, ColTime, ColStaff };
 
 Txiaofei::CheckOutOpener& checkOutOpener() {
@@ -56,68 +58,66 @@ void Txiaofei::setCheckOutOpener(CheckOutOpener opener) {
 }
 
 Txiaofei::Txiaofei(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("Txiaofei"));
-    setWindowTitle(QStringLiteral("增加消费-F1转到其他消费房间"));
+    setObjectName(u"Txiaofei"_s);
+    setWindowTitle(u"增加消费-F1转到其他消费房间"_s);
     m_chooser = new Txuanze_jishi(dm, this);
     m_returnDialog = new TFtuidan_yuanyin(dm, this);
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     m_roomLabel = new QLabel(this);
-    m_roomLabel->setObjectName(QStringLiteral("lblRoom"));
+    m_roomLabel->setObjectName(u"lblRoom"_s);
     m_depositLabel = new QLabel(this);
-    m_depositLabel->setObjectName(QStringLiteral("lblDeposit"));
+    m_depositLabel->setObjectName(u"lblDeposit"_s);
     for (QLabel* l : {m_roomLabel, m_depositLabel})
-        l->setStyleSheet(QStringLiteral("font-weight: bold; color: #1a4f8b;"));
-    top->addWidget(new QLabel(QStringLiteral("手牌号："), this));
+        l->setStyleSheet(u"font-weight: bold; color: #1a4f8b;"_s);
+    top->addWidget(new QLabel(u"手牌号："_s, this));
     top->addWidget(m_roomLabel);
     top->addSpacing(30);
-    top->addWidget(new QLabel(QStringLiteral("押  金："), this));
+    top->addWidget(new QLabel(u"押  金："_s, this));
     top->addWidget(m_depositLabel);
     top->addStretch();
     root->addLayout(top);
 
     auto* body = new QHBoxLayout;
-    auto* itemsBox = new QGroupBox(QStringLiteral("服务项目"), this);
+    auto* itemsBox = new QGroupBox(u"服务项目"_s, this);
     auto* il = new QVBoxLayout(itemsBox);
     auto* searchRow = new QHBoxLayout;
     m_search = new QLineEdit(itemsBox);
-    m_search->setObjectName(QStringLiteral("Edit1"));
-    searchRow->addWidget(new QLabel(QStringLiteral("拼音简写"), itemsBox));
+    m_search->setObjectName(u"Edit1"_s);
+    searchRow->addWidget(new QLabel(u"拼音简写"_s, itemsBox));
     searchRow->addWidget(m_search);
     il->addLayout(searchRow);
-    m_items = grid({QStringLiteral("项目名称"), QStringLiteral("项目类别"), QStringLiteral("项目价格")},
-                   "DBGrid1", itemsBox);
+    m_items = grid({u"项目名称"_s, u"项目类别"_s, u"项目价格"_s}, "DBGrid1", itemsBox);
     m_items->setEditTriggers(QAbstractItemView::NoEditTriggers);
     il->addWidget(m_items, 1);
     auto* addRow = new QHBoxLayout;
     m_quantity = new QLineEdit(itemsBox);
-    m_quantity->setObjectName(QStringLiteral("Edit2"));
-    m_add = new QPushButton(QStringLiteral("添加"), itemsBox);
-    m_add->setObjectName(QStringLiteral("Button1"));
-    addRow->addWidget(new QLabel(QStringLiteral("消费数量"), itemsBox));
+    m_quantity->setObjectName(u"Edit2"_s);
+    m_add = new QPushButton(u"添加"_s, itemsBox);
+    m_add->setObjectName(u"Button1"_s);
+    addRow->addWidget(new QLabel(u"消费数量"_s, itemsBox));
     addRow->addWidget(m_quantity);
     addRow->addWidget(m_add);
     il->addLayout(addRow);
     body->addWidget(itemsBox, 2);
 
-    auto* billBox = new QGroupBox(QStringLiteral("消费清单"), this);
+    auto* billBox = new QGroupBox(u"消费清单"_s, this);
     auto* bl = new QVBoxLayout(billBox);
-    m_bill = grid({QStringLiteral("消费项目"), QStringLiteral("单价"), QStringLiteral("数量"),
-                   QStringLiteral("金额"), QStringLiteral("消费时间"), QStringLiteral("技师")},
-                  "DBGrid2", billBox);
+    m_bill =
+        grid({u"消费项目"_s, u"单价"_s, u"数量"_s, u"金额"_s, u"消费时间"_s, u"技师"_s}, "DBGrid2", billBox);
     m_bill->horizontalHeader()->setSectionResizeMode(ColTime, QHeaderView::ResizeToContents);
     bl->addWidget(m_bill, 1);
     m_sumLabel = new QLabel(billBox);
-    m_sumLabel->setObjectName(QStringLiteral("lblSum"));
+    m_sumLabel->setObjectName(u"lblSum"_s);
     m_sumLabel->setAlignment(Qt::AlignRight);
     bl->addWidget(m_sumLabel);
     auto* buttons = new QHBoxLayout;
-    m_return = new QPushButton(QStringLiteral("退单F9"), billBox);
-    m_return->setObjectName(QStringLiteral("Button2"));
-    m_giveAway = new QPushButton(QStringLiteral("赠单"), billBox);
-    m_giveAway->setObjectName(QStringLiteral("Button3"));
-    m_checkOut = new QPushButton(QStringLiteral("结帐F5"), billBox);
-    m_checkOut->setObjectName(QStringLiteral("Button4"));
+    m_return = new QPushButton(u"退单F9"_s, billBox);
+    m_return->setObjectName(u"Button2"_s);
+    m_giveAway = new QPushButton(u"赠单"_s, billBox);
+    m_giveAway->setObjectName(u"Button3"_s);
+    m_checkOut = new QPushButton(u"结帐F5"_s, billBox);
+    m_checkOut->setObjectName(u"Button4"_s);
     buttons->addStretch();
     for (QPushButton* b : {m_add, m_return, m_giveAway, m_checkOut}) {
         b->setAutoDefault(false);
@@ -151,9 +151,8 @@ void Txiaofei::setRoom(const QString& room, const QString& mainRoom) {
 
 void Txiaofei::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    m_checkOut->setEnabled(bool(checkOutOpener()) &&
-                           AppSettings::instance().right(2).mid(2, 1) != QStringLiteral("0"));
-    m_quantity->setText(QStringLiteral("1"));
+    m_checkOut->setEnabled(bool(checkOutOpener()) && AppSettings::instance().right(2).mid(2, 1) != u"0"_s);
+    m_quantity->setText(u"1"_s);
     m_search->clear();
     searchChanged();
     m_roomLabel->setText(m_room);
@@ -187,7 +186,7 @@ void Txiaofei::reloadBill(bool toLast) {
                                 l.price.toString(),
                                 l.quantity.toString(),
                                 l.amount.toString(),
-                                l.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                l.time.toString(u"yyyy-MM-dd HH:mm:ss"_s),
                                 l.technician};
         for (int c = 0; c < cells.size(); ++c) {
             auto* it = new QTableWidgetItem(cells[c]);
@@ -198,7 +197,7 @@ void Txiaofei::reloadBill(bool toLast) {
             m_bill->setItem(r, c, it);
         }
     }
-    m_sumLabel->setText(QStringLiteral("合计：") + sum.toString());
+    m_sumLabel->setText(u"合计："_s + sum.toString());
     if (toLast && !lines.isEmpty()) {
         m_bill->setCurrentCell(int(lines.size()) - 1, ColItem);
         m_bill->setFocus();
@@ -228,7 +227,7 @@ void Txiaofei::addClick() {
     const ConsumptionService svc = consumption(m_dm);
     try {
         if (m_quantity->text().trimmed().isEmpty())
-            throw HotelError(QStringLiteral("请填写消费数量"));
+            throw HotelError(u"请填写消费数量"_s);
         QString technician;
         if (svc.needsTechnician(item)) {
             UiPrompt::runModal(m_chooser);
@@ -280,7 +279,7 @@ void Txiaofei::returnClick() {
     try {
         const std::optional<OpenLines::Line> l = OpenLines(m_dm.main()).find(id);
         if (!l)
-            throw HotelError(QStringLiteral("该消费记录已不存在"));
+            throw HotelError(u"该消费记录已不存在"_s);
         if (l->isOld()) {
             UiPrompt::runModal(m_returnDialog);
             if (!svc.returnLine(id, m_returnDialog->quantity(), m_returnDialog->reason(), m_room))

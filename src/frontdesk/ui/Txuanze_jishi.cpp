@@ -9,24 +9,25 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 Txuanze_jishi::Txuanze_jishi(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("Txuanze_jishi"));
-    setWindowTitle(QStringLiteral("选择技师"));
+    setObjectName(u"Txuanze_jishi"_s);
+    setWindowTitle(u"选择技师"_s);
     auto* l = new QVBoxLayout(this);
     m_grid = new QTableWidget(0, 5, this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("职务"),
-                                       QStringLiteral("职称"), QStringLiteral("生日")});
+    m_grid->setObjectName(u"DBGrid1"_s);
+    m_grid->setHorizontalHeaderLabels({u"姓名"_s, u"性别"_s, u"职务"_s, u"职称"_s, u"生日"_s});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     l->addWidget(m_grid);
     auto* h = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
+    auto* ok = new QPushButton(u"确定"_s, this);
+    ok->setObjectName(u"Button1"_s);
+    auto* cancel = new QPushButton(u"取消"_s, this);
+    cancel->setObjectName(u"Button2"_s);
     h->addStretch();
     h->addWidget(ok);
     h->addWidget(cancel);
@@ -40,7 +41,7 @@ Txuanze_jishi::Txuanze_jishi(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
 void Txuanze_jishi::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     m_chosen.clear();
-    SqlQuery q(m_dm.main(), QStringLiteral("select 姓名,性别,职务,职称,生日 from 服务员列表"));
+    SqlQuery q(m_dm.main(), u"select 姓名,性别,职务,职称,生日 from 服务员列表"_s);
     q.exec();
     m_grid->setRowCount(0);
     while (q.next()) {

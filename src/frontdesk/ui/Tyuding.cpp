@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QWidget* pair(QWidget* a, QWidget* b) {
@@ -32,45 +34,45 @@ QWidget* pair(QWidget* a, QWidget* b) {
 } // namespace
 
 Tyuding::Tyuding(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("Tyuding"));
-    setWindowTitle(QStringLiteral("预定"));
+    setObjectName(u"Tyuding"_s);
+    setWindowTitle(u"预定"_s);
     auto* f = new QFormLayout(this);
     m_roomLabel = new QLabel(this);
-    m_roomLabel->setObjectName(QStringLiteral("lblRoom"));
+    m_roomLabel->setObjectName(u"lblRoom"_s);
     m_typeLabel = new QLabel(this);
-    m_typeLabel->setObjectName(QStringLiteral("lblType"));
+    m_typeLabel->setObjectName(u"lblType"_s);
     m_guests = new QLineEdit(this);
-    m_guests->setObjectName(QStringLiteral("edtGuests"));
+    m_guests->setObjectName(u"edtGuests"_s);
     m_name = new QLineEdit(this);
-    m_name->setObjectName(QStringLiteral("edtName"));
+    m_name->setObjectName(u"edtName"_s);
     m_phone = new QLineEdit(this);
-    m_phone->setObjectName(QStringLiteral("edtPhone"));
+    m_phone->setObjectName(u"edtPhone"_s);
     m_arriveDate = new QDateEdit(this);
     m_arriveTime = new QTimeEdit(this);
     m_holdDate = new QDateEdit(this);
     m_holdTime = new QTimeEdit(this);
     for (QDateEdit* d : {m_arriveDate, m_holdDate}) {
         d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDisplayFormat(u"yyyy-MM-dd"_s);
     }
     for (QTimeEdit* t : {m_arriveTime, m_holdTime})
-        t->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        t->setDisplayFormat(u"HH:mm:ss"_s);
     m_remark = new QPlainTextEdit(this);
-    m_remark->setObjectName(QStringLiteral("Memo1"));
+    m_remark->setObjectName(u"Memo1"_s);
     m_remark->setMaximumHeight(70);
-    f->addRow(QStringLiteral("主单手牌："), m_roomLabel);
-    f->addRow(QStringLiteral("包房类型："), m_typeLabel);
-    f->addRow(QStringLiteral("宾客人数："), m_guests);
-    f->addRow(QStringLiteral("宾客姓名："), m_name);
-    f->addRow(QStringLiteral("宾客电话："), m_phone);
-    f->addRow(QStringLiteral("预抵时间："), pair(m_arriveDate, m_arriveTime));
-    f->addRow(QStringLiteral("保留时间："), pair(m_holdDate, m_holdTime));
-    f->addRow(QStringLiteral("备注："), m_remark);
+    f->addRow(u"主单手牌："_s, m_roomLabel);
+    f->addRow(u"包房类型："_s, m_typeLabel);
+    f->addRow(u"宾客人数："_s, m_guests);
+    f->addRow(u"宾客姓名："_s, m_name);
+    f->addRow(u"宾客电话："_s, m_phone);
+    f->addRow(u"预抵时间："_s, pair(m_arriveDate, m_arriveTime));
+    f->addRow(u"保留时间："_s, pair(m_holdDate, m_holdTime));
+    f->addRow(u"备注："_s, m_remark);
     auto* h = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("Button1"));
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
+    auto* ok = new QPushButton(u"确定"_s, this);
+    ok->setObjectName(u"Button1"_s);
+    auto* cancel = new QPushButton(u"取消"_s, this);
+    cancel->setObjectName(u"Button2"_s);
     h->addStretch();
     for (QPushButton* b : {ok, cancel}) {
         b->setAutoDefault(false);
@@ -98,7 +100,7 @@ void Tyuding::showEvent(QShowEvent* e) {
         m_typeLabel->clear();
     }
     const QDateTime now = Clock::instance().now();
-    m_guests->setText(QStringLiteral("1"));
+    m_guests->setText(u"1"_s);
     for (QDateEdit* d : {m_arriveDate, m_holdDate})
         d->setDate(now.date());
     for (QTimeEdit* t : {m_arriveTime, m_holdTime})
@@ -118,7 +120,7 @@ void Tyuding::Button1Click() {
     r.remark = m_remark->toPlainText();
     try {
         ReservationService(m_dm.main()).reserve(r);
-        UiPrompt::info(this, QStringLiteral("预定信息录入完毕"));
+        UiPrompt::info(this, u"预定信息录入完毕"_s);
         emit HotelEvents::instance().roomChanged(m_room);
         accept();
     } catch (const HotelError& e) {

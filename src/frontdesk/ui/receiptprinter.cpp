@@ -2,8 +2,10 @@
 
 #include "reports/ui/reportpreview.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QString kTemplate = QStringLiteral("客房开单小票.html");
+const QString kTemplate = u"客房开单小票.html"_s;
 }
 
 ReceiptPrinter::Hook& ReceiptPrinter::hook() {

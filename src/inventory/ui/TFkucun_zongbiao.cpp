@@ -13,25 +13,24 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TFkucun_zongbiao::TFkucun_zongbiao(TDM& dm, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_pages(new QTabWidget(this)), m_grid(new DataGrid(this)) {
-    setObjectName(QStringLiteral("TFkucun_zongbiao"));
-    setWindowTitle(QStringLiteral("库存总表"));
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
-    m_grid->model()->setColumns({QStringLiteral("库房名称"), QStringLiteral("项目名称"),
-                                 QStringLiteral("单位成本"), QStringLiteral("当前库存"),
-                                 QStringLiteral("库存总额")});
-    m_grid->model()->setMoneyColumns(
-        {QStringLiteral("单位成本"), QStringLiteral("当前库存"), QStringLiteral("库存总额")});
-    m_grid->setFooterSums({QStringLiteral("库存总额")});
+    setObjectName(u"TFkucun_zongbiao"_s);
+    setWindowTitle(u"库存总表"_s);
+    m_pages->setObjectName(u"PageControl1"_s);
+    m_grid->setObjectName(u"DBGridEh1"_s);
+    m_grid->model()->setColumns({u"库房名称"_s, u"项目名称"_s, u"单位成本"_s, u"当前库存"_s, u"库存总额"_s});
+    m_grid->model()->setMoneyColumns({u"单位成本"_s, u"当前库存"_s, u"库存总额"_s});
+    m_grid->setFooterSums({u"库存总额"_s});
     m_grid->view()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     auto* page = new QWidget(this);
-    auto* refresh = new QPushButton(QStringLiteral("刷新"), page);
-    refresh->setObjectName(QStringLiteral("refreshButton"));
-    auto* quit = new QPushButton(QStringLiteral("退出"), page);
-    quit->setObjectName(QStringLiteral("quitButton"));
+    auto* refresh = new QPushButton(u"刷新"_s, page);
+    refresh->setObjectName(u"refreshButton"_s);
+    auto* quit = new QPushButton(u"退出"_s, page);
+    quit->setObjectName(u"quitButton"_s);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(refresh);
@@ -39,7 +38,7 @@ TFkucun_zongbiao::TFkucun_zongbiao(TDM& dm, QWidget* parent)
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->addWidget(m_grid, 1);
     pageLayout->addLayout(buttons);
-    m_pages->addTab(page, QStringLiteral("当前库存"));
+    m_pages->addTab(page, u"当前库存"_s);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     resize(720, 480);
@@ -56,8 +55,7 @@ void TFkucun_zongbiao::showEvent(QShowEvent* e) {
 void TFkucun_zongbiao::reload() {
     SqlQuery q(
         m_dm.main(),
-        QStringLiteral(
-            "select 库房名称,项目名称,单位成本,当前库存,库存总额 from 库存总表 order by 库房名称,项目名称"));
+        u"select 库房名称,项目名称,单位成本,当前库存,库存总额 from 库存总表 order by 库房名称,项目名称"_s);
     q.exec();
     m_grid->model()->fill(q);
 }

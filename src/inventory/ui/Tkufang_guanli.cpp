@@ -21,9 +21,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kName = QStringLiteral("库房名称");
+const QString kName = u"库房名称"_s;
 
 QPushButton* button(const QString& caption, const QString& name, QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
@@ -36,24 +38,22 @@ QPushButton* button(const QString& caption, const QString& name, QWidget* parent
 
 Tkufang_guanli::Tkufang_guanli(TDM& dm, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_pages(new QTabWidget(this)), m_grid(new DataGrid(this)),
-      m_name(new QLineEdit(this)), m_add(button(QStringLiteral("新增"), QStringLiteral("addButton"), this)),
-      m_edit(button(QStringLiteral("修改"), QStringLiteral("editButton"), this)),
-      m_save(button(QStringLiteral("保存"), QStringLiteral("saveButton"), this)),
-      m_cancel(button(QStringLiteral("取消"), QStringLiteral("cancelButton"), this)),
-      m_delete(button(QStringLiteral("删除"), QStringLiteral("deleteButton"), this)),
-      m_default(new QComboBox(this)) {
-    setObjectName(QStringLiteral("Tkufang_guanli"));
-    setWindowTitle(QStringLiteral("库房管理"));
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_grid->setObjectName(QStringLiteral("grid"));
+      m_name(new QLineEdit(this)), m_add(button(u"新增"_s, u"addButton"_s, this)),
+      m_edit(button(u"修改"_s, u"editButton"_s, this)), m_save(button(u"保存"_s, u"saveButton"_s, this)),
+      m_cancel(button(u"取消"_s, u"cancelButton"_s, this)),
+      m_delete(button(u"删除"_s, u"deleteButton"_s, this)), m_default(new QComboBox(this)) {
+    setObjectName(u"Tkufang_guanli"_s);
+    setWindowTitle(u"库房管理"_s);
+    m_pages->setObjectName(u"PageControl1"_s);
+    m_grid->setObjectName(u"grid"_s);
     m_grid->view()->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_name->setObjectName(QStringLiteral("nameEdit"));
-    m_default->setObjectName(QStringLiteral("defaultBox"));
+    m_name->setObjectName(u"nameEdit"_s);
+    m_default->setObjectName(u"defaultBox"_s);
     m_grid->model()->setColumns({kName});
 
     auto* names = new QWidget(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("库房名称："), m_name);
+    form->addRow(u"库房名称："_s, m_name);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_add, m_edit, m_save, m_cancel, m_delete})
         buttons->addWidget(b);
@@ -63,19 +63,18 @@ Tkufang_guanli::Tkufang_guanli(TDM& dm, QWidget* parent)
     namesLayout->addLayout(buttons);
 
     auto* machine = new QWidget(this);
-    auto* set = button(QStringLiteral("设置"), QStringLiteral("setDefaultButton"), machine);
+    auto* set = button(u"设置"_s, u"setDefaultButton"_s, machine);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("本机默认库房："), machine));
+    row->addWidget(new QLabel(u"本机默认库房："_s, machine));
     row->addWidget(m_default, 1);
     row->addWidget(set);
     auto* machineLayout = new QVBoxLayout(machine);
     machineLayout->addLayout(row);
-    machineLayout->addWidget(
-        new QLabel(QStringLiteral("本机的进货、退货、报损和销售都记入默认库房。"), machine));
+    machineLayout->addWidget(new QLabel(u"本机的进货、退货、报损和销售都记入默认库房。"_s, machine));
     machineLayout->addStretch();
 
-    m_pages->addTab(names, QStringLiteral("库房名称管理"));
-    m_pages->addTab(machine, QStringLiteral("本机默认库房设置"));
+    m_pages->addTab(names, u"库房名称管理"_s);
+    m_pages->addTab(machine, u"本机默认库房设置"_s);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     resize(460, 380);
@@ -172,8 +171,8 @@ void Tkufang_guanli::cancelClick() {
 void Tkufang_guanli::deleteClick() {
     if (m_grid->currentSourceRow() < 0)
         return;
-    const QString caption = AppSettings::instance().productName + QStringLiteral("餐饮管理系统");
-    if (!Prompt::okCancel(this, caption, QStringLiteral("确实要删除吗？")))
+    const QString caption = AppSettings::instance().productName + u"餐饮管理系统"_s;
+    if (!Prompt::okCancel(this, caption, u"确实要删除吗？"_s))
         return;
     try {
         WarehouseService(m_dm.main(), AppSettings::instance()).deleteName(GridRows::current(m_grid, kName));
@@ -190,5 +189,5 @@ void Tkufang_guanli::setDefaultClick() {
         Prompt::info(this, e.message());
         return;
     }
-    Prompt::info(this, QStringLiteral("本机库房设置完毕"));
+    Prompt::info(this, u"本机库房设置完毕"_s);
 }

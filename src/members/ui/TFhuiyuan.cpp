@@ -13,22 +13,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace FormFields;
 
 TFhuiyuan::TFhuiyuan(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("TFhuiyuan"));
-    setWindowTitle(QStringLiteral("输入会员卡号"));
+    setObjectName(u"TFhuiyuan"_s);
+    setWindowTitle(u"输入会员卡号"_s);
     auto* root = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     m_number = edit(this, "Edit1");
-    makeAmount(m_number, QStringLiteral("#1a4f8b"), 16);
+    makeAmount(m_number, u"#1a4f8b"_s, 16);
     m_number->setAlignment(Qt::AlignCenter);
-    row->addWidget(new QLabel(QStringLiteral("会员卡号："), this));
+    row->addWidget(new QLabel(u"会员卡号："_s, this));
     row->addWidget(m_number, 1);
     root->addLayout(row);
     auto* buttons = new QHBoxLayout;
-    auto* ok = button(this, QStringLiteral("确定"), "Button1");
-    auto* cancel = button(this, QStringLiteral("取消"), "Button2");
+    auto* ok = button(this, u"确定"_s, "Button1");
+    auto* cancel = button(this, u"取消"_s, "Button2");
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -62,11 +64,11 @@ void TFhuiyuan::okClick() {
     const QList<MemberCards::Card> rows =
         MemberCards(m_dm.main(), AppSettings::instance(), Clock::instance()).findAll(number);
     if (rows.isEmpty()) {
-        UiPrompt::info(this, QStringLiteral("没有找到该会员"));
+        UiPrompt::info(this, u"没有找到该会员"_s);
         return;
     }
     if (rows.size() > 1) {
-        UiPrompt::info(this, QStringLiteral("该会员卡号对应多个客户资料"));
+        UiPrompt::info(this, u"该会员卡号对应多个客户资料"_s);
         return;
     }
     const MemberCards::Card& c = rows.first();

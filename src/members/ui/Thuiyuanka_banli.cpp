@@ -20,50 +20,52 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 using namespace FormFields;
 
 namespace {
-const QString kReceipt = QStringLiteral("会员卡办卡收据.html");
+const QString kReceipt = u"会员卡办卡收据.html"_s;
 }
 
 Thuiyuanka_banli::Thuiyuanka_banli(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("Thuiyuanka_banli"));
-    setWindowTitle(QStringLiteral("会员卡续费"));
+    setObjectName(u"Thuiyuanka_banli"_s);
+    setWindowTitle(u"会员卡续费"_s);
     auto* root = new QVBoxLayout(this);
     auto* tabs = new QTabWidget(this);
     auto* page = new QWidget(tabs);
     auto* pl = new QVBoxLayout(page);
     auto* search = new QHBoxLayout;
     m_card = edit(page, "edtCardNo");
-    auto* find = button(page, QStringLiteral("查询"), "btnSearch");
-    search->addWidget(new QLabel(QStringLiteral("请输入会员卡号"), page));
+    auto* find = button(page, u"查询"_s, "btnSearch");
+    search->addWidget(new QLabel(u"请输入会员卡号"_s, page));
     search->addWidget(m_card, 1);
     search->addWidget(find);
     pl->addLayout(search);
 
-    auto* holder = new QGroupBox(QStringLiteral("会员信息"), page);
+    auto* holder = new QGroupBox(u"会员信息"_s, page);
     auto* g = new QGridLayout(holder);
     m_name = edit(holder, "edtName", true);
     m_sex = new QComboBox(holder);
-    m_sex->setObjectName(QStringLiteral("cbSex"));
-    m_sex->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    m_sex->setObjectName(u"cbSex"_s);
+    m_sex->addItems({u"男"_s, u"女"_s});
     m_sex->setEnabled(false);
     m_phone = edit(holder, "edtPhone", true);
     m_birth = edit(holder, "edtBirth", true);
     m_balance = edit(holder, "edtBalance", true);
     m_type = edit(holder, "edtType", true);
     alignMoney(m_balance);
-    g->addWidget(label(holder, QStringLiteral("姓名")), 0, 0);
+    g->addWidget(label(holder, u"姓名"_s), 0, 0);
     g->addWidget(m_name, 0, 1);
-    g->addWidget(label(holder, QStringLiteral("性别")), 0, 2);
+    g->addWidget(label(holder, u"性别"_s), 0, 2);
     g->addWidget(m_sex, 0, 3);
-    g->addWidget(label(holder, QStringLiteral("联系电话")), 1, 0);
+    g->addWidget(label(holder, u"联系电话"_s), 1, 0);
     g->addWidget(m_phone, 1, 1);
-    g->addWidget(label(holder, QStringLiteral("出生日期")), 1, 2);
+    g->addWidget(label(holder, u"出生日期"_s), 1, 2);
     g->addWidget(m_birth, 1, 3);
-    g->addWidget(label(holder, QStringLiteral("还剩金额")), 2, 0);
+    g->addWidget(label(holder, u"还剩金额"_s), 2, 0);
     g->addWidget(m_balance, 2, 1);
-    g->addWidget(label(holder, QStringLiteral("会员卡类型")), 2, 2);
+    g->addWidget(label(holder, u"会员卡类型"_s), 2, 2);
     g->addWidget(m_type, 2, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -71,21 +73,21 @@ Thuiyuanka_banli::Thuiyuanka_banli(TDM& dm, QWidget* parent) : QDialog(parent), 
 
     auto* add = new QHBoxLayout;
     m_amount = edit(page, "edtAmount");
-    makeAmount(m_amount, QStringLiteral("#1a4f8b"), 16);
-    m_print = new QCheckBox(QStringLiteral("打印收据"), page);
-    m_print->setObjectName(QStringLiteral("chkPrint"));
+    makeAmount(m_amount, u"#1a4f8b"_s, 16);
+    m_print = new QCheckBox(u"打印收据"_s, page);
+    m_print->setObjectName(u"chkPrint"_s);
     m_print->setChecked(true);
-    add->addWidget(label(page, QStringLiteral("本次储值")));
+    add->addWidget(label(page, u"本次储值"_s));
     add->addWidget(m_amount, 1);
     add->addWidget(m_print);
     pl->addLayout(add);
     pl->addStretch();
-    tabs->addTab(page, QStringLiteral("会员卡充值"));
+    tabs->addTab(page, u"会员卡充值"_s);
     root->addWidget(tabs, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* ok = button(this, QStringLiteral("确定"), "btnOk");
-    auto* cancel = button(this, QStringLiteral("取消"), "btnCancel");
+    auto* ok = button(this, u"确定"_s, "btnOk");
+    auto* cancel = button(this, u"取消"_s, "btnCancel");
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -116,12 +118,12 @@ void Thuiyuanka_banli::searchClick() {
     clearFields();
     const QString number = m_card->text().trimmed();
     if (number.isEmpty()) {
-        UiPrompt::info(this, QStringLiteral("请输入卡号"));
+        UiPrompt::info(this, u"请输入卡号"_s);
         return;
     }
     const auto card = MemberCards(m_dm.main(), AppSettings::instance(), Clock::instance()).find(number);
     if (!card) {
-        UiPrompt::info(this, QStringLiteral("没有该卡信息！！"));
+        UiPrompt::info(this, u"没有该卡信息！！"_s);
         return;
     }
     m_id = card->id;
@@ -137,7 +139,7 @@ void Thuiyuanka_banli::searchClick() {
 void Thuiyuanka_banli::okClick() {
     // Without a card read nothing would be stored; say so instead of reporting a top-up.
     if (m_id == 0) {
-        UiPrompt::info(this, QStringLiteral("请输入卡号"));
+        UiPrompt::info(this, u"请输入卡号"_s);
         m_card->setFocus();
         return;
     }
@@ -153,7 +155,7 @@ void Thuiyuanka_banli::okClick() {
         m_amount->setFocus();
         return;
     }
-    UiPrompt::info(this, QStringLiteral("储值完毕！！"));
+    UiPrompt::info(this, u"储值完毕！！"_s);
     if (m_print->isChecked())
         BillPreview::show(this, m_dm.home(), kReceipt, cards.topUpReceipt(card, added));
     m_card->clear();

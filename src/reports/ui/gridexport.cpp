@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+using namespace Qt::StringLiterals;
+
 void GridExport::table(const QAbstractItemModel* model, QStringList* headers, QList<QStringList>* rows) {
     headers->clear();
     rows->clear();
@@ -37,19 +39,19 @@ bool GridExport::exportGrid(QWidget* parent, const QAbstractItemModel* model, co
     if (folder.isEmpty())
         folder = QDir::homePath();
     const QString path = QFileDialog::getSaveFileName(
-        parent, QStringLiteral("导出到EXCEL"), QDir(folder).filePath(XlsxExport::fileName(windowTitle)),
-        QStringLiteral("Excel 工作簿 (*.xlsx)"));
+        parent, u"导出到EXCEL"_s, QDir(folder).filePath(XlsxExport::fileName(windowTitle)),
+        u"Excel 工作簿 (*.xlsx)"_s);
     if (path.isEmpty())
         return false;
     try {
         exportTo(model, windowTitle, path);
     } catch (const HotelError& e) {
-        QMessageBox::warning(parent, QStringLiteral("导出到EXCEL"), e.message());
+        QMessageBox::warning(parent, u"导出到EXCEL"_s, e.message());
         return false;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        QMessageBox::information(parent, QStringLiteral("导出到EXCEL"),
-                                 QStringLiteral("已导出到“%1”，但没有找到打开表格文件的程序。")
-                                     .arg(QDir::toNativeSeparators(path)));
+        QMessageBox::information(
+            parent, u"导出到EXCEL"_s,
+            u"已导出到“%1”，但没有找到打开表格文件的程序。"_s.arg(QDir::toNativeSeparators(path)));
     return true;
 }

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString readText(const QString& path) {
@@ -36,18 +38,18 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& home, const QString& f
     : QDialog(parent), m_home(home), m_printer(QPrinter::ScreenResolution) {
     m_path = ReportTemplate::pathIn(home, fileName);
     m_fileName = QFileInfo(m_path).fileName();
-    setObjectName(QStringLiteral("ReportDesignerWindow"));
-    setWindowTitle(QStringLiteral("报表设计 - ") + m_fileName);
+    setObjectName(u"ReportDesignerWindow"_s);
+    setWindowTitle(u"报表设计 - "_s + m_fileName);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     resize(1280, 800);
 
     m_source = new QPlainTextEdit(this);
-    m_source->setObjectName(QStringLiteral("source"));
+    m_source->setObjectName(u"source"_s);
     m_source->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_source->setLineWrapMode(QPlainTextEdit::NoWrap);
 
     m_preview = new QPrintPreviewWidget(&m_printer, this);
-    m_preview->setObjectName(QStringLiteral("preview"));
+    m_preview->setObjectName(u"preview"_s);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
         try {
             ReportDocument(ReportTemplate(m_fileName, source()), dataFromTable()).print(printer);
@@ -57,38 +59,37 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& home, const QString& f
     });
 
     m_variables = new QTableWidget(0, 2, this);
-    m_variables->setObjectName(QStringLiteral("variables"));
-    m_variables->setHorizontalHeaderLabels({QStringLiteral("变量"), QStringLiteral("示例值")});
+    m_variables->setObjectName(u"variables"_s);
+    m_variables->setHorizontalHeaderLabels({u"变量"_s, u"示例值"_s});
     m_variables->horizontalHeader()->setStretchLastSection(true);
     m_variables->verticalHeader()->hide();
-    m_variables->setToolTip(QStringLiteral("双击变量名，把 [变量] 插入到光标处；示例值只用于预览"));
+    m_variables->setToolTip(u"双击变量名，把 [变量] 插入到光标处；示例值只用于预览"_s);
     connect(m_variables, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (column != 0)
             return;
-        m_source->insertPlainText(QStringLiteral("[%1]").arg(m_variables->item(row, 0)->text()));
+        m_source->insertPlainText(u"[%1]"_s.arg(m_variables->item(row, 0)->text()));
         m_source->setFocus();
     });
     connect(m_variables, &QTableWidget::itemChanged, this, [this] { m_debounce->start(); });
 
     m_columns = new QLabel(this);
-    m_columns->setObjectName(QStringLiteral("columns"));
+    m_columns->setObjectName(u"columns"_s);
     m_columns->setWordWrap(true);
     m_unknownLabel = new QLabel(this);
-    m_unknownLabel->setObjectName(QStringLiteral("unknownVariables"));
+    m_unknownLabel->setObjectName(u"unknownVariables"_s);
     m_unknownLabel->setWordWrap(true);
-    m_unknownLabel->setStyleSheet(QStringLiteral("color:#b00000;"));
+    m_unknownLabel->setStyleSheet(u"color:#b00000;"_s);
     auto* help = new QLabel(this);
     help->setTextFormat(Qt::PlainText);
-    help->setText(
-        QStringLiteral("变量写作 [名字]；<!--明细--> 与 <!--/明细--> 之间的内容按每一行数据重复，"
-                       "其中 [列名] 取该行的值，[序号] 为行号；[合计:列名] 为该列合计，[行数] 为行数。"
-                       "纸张：<meta name=\"纸张\" content=\"A4\">，可用 A4、A5、80mm、58mm。"));
+    help->setText(u"变量写作 [名字]；<!--明细--> 与 <!--/明细--> 之间的内容按每一行数据重复，"
+                  "其中 [列名] 取该行的值，[序号] 为行号；[合计:列名] 为该列合计，[行数] 为行数。"
+                  "纸张：<meta name=\"纸张\" content=\"A4\">，可用 A4、A5、80mm、58mm。"_s);
     help->setWordWrap(true);
 
     auto* side = new QWidget(this);
     auto* sideLayout = new QVBoxLayout(side);
     sideLayout->setContentsMargins(0, 0, 0, 0);
-    sideLayout->addWidget(new QLabel(QStringLiteral("调用方提供的变量："), side));
+    sideLayout->addWidget(new QLabel(u"调用方提供的变量："_s, side));
     sideLayout->addWidget(m_variables, 1);
     sideLayout->addWidget(m_columns);
     sideLayout->addWidget(m_unknownLabel);
@@ -103,13 +104,13 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& home, const QString& f
     splitter->setStretchFactor(2, 2);
 
     m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("status"));
-    auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    auto* revertButton = new QPushButton(QStringLiteral("还原"), this);
-    revertButton->setObjectName(QStringLiteral("revertButton"));
-    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
+    m_status->setObjectName(u"status"_s);
+    auto* saveButton = new QPushButton(u"保存"_s, this);
+    saveButton->setObjectName(u"saveButton"_s);
+    auto* revertButton = new QPushButton(u"还原"_s, this);
+    revertButton->setObjectName(u"revertButton"_s);
+    auto* closeButton = new QPushButton(u"关闭"_s, this);
+    closeButton->setObjectName(u"closeButton"_s);
     connect(saveButton, &QPushButton::clicked, this, &ReportDesignerWindow::save);
     connect(revertButton, &QPushButton::clicked, this, &ReportDesignerWindow::revert);
     connect(closeButton, &QPushButton::clicked, this, &ReportDesignerWindow::reject);
@@ -176,9 +177,8 @@ void ReportDesignerWindow::loadVariablesTable() {
         m_variables->setItem(row, 0, name);
         m_variables->setItem(row, 1, new QTableWidgetItem(m_sample.variable(n)));
     }
-    m_columns->setText(m_sample.columns().isEmpty()
-                           ? QStringLiteral("明细列：无")
-                           : QStringLiteral("明细列：") + m_sample.columns().join(QStringLiteral("、")));
+    m_columns->setText(m_sample.columns().isEmpty() ? u"明细列：无"_s
+                                                    : u"明细列："_s + m_sample.columns().join(u"、"_s));
 }
 
 ReportData ReportDesignerWindow::dataFromTable() const {
@@ -192,8 +192,7 @@ void ReportDesignerWindow::refreshPreview() {
     m_debounce->stop();
     m_unknown = ReportTemplate(m_fileName, source()).expand(dataFromTable()).unknownVariables;
     m_unknownLabel->setText(m_unknown.isEmpty() ? QString()
-                                                : QStringLiteral("未知变量（打印为空）：") +
-                                                      m_unknown.join(QStringLiteral("、")));
+                                                : u"未知变量（打印为空）："_s + m_unknown.join(u"、"_s));
     m_preview->updatePreview();
 }
 
@@ -201,13 +200,12 @@ bool ReportDesignerWindow::save() {
     QSaveFile f(m_path);
     const QByteArray bytes = source().toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        QMessageBox::warning(
-            this, windowTitle(),
-            QStringLiteral("无法保存“%1”：%2").arg(QDir::toNativeSeparators(m_path), f.errorString()));
+        QMessageBox::warning(this, windowTitle(),
+                             u"无法保存“%1”：%2"_s.arg(QDir::toNativeSeparators(m_path), f.errorString()));
         return false;
     }
     m_saved = source();
-    m_status->setText(QStringLiteral("已保存 ") + QDir::toNativeSeparators(m_path));
+    m_status->setText(u"已保存 "_s + QDir::toNativeSeparators(m_path));
     return true;
 }
 
@@ -219,8 +217,8 @@ void ReportDesignerWindow::revert() {
     } else {
         // Not in the hotel folder yet: start from the program's default, unsaved.
         m_saved.clear();
-        setSource(readText(QStringLiteral(":/reports/") + m_fileName));
-        m_status->setText(QStringLiteral("新模板，尚未保存"));
+        setSource(readText(u":/reports/"_s + m_fileName));
+        m_status->setText(u"新模板，尚未保存"_s);
     }
     refreshPreview();
 }
@@ -228,7 +226,7 @@ void ReportDesignerWindow::revert() {
 bool ReportDesignerWindow::confirmDiscard() {
     if (!isModified())
         return true;
-    const auto answer = QMessageBox::question(this, windowTitle(), QStringLiteral("模板已修改，是否保存？"),
+    const auto answer = QMessageBox::question(this, windowTitle(), u"模板已修改，是否保存？"_s,
                                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                               QMessageBox::Save);
     if (answer == QMessageBox::Save)

@@ -7,10 +7,12 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void showError(QWidget* parent, const HotelError& e) {
-    QMessageBox::warning(parent, QStringLiteral("打印"), e.message());
+    QMessageBox::warning(parent, u"打印"_s, e.message());
 }
 
 } // namespace
@@ -19,7 +21,7 @@ void ReportPreview::preview(QWidget* parent, const ReportDocument& doc) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(doc.pageLayout());
     QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印预览 - ") + doc.templateName());
+    dialog.setWindowTitle(u"打印预览 - "_s + doc.templateName());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&doc, &dialog](QPrinter* p) {
         try {
             doc.print(p);

@@ -10,6 +10,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent), m_model(new RowsModel(this)), m_proxy(new QSortFilterProxyModel(this)),
       m_view(new QTableView(this)), m_footer(new QTableWidget(this)) {
@@ -35,9 +37,8 @@ DataGrid::DataGrid(QWidget* parent)
     m_footer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_footer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_footer->setFixedHeight(28);
-    m_footer->setObjectName(QStringLiteral("footer"));
-    m_footer->setStyleSheet(
-        QStringLiteral("QTableWidget#footer { background: #eef3f8; font-weight: bold; }"));
+    m_footer->setObjectName(u"footer"_s);
+    m_footer->setStyleSheet(u"QTableWidget#footer { background: #eef3f8; font-weight: bold; }"_s);
     m_footer->hide();
 
     auto* layout = new QVBoxLayout(this);

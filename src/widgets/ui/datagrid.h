@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 class QSortFilterProxyModel;
 class QTableView;
 class QTableWidget;
@@ -18,7 +20,7 @@ public:
     RowsModel* model() const { return m_model; }
     QTableView* view() const { return m_view; }
     // Columns (by field name) whose sums the footer shows; no columns: no footer.
-    void setFooterSums(const QStringList& fields, const QString& caption = QStringLiteral("合计"));
+    void setFooterSums(const QStringList& fields, const QString& caption = u"合计"_s);
     // The source row of the current (possibly sorted) row, -1 when none.
     int currentSourceRow() const;
     void refreshFooter();
