@@ -2,7 +2,7 @@
 #include "app/ui/Tlogin.h"
 #include "app/ui/Tmain.h"
 #include "app/ui/appstyle.h"
-#include "app/ui/uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "app/ui/windowopeners.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"

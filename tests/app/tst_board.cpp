@@ -1,13 +1,13 @@
 #include "app/ui/TFgenggai_zhuangtai.h"
 #include "app/ui/Tmain.h"
 #include "app/ui/roompagemodel.h"
-#include "app/ui/uiprompt.h"
 #include "apptestdata.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "support/testhotel.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QAction>
 #include <QGroupBox>

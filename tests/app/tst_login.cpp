@@ -1,12 +1,12 @@
 #include "app/loginservice.h"
 #include "app/ui/Tlogin.h"
 #include "app/ui/Tmain.h"
-#include "app/ui/uiprompt.h"
 #include "apptestdata.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/passwordhash.h"
 #include "support/testhotel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

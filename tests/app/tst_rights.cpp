@@ -3,11 +3,11 @@
 #include "app/ui/Tcaozuoyuan_add.h"
 #include "app/ui/Tcaozuoyuan_list.h"
 #include "app/ui/Tmain.h"
-#include "app/ui/uiprompt.h"
 #include "apptestdata.h"
 #include "core/appsettings.h"
 #include "core/passwordhash.h"
 #include "support/testhotel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QAction>
 #include <QLineEdit>

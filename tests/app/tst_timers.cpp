@@ -5,11 +5,11 @@
 #include "app/ui/Ttixing_shezhi.h"
 #include "app/ui/Tweixiaofei_tx.h"
 #include "app/ui/roompagemodel.h"
-#include "app/ui/uiprompt.h"
 #include "apptestdata.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "support/testhotel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QListWidget>

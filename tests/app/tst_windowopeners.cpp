@@ -1,6 +1,5 @@
 #include "app/ui/TFchakan_kongfang.h"
 #include "app/ui/Tmain.h"
-#include "app/ui/uiprompt.h"
 #include "app/ui/windowopeners.h"
 #include "basedata/ui/Tfuwuyuan_list.h"
 #include "basedata/ui/Tjichu_ziliao.h"
@@ -9,6 +8,7 @@
 #include "inventory/ui/TFkucun_zongbiao.h"
 #include "inventory/ui/Tkufang_guanli.h"
 #include "support/testhotel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,6 @@
 #include "basedata/ui/Tshoupai_piliang.h"
 #include "basedata/ui/edittoggle.h"
 #include "basedata/ui/gridrows.h"
-#include "basedata/ui/prompt.h"
 #include "core/appsettings.h"
 #include "core/inifile.h"
 #include "db/sqlquery.h"
@@ -15,6 +14,7 @@
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,15 +36,14 @@ struct Prompts {
     QStringList messages;
     bool yes = true;
     Prompts() {
-        Prompt::setHandler([this](Prompt::Kind, const QString& text) {
-            messages << text;
-            return yes;
-        });
+        UiPrompt::setHooks({[this](const QString& text) { messages << text; },
+                            [this](const QString&, const QString& text) {
+                                messages << text;
+                                return yes;
+                            },
+                            {}});
     }
-    ~Prompts() {
-        Prompt::setHandler({});
-        Prompt::setModalHandler({});
-    }
+    ~Prompts() { UiPrompt::clearHooks(); }
 };
 
 template <typename T> T* child(QWidget* w, const QString& name) {
@@ -347,13 +346,13 @@ private slots:
         if (!style.isEmpty())
             child<QRadioButton>(&w, style)->setChecked(true);
         QString opened;
-        Prompt::setModalHandler([&](QDialog* d) {
+        UiPrompt::setModalHook([&](QDialog* d) {
             if (auto* designer = qobject_cast<ReportDesignerWindow*>(d))
                 opened = QFileInfo(designer->filePath()).fileName();
             return int(QDialog::Rejected);
         });
         button(&w, buttonName)->click();
-        Prompt::setModalHandler({});
+        UiPrompt::setModalHook({});
         QCOMPARE(opened, file);
     }
 
@@ -467,7 +466,7 @@ private slots:
         w.show();
         w.pages()->setCurrentIndex(Tjichu_ziliao::Items);
         QStringList pinyinSeen;
-        Prompt::setModalHandler([&](QDialog* d) {
+        UiPrompt::setModalHook([&](QDialog* d) {
             auto* dlg = qobject_cast<TFshangpin_add2*>(d);
             if (!dlg)
                 return int(QDialog::Rejected);
@@ -498,7 +497,7 @@ private slots:
         // Editing the item never touches its stock row.
         h.db().exec(u"update 库存总表 set 当前库存=70000"_s);
         QStringList seen;
-        Prompt::setModalHandler([&](QDialog* d) {
+        UiPrompt::setModalHook([&](QDialog* d) {
             auto* dlg = qobject_cast<TFshangpin_add2*>(d);
             seen << (dlg->isNew() ? u"new"_s : u"edit"_s) << dlg->pinyinEdit()->text()
                  << (dlg->stockBox()->isChecked() ? u"stock"_s : u"-"_s);

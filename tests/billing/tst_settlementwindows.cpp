@@ -1,4 +1,3 @@
-#include "app/ui/uiprompt.h"
 #include "basedata/hotelsetup.h"
 #include "billing/checkoutservice.h"
 #include "billing/roomcharges.h"
@@ -21,6 +20,7 @@
 #include "support/testhotel.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,3 @@
-#include "app/ui/uiprompt.h"
 #include "basedata/hotelsetup.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -14,6 +13,7 @@
 #include "frontdesk/ui/Tyuding.h"
 #include "frontdesk/ui/receiptprinter.h"
 #include "support/testhotel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

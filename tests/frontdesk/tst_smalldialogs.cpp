@@ -1,4 +1,3 @@
-#include "app/ui/uiprompt.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/sqlquery.h"
@@ -11,6 +10,7 @@
 #include "support/testhotel.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QDateEdit>
 #include <QDir>

@@ -1,6 +1,5 @@
 #include "basedata/basedataservice.h"
 #include "basedata/ui/gridrows.h"
-#include "basedata/ui/prompt.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "core/pinyin.h"
@@ -12,6 +11,7 @@
 #include "support/testhotel.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -32,12 +32,14 @@ struct Prompts {
     QStringList messages;
     bool yes = true;
     Prompts() {
-        Prompt::setHandler([this](Prompt::Kind, const QString& text) {
-            messages << text;
-            return yes;
-        });
+        UiPrompt::setHooks({[this](const QString& text) { messages << text; },
+                            [this](const QString&, const QString& text) {
+                                messages << text;
+                                return yes;
+                            },
+                            {}});
     }
-    ~Prompts() { Prompt::setHandler({}); }
+    ~Prompts() { UiPrompt::clearHooks(); }
 };
 
 QPushButton* button(QWidget* w, const char* name) {

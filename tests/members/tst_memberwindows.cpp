@@ -1,5 +1,4 @@
 #include "../billing/settlementdata.h"
-#include "app/ui/uiprompt.h"
 #include "billing/checkoutservice.h"
 #include "billing/ui/billpreview.h"
 #include "core/appsettings.h"
@@ -11,6 +10,7 @@
 #include "support/testhotel.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "app/roomstatusservice.h"
 #include "db/tdm.h"
 #include "roomicons.h"
-#include "uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QAction>
 #include <QGroupBox>

@@ -5,7 +5,7 @@
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "roomicons.h"
-#include "uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 #include "app/operatorservice.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
-#include "uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
-#include "uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -8,7 +8,7 @@
 #include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
-#include "uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

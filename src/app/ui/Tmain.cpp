@@ -17,7 +17,7 @@
 #include "db/tdm.h"
 #include "roomicons.h"
 #include "roompagemodel.h"
-#include "uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/rowsmodel.h"

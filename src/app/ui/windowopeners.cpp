@@ -19,7 +19,7 @@
 #include "inventory/ui/Tkufang_guanli.h"
 #include "members/ui/Thuiyuanka_banli.h"
 #include "members/ui/Thuiyuanka_chaxun.h"
-#include "uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QPointer>
 

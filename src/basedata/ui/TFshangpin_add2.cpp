@@ -5,7 +5,7 @@
 #include "core/pinyin.h"
 #include "db/sqlquery.h"
 #include "db/tdm.h"
-#include "prompt.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,7 +151,7 @@ void TFshangpin_add2::saveClick() {
     try {
         BaseDataService(m_dm.main(), AppSettings::instance()).saveItem(m_oldName, item);
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
         return;
     }
     m_oldName = item.name.trimmed();

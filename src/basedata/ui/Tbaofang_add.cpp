@@ -4,7 +4,7 @@
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
-#include "prompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "widgets/ui/hotelevents.h"
 
 #include <QDialogButtonBox>
@@ -74,7 +74,7 @@ void Tbaofang_add::okClick() {
         BaseDataService(m_dm.main(), AppSettings::instance())
             .saveRoomType(m_oldType, m_type->text(), day, hour);
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
         return;
     }
     const QString type = m_type->text().trimmed();

@@ -6,7 +6,7 @@
 #include "db/tdm.h"
 #include "edittoggle.h"
 #include "gridrows.h"
-#include "prompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/rowsmodel.h"
 
@@ -167,7 +167,7 @@ bool Tfuwuyuan_list::post() {
         else
             svc.update(GridRows::current(m_grid, kName), w);
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
         return false;
     }
     reload(w.name.trimmed());
@@ -177,12 +177,12 @@ bool Tfuwuyuan_list::post() {
 void Tfuwuyuan_list::deleteClick() {
     if (m_grid->currentSourceRow() < 0)
         return;
-    if (!Prompt::yesNo(this, u"是否删除选中服务员?"_s))
+    if (!UiPrompt::yesNo(this, u"是否删除选中服务员?"_s))
         return;
     try {
         StaffService(m_dm.main()).remove(GridRows::current(m_grid, kName));
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
         return;
     }
     reload();

@@ -12,7 +12,7 @@
 #include "db/tdm.h"
 #include "edittoggle.h"
 #include "gridrows.h"
-#include "prompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "reports/reportcatalog.h"
 #include "reports/ui/reportdesignerwindow.h"
 #include "widgets/ui/datagrid.h"
@@ -198,7 +198,7 @@ void Tjichu_ziliao::loadCategoryDetail() {
 
 bool Tjichu_ziliao::postCategory() {
     if (m_catWaiter->currentText().isEmpty()) {
-        Prompt::info(this, u"请选择是否需要服务生！！"_s);
+        UiPrompt::info(this, u"请选择是否需要服务生！！"_s);
         return false;
     }
     const QString old = m_catToggle->state() == EditToggle::State::Adding
@@ -208,7 +208,7 @@ bool Tjichu_ziliao::postCategory() {
         BaseDataService(m_dm.main(), AppSettings::instance())
             .saveCategory(old, m_catName->text(), m_catWaiter->currentText(), m_catDiscount->currentText());
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
         return false;
     }
     reloadCategories(m_catName->text().trimmed());
@@ -216,13 +216,13 @@ bool Tjichu_ziliao::postCategory() {
 }
 
 void Tjichu_ziliao::categoryDeleteClick() {
-    if (m_catGrid->currentSourceRow() < 0 || !Prompt::yesNo(this, kDeleteQuestion))
+    if (m_catGrid->currentSourceRow() < 0 || !UiPrompt::yesNo(this, kDeleteQuestion))
         return;
     try {
         BaseDataService(m_dm.main(), AppSettings::instance())
             .deleteCategory(GridRows::current(m_catGrid, kCategory));
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
     }
     reloadCategories();
 }
@@ -273,7 +273,7 @@ void Tjichu_ziliao::reloadItems(const QString& keep) {
 
 void Tjichu_ziliao::itemAddClick() {
     m_itemDialog->startNew(GridRows::current(m_itemGrid, u"项目类别"_s));
-    if (Prompt::runModal(m_itemDialog) == QDialog::Accepted)
+    if (UiPrompt::runModal(m_itemDialog) == QDialog::Accepted)
         reloadItems(m_itemDialog->nameEdit()->text().trimmed());
 }
 
@@ -293,18 +293,18 @@ void Tjichu_ziliao::itemEditClick() {
     item.pinyin = m->text(row, u"项目拼音"_s);
     item.description = m->text(row, u"项目描述"_s);
     m_itemDialog->startEdit(item);
-    if (Prompt::runModal(m_itemDialog) == QDialog::Accepted)
+    if (UiPrompt::runModal(m_itemDialog) == QDialog::Accepted)
         reloadItems(m_itemDialog->nameEdit()->text().trimmed());
 }
 
 void Tjichu_ziliao::itemDeleteClick() {
-    if (m_itemGrid->currentSourceRow() < 0 || !Prompt::yesNo(this, kDeleteQuestion))
+    if (m_itemGrid->currentSourceRow() < 0 || !UiPrompt::yesNo(this, kDeleteQuestion))
         return;
     try {
         BaseDataService(m_dm.main(), AppSettings::instance())
             .deleteItem(GridRows::current(m_itemGrid, kItemName));
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
     }
     reloadItems();
 }
@@ -402,7 +402,7 @@ bool Tjichu_ziliao::apply(const std::function<void()>& write) {
         write();
         return true;
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
         return false;
     }
 }
@@ -416,7 +416,7 @@ void Tjichu_ziliao::dirtyRoomOkClick() {
         }))
         return;
     emit HotelEvents::instance().dirtyRoomRuleChanged();
-    Prompt::info(this, u"设置完毕"_s);
+    UiPrompt::info(this, u"设置完毕"_s);
 }
 
 void Tjichu_ziliao::roomTypeAddClick() {
@@ -437,7 +437,7 @@ void Tjichu_ziliao::roomTypeEditClick() {
 }
 
 void Tjichu_ziliao::roomTypeDeleteClick() {
-    if (m_typeGrid->currentSourceRow() < 0 || !Prompt::yesNo(this, kDeleteQuestion))
+    if (m_typeGrid->currentSourceRow() < 0 || !UiPrompt::yesNo(this, kDeleteQuestion))
         return;
     if (apply([&] {
             BaseDataService(m_dm.main(), AppSettings::instance())
@@ -464,7 +464,7 @@ void Tjichu_ziliao::roomEditClick() {
         return;
     const QString room = m_roomGrid->model()->text(row, kRoom);
     if (BaseDataService(m_dm.main(), AppSettings::instance()).roomHasOpenLines(room)) {
-        Prompt::info(this, u"此房间正在消费，不能修改"_s);
+        UiPrompt::info(this, u"此房间正在消费，不能修改"_s);
         return;
     }
     m_roomDialog->startEdit(room, m_roomGrid->model()->text(row, kRoomType));
@@ -473,7 +473,7 @@ void Tjichu_ziliao::roomEditClick() {
 }
 
 void Tjichu_ziliao::roomDeleteClick() {
-    if (m_roomGrid->currentSourceRow() < 0 || !Prompt::yesNo(this, kDeleteQuestion))
+    if (m_roomGrid->currentSourceRow() < 0 || !UiPrompt::yesNo(this, kDeleteQuestion))
         return;
     const QString room = GridRows::current(m_roomGrid, kRoom);
     if (!apply([&] { BaseDataService(m_dm.main(), AppSettings::instance()).deleteRoom(room); }))
@@ -585,7 +585,7 @@ bool Tjichu_ziliao::postCardType() {
 }
 
 void Tjichu_ziliao::cardTypeDeleteClick() {
-    if (m_cardGrid->currentSourceRow() < 0 || !Prompt::yesNo(this, kDeleteQuestion))
+    if (m_cardGrid->currentSourceRow() < 0 || !UiPrompt::yesNo(this, kDeleteQuestion))
         return;
     apply([&] {
         BaseDataService(m_dm.main(), AppSettings::instance())
@@ -723,7 +723,7 @@ void Tjichu_ziliao::hotelInfoSetClick() {
         }))
         return;
     m_hotelInfoEdited = false;
-    Prompt::info(this, u"信息保存完毕"_s);
+    UiPrompt::info(this, u"信息保存完毕"_s);
 }
 
 void Tjichu_ziliao::roomChargeSetClick() {
@@ -741,7 +741,7 @@ void Tjichu_ziliao::surchargeSetClick() {
             BaseDataService(m_dm.main(), AppSettings::instance())
                 .setSurchargeHours(sz, m_halfDayHour->text(), m_fullDayHour->text());
         }))
-        Prompt::info(this, u"保存完毕"_s);
+        UiPrompt::info(this, u"保存完毕"_s);
 }
 
 void Tjichu_ziliao::precisionSetClick() {
@@ -752,7 +752,7 @@ void Tjichu_ziliao::precisionSetClick() {
     if (apply([&] {
             BaseDataService(m_dm.main(), AppSettings::instance()).setPrecision(sz, precision, process);
         }))
-        Prompt::info(this, u"计算精度设置完毕"_s);
+        UiPrompt::info(this, u"计算精度设置完毕"_s);
 }
 
 void Tjichu_ziliao::hourlySetClick() {
@@ -761,7 +761,7 @@ void Tjichu_ziliao::hourlySetClick() {
             BaseDataService(m_dm.main(), AppSettings::instance())
                 .setHourlyRule(sz, m_hourlyMinimum->text(), m_hourlyToDay->text());
         }))
-        Prompt::info(this, u"保存完毕"_s);
+        UiPrompt::info(this, u"保存完毕"_s);
 }
 
 void Tjichu_ziliao::pointsSetClick() {
@@ -824,7 +824,7 @@ void Tjichu_ziliao::doorLockSaveClick() {
         }))
         return;
     m_doorLockEdited = false;
-    Prompt::info(this, u"修改完毕"_s);
+    UiPrompt::info(this, u"修改完毕"_s);
 }
 
 // ---- page 6: printing
@@ -880,7 +880,7 @@ QWidget* Tjichu_ziliao::buildPrintingPage() {
 void Tjichu_ziliao::openDesigner(const QString& file) {
     ReportDesignerWindow designer(m_dm.home(), file, this);
     designer.resize(1200, 760);
-    Prompt::runModal(&designer);
+    UiPrompt::runModal(&designer);
 }
 
 void Tjichu_ziliao::billStyleSaveClick() {

@@ -5,7 +5,7 @@
 #include "core/hotelerror.h"
 #include "db/sqlquery.h"
 #include "db/tdm.h"
-#include "prompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "widgets/ui/hotelevents.h"
 
 #include <QComboBox>
@@ -90,7 +90,7 @@ void Tshoupai_add::okClick() {
         else
             svc.updateRoom(m_oldRoom, m_room->text(), type);
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
         return;
     }
     m_pendingType = type;

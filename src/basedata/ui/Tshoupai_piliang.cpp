@@ -5,7 +5,7 @@
 #include "core/hotelerror.h"
 #include "db/sqlquery.h"
 #include "db/tdm.h"
-#include "prompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "widgets/ui/hotelevents.h"
 
 #include <QComboBox>
@@ -70,10 +70,10 @@ void Tshoupai_piliang::okClick() {
         BaseDataService(m_dm.main(), AppSettings::instance())
             .createRoomBatch(m_from->text(), m_to->text(), m_prefix->text(), m_type->currentText());
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
         return;
     }
-    Prompt::info(this, u"添加成功！！"_s);
+    UiPrompt::info(this, u"添加成功！！"_s);
     emit saved();
     emit HotelEvents::instance().roomsChanged();
     accept();

@@ -1,6 +1,6 @@
 #include "TFkuaisu_jiezhang.h"
 
-#include "app/ui/uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "billing/checkoutservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"

@@ -1,6 +1,6 @@
 #include "TFshoukuan_tishi.h"
 
-#include "app/ui/uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "billing/cashdrawer.h"
 #include "formfields.h"
 

@@ -1,6 +1,6 @@
 #include "TFxianzou_bujiezhang.h"
 
-#include "app/ui/uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "billing/walkoutservice.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"

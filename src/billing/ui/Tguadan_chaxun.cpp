@@ -1,7 +1,7 @@
 #include "Tguadan_chaxun.h"
 
 #include "Tguadan_guihuan.h"
-#include "app/ui/uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "db/tdm.h"

@@ -1,7 +1,7 @@
 #include "Tjiezhang.h"
 
 #include "Tlianhe_jiezhang.h"
-#include "app/ui/uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "billing/roomcharges.h"
 #include "billpreview.h"
 #include "core/appsettings.h"

@@ -1,6 +1,6 @@
 #include "TFdazhe.h"
 
-#include "app/ui/uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "core/hotelerror.h"
 #include "frontdesk/discountcalc.h"
 

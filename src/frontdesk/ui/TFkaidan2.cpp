@@ -1,6 +1,6 @@
 #include "TFkaidan2.h"
 
-#include "app/ui/uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"

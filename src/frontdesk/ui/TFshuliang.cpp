@@ -1,6 +1,6 @@
 #include "TFshuliang.h"
 
-#include "app/ui/uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "TFtuidan_yuanyin.h"
 
 #include "TFtuicai_yuanyin_add.h"
-#include "app/ui/uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "db/tdm.h"

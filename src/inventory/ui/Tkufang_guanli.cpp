@@ -1,7 +1,7 @@
 #include "Tkufang_guanli.h"
 
 #include "basedata/ui/gridrows.h"
-#include "basedata/ui/prompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
@@ -156,7 +156,7 @@ void Tkufang_guanli::saveClick() {
         else if (m_mode == Mode::Editing)
             svc.renameName(GridRows::current(m_grid, kName), m_name->text());
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
         return;
     }
     setMode(Mode::Browse);
@@ -172,12 +172,12 @@ void Tkufang_guanli::deleteClick() {
     if (m_grid->currentSourceRow() < 0)
         return;
     const QString caption = AppSettings::instance().productName + u"餐饮管理系统"_s;
-    if (!Prompt::okCancel(this, caption, u"确实要删除吗？"_s))
+    if (!UiPrompt::confirm(this, caption, u"确实要删除吗？"_s))
         return;
     try {
         WarehouseService(m_dm.main(), AppSettings::instance()).deleteName(GridRows::current(m_grid, kName));
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
     }
     reload();
 }
@@ -186,8 +186,8 @@ void Tkufang_guanli::setDefaultClick() {
     try {
         WarehouseService(m_dm.main(), AppSettings::instance()).setDefaultWarehouse(m_default->currentText());
     } catch (const HotelError& e) {
-        Prompt::info(this, e.message());
+        UiPrompt::info(this, e.message());
         return;
     }
-    Prompt::info(this, u"本机库房设置完毕"_s);
+    UiPrompt::info(this, u"本机库房设置完毕"_s);
 }

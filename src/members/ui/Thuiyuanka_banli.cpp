@@ -1,6 +1,6 @@
 #include "Thuiyuanka_banli.h"
 
-#include "app/ui/uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "billing/ui/billpreview.h"
 #include "billing/ui/formfields.h"
 #include "core/appsettings.h"

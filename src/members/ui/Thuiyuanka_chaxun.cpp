@@ -1,6 +1,6 @@
 #include "Thuiyuanka_chaxun.h"
 
-#include "app/ui/uiprompt.h"
+#include "widgets/ui/uiprompt.h"
 #include "billing/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"

@@ -12,6 +12,7 @@ class UiPrompt {
 public:
     struct Hooks {
         std::function<void(const QString& text)> info;
+        // Answers both OK/Cancel and Yes/No questions; true for OK / Yes.
         std::function<bool(const QString& caption, const QString& text)> confirm;
         std::function<int(QDialog* dialog)> modal;
     };
@@ -20,10 +21,17 @@ public:
     static void info(QWidget* parent, const QString& text);
     // An OK/Cancel box; true on OK.
     static bool confirm(QWidget* parent, const QString& caption, const QString& text);
+    // A Yes/No box titled with the program's name; true on Yes.
+    static bool yesNo(QWidget* parent, const QString& text);
     // Shows a window modally and returns its result.
     static int runModal(QDialog* dialog);
 
+    // The caption of the program's own message boxes.
+    static QString title();
+
     static void setHooks(Hooks hooks);
+    // Replaces only the modal-window hook, keeping the message hooks.
+    static void setModalHook(std::function<int(QDialog* dialog)> modal);
     static void clearHooks();
 
 private:

@@ -15,8 +15,15 @@ UiPrompt::Hooks& UiPrompt::hooks() {
 void UiPrompt::setHooks(Hooks h) {
     hooks() = std::move(h);
 }
+void UiPrompt::setModalHook(std::function<int(QDialog* dialog)> modal) {
+    hooks().modal = std::move(modal);
+}
 void UiPrompt::clearHooks() {
     hooks() = Hooks();
+}
+
+QString UiPrompt::title() {
+    return AppSettings::instance().productName + u"酒店客房管理系统"_s;
 }
 
 void UiPrompt::info(QWidget* parent, const QString& text) {
@@ -24,7 +31,7 @@ void UiPrompt::info(QWidget* parent, const QString& text) {
         hooks().info(text);
         return;
     }
-    QMessageBox::information(parent, AppSettings::instance().productName + u"酒店客房管理系统"_s, text);
+    QMessageBox::information(parent, title(), text);
 }
 
 bool UiPrompt::confirm(QWidget* parent, const QString& caption, const QString& text) {
@@ -32,6 +39,13 @@ bool UiPrompt::confirm(QWidget* parent, const QString& caption, const QString& t
         return hooks().confirm(caption, text);
     return QMessageBox::question(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
                                  QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool UiPrompt::yesNo(QWidget* parent, const QString& text) {
+    if (hooks().confirm)
+        return hooks().confirm(title(), text);
+    return QMessageBox::question(parent, title(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 int UiPrompt::runModal(QDialog* dialog) {
