@@ -22,22 +22,54 @@ QList<RoomBoardService::RoomType> RoomBoardService::pageTypes() const {
     return out;
 }
 
-QList<RoomBoardService::RoomTile> RoomBoardService::roomsOfType(const QString& type) const {
+// One statement for a page: the guest of the group's main room, the size of the group and the
+// earliest booking, so that drawing a page never asks once per room.
+QList<RoomBoardService::RoomTile> RoomBoardService::tiles(const QString& where, const QString& name,
+                                                          const QString& value) const {
     QList<RoomTile> out;
-    SqlQuery q(m_db,
-               u"select 手牌号,使用状态,主牌 from 酒店手牌表 where 包房类型=:包房类型 order by 手牌号"_s);
-    q.bind(u"包房类型"_s, type).exec();
-    while (q.next())
-        out << RoomTile{q.text(0), q.text(1), q.text(2), true};
+    SqlQuery q(m_db, u"select h.手牌号,h.使用状态,h.主牌,m.主客姓名,m.开单时间,"
+                     "(select count(*) from 酒店手牌表 g where g.主牌=h.主牌 and g.主牌<>'' "
+                     " and (g.使用状态=:占用 or g.使用状态=:钟点房 or g.使用状态=:长包房)) as 组房数,"
+                     "(select min(r.预抵时间) from 预定信息 r where r.手牌号=h.手牌号) as 预抵,"
+                     "(select min(r.宾客姓名) from 预定信息 r where r.手牌号=h.手牌号 and r.预抵时间="
+                     " (select min(r2.预抵时间) from 预定信息 r2 where r2.手牌号=h.手牌号)) as 预定客人 "
+                     "from 酒店手牌表 h left join 酒店手牌表 m on m.手牌号=h.主牌 "_s +
+                         where + u" order by h.手牌号"_s);
+    q.bind(u"占用"_s, u"占用"_s).bind(u"钟点房"_s, u"钟点房"_s).bind(u"长包房"_s, u"长包房"_s);
+    if (!name.isEmpty())
+        q.bind(name, value);
+    q.exec();
+    while (q.next()) {
+        RoomTile t;
+        t.room = q.text(0);
+        t.state = q.text(1);
+        t.mainRoom = q.text(2);
+        t.found = true;
+        const bool inHouse = isOccupied(t.state) || t.state == u"长包房"_s;
+        if (inHouse) {
+            t.guest = q.text(3);
+            t.since = SqlQuery::dateTimeFromVariant(q.value(4));
+            t.groupSize = int(q.value(5).toLongLong());
+        } else if (t.state == u"预定"_s) {
+            t.arrival = SqlQuery::dateTimeFromVariant(q.value(6));
+            t.guest = q.text(7);
+        }
+        out << t;
+    }
     return out;
 }
 
+QList<RoomBoardService::RoomTile> RoomBoardService::roomsOfType(const QString& type) const {
+    return tiles(u"where h.包房类型=:包房类型"_s, u"包房类型"_s, type);
+}
+
+QList<RoomBoardService::RoomTile> RoomBoardService::allRooms() const {
+    return tiles(QString(), QString(), QString());
+}
+
 RoomBoardService::RoomTile RoomBoardService::room(const QString& room) const {
-    SqlQuery q(m_db, u"select 手牌号,使用状态,主牌 from 酒店手牌表 where 手牌号=:手牌号"_s);
-    q.bind(kRoom, room).exec();
-    if (!q.next())
-        return {};
-    return RoomTile{q.text(0), q.text(1), q.text(2), true};
+    const QList<RoomTile> found = tiles(u"where h.手牌号=:手牌号"_s, kRoom, room);
+    return found.isEmpty() ? RoomTile{} : found.first();
 }
 
 RoomBoardService::RoomInfo RoomBoardService::roomInfo(const QString& room) const {

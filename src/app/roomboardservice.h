@@ -3,6 +3,7 @@
 #include "core/money.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,10 @@ public:
         QString state;
         QString mainRoom;
         bool found = false;
+        QString guest;     // the main room's guest while occupied, the booking's guest while reserved
+        QDateTime since;   // check-in time of the group while occupied
+        QDateTime arrival; // the earliest booked arrival while reserved
+        int groupSize = 0; // occupied rooms sharing this room's main room
     };
     struct RoomInfo {
         bool found = false;
@@ -58,6 +63,8 @@ public:
     QList<RoomType> pageTypes() const;
     // The rooms of one type, by room number.
     QList<RoomTile> roomsOfType(const QString& type) const;
+    // Every room of the hotel, by room number (the board's 全部 page).
+    QList<RoomTile> allRooms() const;
     // One room as it is stored now (found = false when there is no such room).
     RoomTile room(const QString& room) const;
     RoomInfo roomInfo(const QString& room) const;
@@ -68,5 +75,7 @@ public:
     QList<Call> callsOn(const QDate& day) const;
 
 private:
+    QList<RoomTile> tiles(const QString& where, const QString& name, const QString& value) const;
+
     const DbSession& m_db;
 };

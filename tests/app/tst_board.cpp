@@ -10,6 +10,7 @@
 #include "widgets/ui/uiprompt.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -89,6 +90,94 @@ private slots:
         for (int i = 0; i < 10; ++i)
             QCOMPARE(main.pageModel(i)->rowOf(u"1101"_s), -1);
         QCOMPARE(main.findChild<QLabel*>(u"StatusPanel2"_s)->text(), u"总房间：11   占用：0"_s);
+    }
+
+    // The tile says who is in a room at a glance.
+    void tileCaptions_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("mainRoom");
+        QTest::addColumn<QString>("guest");
+        QTest::addColumn<QDateTime>("since");
+        QTest::addColumn<QDateTime>("arrival");
+        QTest::addColumn<int>("groupSize");
+        QTest::addColumn<QString>("caption");
+        const QDateTime noon(QDate(2026, 3, 15), QTime(12, 0));
+        QTest::newRow("idle") << u"空闲"_s << QString() << QString() << QDateTime() << QDateTime() << 0
+                              << u"101"_s;
+        QTest::newRow("alone") << u"占用"_s << u"101"_s << u"张伟"_s << noon.addDays(-1) << QDateTime() << 1
+                               << u"101\n张伟"_s;
+        QTest::newRow("in a group") << u"占用"_s << u"100"_s << u"张伟"_s << noon.addDays(-1) << QDateTime()
+                                    << 3 << u"101 ▣100\n张伟"_s;
+        QTest::newRow("long name") << u"长包房"_s << u"101"_s << u"欧阳娜娜娜娜"_s << noon << QDateTime() << 1
+                                   << u"101\n欧阳娜娜…"_s;
+        QTest::newRow("hourly") << u"钟点房"_s << u"101"_s << u"王强"_s << noon.addSecs(-(2 * 3600 + 5 * 60))
+                                << QDateTime() << 1 << u"101\n2时05分"_s;
+        QTest::newRow("hourly clock behind") << u"钟点房"_s << u"101"_s << u"王强"_s << noon.addSecs(600)
+                                             << QDateTime() << 1 << u"101\n0时00分"_s;
+        QTest::newRow("arrives today")
+            << u"预定"_s << QString() << u"赵敏"_s << QDateTime()
+            << QDateTime(QDate(2026, 3, 15), QTime(18, 30)) << 0 << u"101\n预抵 18:30"_s;
+        QTest::newRow("arrives tomorrow")
+            << u"预定"_s << QString() << u"赵敏"_s << QDateTime()
+            << QDateTime(QDate(2026, 3, 16), QTime(9, 0)) << 0 << u"101\n预抵 03-16 09:00"_s;
+    }
+    void tileCaptions() {
+        QFETCH(QString, state);
+        QFETCH(QString, mainRoom);
+        QFETCH(QString, guest);
+        QFETCH(QDateTime, since);
+        QFETCH(QDateTime, arrival);
+        QFETCH(int, groupSize);
+        QFETCH(QString, caption);
+        RoomBoardService::RoomTile t;
+        t.room = u"101"_s;
+        t.state = state;
+        t.mainRoom = mainRoom;
+        t.guest = guest;
+        t.since = since;
+        t.arrival = arrival;
+        t.groupSize = groupSize;
+        QCOMPARE(RoomPageModel::caption(t, QDateTime(QDate(2026, 3, 15), QTime(12, 0))), caption);
+    }
+
+    // The stored rows feed the tiles: the group's guest, its size and the booking's arrival; the
+    // 全部 page lists every room without counting any twice.
+    void tilesFromTheDatabaseAndTheAllPage() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        seed(h.db());
+        room(h.db(), u"103"_s, u"标准间"_s, u"占用"_s, QDateTime(QDate(2026, 3, 14), QTime(15, 0)));
+        SqlQuery(h.db(), u"update 酒店手牌表 set 主牌='102' where 手牌号='103'"_s).exec();
+        SqlQuery(h.db(), u"insert into 预定信息 (手牌号,宾客姓名,宾客电话,人数,预抵时间,保留时间) "
+                         "values ('201','赵敏','138','2',:t,:t)"_s)
+            .bind(u"t"_s, QDateTime(QDate(2026, 3, 15), QTime(18, 30)))
+            .exec();
+        Tmain main(h.dm());
+        main.show();
+        RoomPageModel* m = main.pageModel(0);
+        auto text = [](RoomPageModel* model, const QString& room) {
+            const int row = model->rowOf(room);
+            return row < 0 ? QString() : model->item(row)->text();
+        };
+        QCOMPARE(text(m, u"102"_s), u"102 ▣102\n张伟"_s);
+        QCOMPARE(text(m, u"103"_s), u"103 ▣102\n张伟"_s);
+        QCOMPARE(text(main.pageModel(1), u"201"_s), u"201\n预抵 18:30"_s);
+        const int all = RoomBoardService::kMaxPages;
+        QCOMPARE(main.pages()->tabText(all), u"全部"_s);
+        QVERIFY(main.pages()->isTabVisible(all));
+        QCOMPARE(main.pageModel(all)->rowCount(), 5);
+        QCOMPARE(main.pageModel(all)->roomAt(0), u"101"_s);
+        // legend: one occupied pair and one reservation, not doubled by the 全部 page
+        QString occupied;
+        for (QLabel* l : main.findChildren<QLabel*>(u"legendCount"_s)) {
+            if (l->property("state").toString() == u"占用"_s)
+                occupied = l->text();
+        }
+        QCOMPARE(occupied, u"2"_s);
+        // a room event on the 全部 page keeps the receptionist there
+        main.pages()->setCurrentIndex(all);
+        main.shuaxindan(u"201"_s);
+        QCOMPARE(main.pages()->currentIndex(), all);
     }
 
     void noRoomTypeShowsAnEmptyFirstPage() {

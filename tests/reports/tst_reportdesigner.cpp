@@ -3,16 +3,22 @@
 #include "reports/ui/gridexport.h"
 #include "reports/ui/reportdesignerwindow.h"
 
+#include "reports/ui/reportpreview.h"
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -41,6 +47,33 @@ private slots:
     void initTestCase() {
         QVERIFY(m_home.isValid());
         ReportCatalog::installDefaults(m_home.path());
+    }
+
+    // A bill preview must be printable as it opens: Print first on the tool bar, Ctrl+P, and a
+    // window large enough that no tool falls off the bar.
+    void previewShowsPrintFirst() {
+        QPrinter printer;
+        QPrintPreviewDialog dialog(&printer);
+        QAction* print = ReportPreview::arrange(dialog);
+        QVERIFY(print);
+        auto* bar = dialog.findChild<QToolBar*>();
+        QVERIFY(bar);
+        QCOMPARE(bar->actions().first(), print);
+        QCOMPARE(print->shortcut(), QKeySequence(QKeySequence::Print));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect avail = dialog.screen()->availableGeometry();
+        QVERIFY2(dialog.width() >= avail.width() * 85 / 100, qPrintable(QString::number(dialog.width())));
+        QVERIFY(bar->widgetForAction(print) && bar->widgetForAction(print)->isVisible());
+        // On a reception screen every tool is laid out inside the bar, none pushed into an overflow.
+        if (avail.width() >= 1280) {
+            for (QAction* a : bar->actions()) {
+                if (a->isSeparator() || !a->isVisible())
+                    continue;
+                QWidget* w = bar->widgetForAction(a);
+                QVERIFY2(w && w->isVisible(), qPrintable(a->text()));
+            }
+        }
     }
 
     void opensWithTheCallersVariables_data() {

@@ -17,10 +17,10 @@
 #include "db/tdm.h"
 #include "roomicons.h"
 #include "roompagemodel.h"
-#include "widgets/ui/uiprompt.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +39,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -60,6 +61,7 @@ const QString kIdle = u"空闲"_s;
 const QString kReserved = u"预定"_s;
 const QString kOccupied = u"占用"_s;
 const QString kHourly = u"钟点房"_s;
+const QString kAllRooms = u"全部"_s;
 
 // The character at a 1-based position of a rights string, or a null char beyond its end.
 QChar rightChar(int string, int pos) {
@@ -181,6 +183,7 @@ void Tmain::buildUi() {
         auto* count = new QLabel(u"0"_s);
         count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         count->setObjectName(u"legendCount"_s);
+        count->setProperty("state", s);
         m_legendCounts.insert(s, count);
         lg->addWidget(pic, row, 0);
         lg->addWidget(new QLabel(s), row, 1);
@@ -208,16 +211,17 @@ void Tmain::buildUi() {
     m_pages = new QTabWidget;
     m_pages->setObjectName(u"PageControl1"_s);
     m_pages->setDocumentMode(true);
-    for (int i = 0; i < RoomBoardService::kMaxPages; ++i) {
+    // One page per room type, then the 全部 page with every room of the hotel.
+    for (int i = 0; i <= RoomBoardService::kMaxPages; ++i) {
         auto* list = new QListView;
         list->setObjectName(u"ListView%1"_s.arg(i + 1));
         list->setViewMode(QListView::IconMode);
         list->setIconSize(QSize(RoomIcons::kSize, RoomIcons::kSize));
-        list->setGridSize(QSize(RoomIcons::kSize + 40, RoomIcons::kSize + 34));
+        list->setGridSize(QSize(RoomIcons::kSize + 52, RoomIcons::kSize + 50));
         list->setResizeMode(QListView::Adjust);
         list->setMovement(QListView::Static);
         list->setWrapping(true);
-        list->setUniformItemSizes(true);
+        list->setUniformItemSizes(false);
         list->setSpacing(4);
         list->setWordWrap(true);
         list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -245,13 +249,14 @@ void Tmain::buildUi() {
         });
         m_lists << list;
         m_models << model;
-        m_pages->addTab(list, i == 0 ? u"房间"_s : QString());
-        m_pages->setTabVisible(i, i == 0);
+        const bool allPage = i == RoomBoardService::kMaxPages;
+        m_pages->addTab(list, allPage ? kAllRooms : i == 0 ? u"房间"_s : QString());
+        m_pages->setTabVisible(i, i == 0 || allPage);
     }
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
         // Other workstations change rooms too: in network mode a page shows the stored states when it opens.
-        if (AppSettings::instance().isNetworkMode() && page >= 0 && page < m_pageTypes.size())
-            tianconglistv(page, m_pageTypes.at(page));
+        if (AppSettings::instance().isNetworkMode())
+            reloadPage(page);
     });
     centre->addWidget(m_pages);
 
@@ -270,8 +275,21 @@ void Tmain::buildUi() {
     m_billGrid->view()->setColumnWidth(0, 180);
     bgl->addWidget(m_billGrid);
     centre->addWidget(billGroup);
+    // The room's bill gets most of the lower half; the receptionist's own split is kept.
+    centre->setObjectName(u"boardSplitter"_s);
+    centre->setChildrenCollapsible(false);
     centre->setStretchFactor(0, 3);
-    centre->setStretchFactor(1, 1);
+    centre->setStretchFactor(1, 2);
+    m_splitter = centre;
+    {
+        const QByteArray saved = QSettings(u"hotel"_s, u"board"_s).value(u"splitter"_s).toByteArray();
+        if (!saved.isEmpty())
+            centre->restoreState(saved);
+        else
+            centre->setSizes({520, 340});
+    }
+    connect(centre, &QSplitter::splitterMoved, this,
+            [centre] { QSettings(u"hotel"_s, u"board"_s).setValue(u"splitter"_s, centre->saveState()); });
 
     // Right column: the selected room.
     auto* infoGroup = new QGroupBox(u"房间信息"_s);
@@ -610,8 +628,28 @@ void Tmain::shuaxinmain() {
                 m_pages->setTabText(0, u"房间"_s);
         }
     }
-    if (m_pages->currentIndex() >= std::max<qsizetype>(1, types.size()))
+    m_models[RoomBoardService::kMaxPages]->fill(m_board.allRooms());
+    const int current = m_pages->currentIndex();
+    if (current != RoomBoardService::kMaxPages && current >= std::max<qsizetype>(1, types.size()))
         m_pages->setCurrentIndex(0);
+}
+
+void Tmain::reloadPage(int page) {
+    if (page == RoomBoardService::kMaxPages)
+        m_models[page]->fill(m_board.allRooms());
+    else if (page >= 0 && page < m_pageTypes.size())
+        tianconglistv(page, m_pageTypes.at(page));
+}
+
+void Tmain::updateLegendCounts() {
+    // The 全部 page repeats the type pages: count the type pages only.
+    QHash<QString, int> counts;
+    for (int p = 0; p < RoomBoardService::kMaxPages; ++p) {
+        for (int r = 0; r < m_models[p]->rowCount(); ++r)
+            ++counts[m_models[p]->stateAt(r)];
+    }
+    for (auto it = m_legendCounts.constBegin(); it != m_legendCounts.constEnd(); ++it)
+        it.value()->setText(QString::number(counts.value(it.key())));
 }
 
 void Tmain::tianconglistv(int page, const QString& type) {
@@ -619,22 +657,18 @@ void Tmain::tianconglistv(int page, const QString& type) {
     if (!model)
         return;
     model->fill(m_board.roomsOfType(type));
-    // legend counts follow the pages
-    QHash<QString, int> counts;
-    for (RoomPageModel* m : m_models) {
-        for (int r = 0; r < m->rowCount(); ++r)
-            ++counts[m->stateAt(r)];
-    }
-    for (auto it = m_legendCounts.constBegin(); it != m_legendCounts.constEnd(); ++it)
-        it.value()->setText(QString::number(counts.value(it.key())));
+    updateLegendCounts();
 }
 
 void Tmain::shuaxindan(const QString& room) {
     const RoomBoardService::RoomTile tile = m_board.room(room);
+    // Stay on the page shown when it holds the room, else go to the room's type page.
     int target = -1;
+    const int current = m_pages->currentIndex();
     for (int p = 0; p < m_models.size(); ++p) {
         if (m_models[p]->refresh(
-                tile.found ? tile : RoomBoardService::RoomTile{room, QString(), QString(), false}) >= 0)
+                tile.found ? tile : RoomBoardService::RoomTile{room, {}, {}, false, {}, {}, {}, 0}) >= 0 &&
+            (target < 0 || p == current))
             target = p;
     }
     if (target < 0)
@@ -649,13 +683,7 @@ void Tmain::shuaxindan(const QString& room) {
         list->scrollTo(idx);
         listviewdj(list, room); // the room may already have been the current one
     }
-    QHash<QString, int> counts;
-    for (RoomPageModel* m : m_models) {
-        for (int r = 0; r < m->rowCount(); ++r)
-            ++counts[m->stateAt(r)];
-    }
-    for (auto it = m_legendCounts.constBegin(); it != m_legendCounts.constEnd(); ++it)
-        it.value()->setText(QString::number(counts.value(it.key())));
+    updateLegendCounts();
 }
 
 void Tmain::shuaxinyye() {
@@ -933,9 +961,7 @@ void Tmain::roomDoubleClicked(QListView* list) {
     const RoomBoardService::RoomTile stored = m_board.room(room);
     if (stored.state != shown) {
         UiPrompt::info(this, u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
-        const int page = pageOf(list);
-        if (page >= 0 && page < m_pageTypes.size())
-            tianconglistv(page, m_pageTypes[page]);
+        reloadPage(pageOf(list));
         return;
     }
     listviewdj(list, room);

@@ -16,6 +16,7 @@ class QLineEdit;
 class QListView;
 class QMenu;
 class QPlainTextEdit;
+class QSplitter;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
@@ -44,6 +45,8 @@ public:
     // Refresh operations.
     void shuaxinmain();
     void tianconglistv(int page, const QString& type);
+    // Reads a page afresh from the database: a type page or the 全部 page.
+    void reloadPage(int page);
     void shuaxindan(const QString& room);
     void shuaxinyye();
     void shuaxinkaitai();
@@ -105,6 +108,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void updateLegendCounts();
     void buildUi();
     void buildMenus();
     void buildToolBar();
@@ -137,6 +141,7 @@ private:
     QList<QListView*> m_lists;
     QList<RoomPageModel*> m_models;
     QStringList m_pageTypes;
+    QSplitter* m_splitter = nullptr;
     QListView* m_menuList = nullptr;
 
     QHash<QString, QLabel*> m_info;

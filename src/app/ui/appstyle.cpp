@@ -43,9 +43,9 @@ QTableView { background: #ffffff; alternate-background-color: #f7f9fb; gridline-
              border: 1px solid #dde2e7; selection-background-color: #d6e6f7; selection-color: #10345a; }
 QHeaderView::section { background: #eef1f4; color: #4a5561; padding: 5px 6px; border: none;
                        border-right: 1px solid #dde2e7; border-bottom: 1px solid #dde2e7; }
-QLineEdit, QComboBox, QSpinBox, QTimeEdit, QPlainTextEdit { background: #ffffff; border: 1px solid #c9d1d9;
+QLineEdit, QComboBox, QPlainTextEdit { background: #ffffff; border: 1px solid #c9d1d9;
              border-radius: 4px; padding: 4px 6px; selection-background-color: #2f6fb0; }
-QLineEdit:focus, QComboBox:focus, QSpinBox:focus, QTimeEdit:focus { border: 1px solid #2f6fb0; }
+QLineEdit:focus, QComboBox:focus { border: 1px solid #2f6fb0; }
 QPushButton { background: #ffffff; border: 1px solid #c3ccd5; border-radius: 4px; padding: 6px 18px; min-width: 64px; }
 QPushButton:hover { background: #eef3f8; }
 QPushButton:default { background: #2f6fb0; color: white; border-color: #2a629c; }

@@ -86,7 +86,10 @@ QIcon icon(const QString& state) {
     if (it != cache.constEnd())
         return *it;
     const Look* l = find(state);
-    const QIcon ic(draw(colour(state), l ? QString::fromUtf16(l->glyph) : u"?"_s));
+    const QPixmap pm = draw(colour(state), l ? QString::fromUtf16(l->glyph) : u"?"_s);
+    // The same picture when selected: a tinted tile would read as another state.
+    QIcon ic(pm);
+    ic.addPixmap(pm, QIcon::Selected);
     cache.insert(state, ic);
     return ic;
 }

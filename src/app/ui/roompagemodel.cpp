@@ -1,19 +1,64 @@
 #include "roompagemodel.h"
 
+#include "core/clock.h"
 #include "roomicons.h"
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QString shortName(const QString& name) {
+    return name.size() > 5 ? name.left(4) + u'…' : name;
+}
+
+void apply(QStandardItem* it, const RoomBoardService::RoomTile& t) {
+    it->setText(RoomPageModel::caption(t, Clock::instance().now()));
+    it->setData(t.room, RoomPageModel::RoomRole);
+    it->setData(t.state, RoomPageModel::StateRole);
+    it->setData(t.mainRoom, RoomPageModel::MainRoomRole);
+    QString tip = t.room + u"  "_s + t.state;
+    if (!t.guest.isEmpty())
+        tip += u"  "_s + t.guest;
+    if (t.groupSize > 1)
+        tip += u"\n同组主房："_s + t.mainRoom;
+    if (t.since.isValid())
+        tip += u"\n入住时间："_s + t.since.toString(u"yyyy-MM-dd HH:mm"_s);
+    if (t.arrival.isValid())
+        tip += u"\n预抵时间："_s + t.arrival.toString(u"yyyy-MM-dd HH:mm"_s);
+    it->setToolTip(tip);
+}
+
+} // namespace
+
+QString RoomPageModel::caption(const RoomBoardService::RoomTile& t, const QDateTime& now) {
+    // Two lines at most, so that every tile of a page lines up: the room with the mark of its
+    // group (▣ and the group's main room), then who is in it or when they come.
+    QString first = t.room;
+    if (t.groupSize > 1)
+        first += u" ▣"_s + t.mainRoom;
+    QString second;
+    if (t.state == u"钟点房"_s && t.since.isValid()) {
+        // Time used so far, as the receptionist counts it for an hourly room.
+        const qint64 minutes = std::max<qint64>(0, t.since.secsTo(now) / 60);
+        second = u"%1时%2分"_s.arg(minutes / 60).arg(minutes % 60, 2, 10, QChar(u'0'));
+    } else if (t.state == u"预定"_s) {
+        if (t.arrival.isValid())
+            second = u"预抵 "_s +
+                     t.arrival.toString(t.arrival.date() == now.date() ? u"HH:mm"_s : u"MM-dd HH:mm"_s);
+    } else if (!t.guest.isEmpty()) {
+        second = shortName(t.guest);
+    }
+    return second.isEmpty() ? first : first + u'\n' + second;
+}
 
 void RoomPageModel::fill(const QList<RoomBoardService::RoomTile>& rooms) {
     clear();
     QList<QStandardItem*> items;
     items.reserve(rooms.size());
     for (const RoomBoardService::RoomTile& t : rooms) {
-        auto* it = new QStandardItem(RoomIcons::icon(t.state), t.room);
+        auto* it = new QStandardItem(RoomIcons::icon(t.state), QString());
         it->setEditable(false);
-        it->setData(t.state, StateRole);
-        it->setData(t.mainRoom, MainRoomRole);
-        it->setToolTip(t.room + u"  "_s + t.state);
+        apply(it, t);
         items << it;
     }
     // One column: appendColumn inserts every row in one go.
@@ -25,13 +70,11 @@ int RoomPageModel::refresh(const RoomBoardService::RoomTile& tile) {
     int first = -1;
     for (int r = 0; r < rowCount(); ++r) {
         QStandardItem* it = item(r);
-        if (it->text() != tile.room)
+        if (it->data(RoomRole).toString() != tile.room)
             continue;
         if (first < 0)
             first = r;
-        it->setData(tile.state, StateRole);
-        it->setData(tile.mainRoom, MainRoomRole);
-        it->setToolTip(tile.room + u"  "_s + tile.state);
+        apply(it, tile);
         if (RoomIcons::isKnown(tile.state))
             it->setIcon(RoomIcons::icon(tile.state));
     }
@@ -40,14 +83,14 @@ int RoomPageModel::refresh(const RoomBoardService::RoomTile& tile) {
 
 int RoomPageModel::rowOf(const QString& room) const {
     for (int r = 0; r < rowCount(); ++r) {
-        if (item(r)->text() == room)
+        if (item(r)->data(RoomRole).toString() == room)
             return r;
     }
     return -1;
 }
 
 QString RoomPageModel::roomAt(int row) const {
-    return row >= 0 && row < rowCount() ? item(row)->text() : QString();
+    return row >= 0 && row < rowCount() ? item(row)->data(RoomRole).toString() : QString();
 }
 QString RoomPageModel::stateAt(int row) const {
     return row >= 0 && row < rowCount() ? item(row)->data(StateRole).toString() : QString();

@@ -3,9 +3,14 @@
 #include "core/hotelerror.h"
 #include "reports/reportdocument.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -29,8 +34,38 @@ void ReportPreview::preview(QWidget* parent, const ReportDocument& doc) {
             showError(&dialog, e);
         }
     });
-    dialog.resize(900, 700);
+    arrange(dialog);
     dialog.exec();
+}
+
+QAction* ReportPreview::arrange(QPrintPreviewDialog& dialog) {
+    // The dialog's own tool bar ends with Page setup and Print; at a small size Print is cut off.
+    QAction* print = nullptr;
+    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    auto* bar = dialog.findChild<QToolBar*>();
+    if (bar) {
+        for (QAction* a : bar->actions()) {
+            if (a->text() == printText) {
+                print = a;
+                break;
+            }
+        }
+        if (print && bar->actions().first() != print) {
+            bar->insertAction(bar->actions().first(), print);
+            bar->insertSeparator(bar->actions().at(1));
+        }
+    }
+    if (print) {
+        print->setShortcut(QKeySequence::Print);
+        print->setToolTip(print->text() + u" (Ctrl+P)"_s);
+    }
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        dialog.resize(avail.width() * 9 / 10, avail.height() * 9 / 10);
+    }
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
+    return print;
 }
 
 bool ReportPreview::preview(QWidget* parent, const QString& home, const QString& fileName,

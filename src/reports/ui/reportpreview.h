@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QAction;
+class QPrintPreviewDialog;
 class QWidget;
 class ReportDocument;
 
@@ -15,6 +17,9 @@ public:
     static bool preview(QWidget* parent, const QString& home, const QString& fileName,
                         const ReportData& data);
     static void preview(QWidget* parent, const ReportDocument& doc);
+    // Lays a preview out for printing: nearly the whole screen, Print as the first tool, Ctrl+P.
+    // Returns the Print action.
+    static QAction* arrange(QPrintPreviewDialog& dialog);
     // One copy on the default printer, no dialog.
     static bool printDirect(QWidget* parent, const QString& home, const QString& fileName,
                             const ReportData& data);

@@ -3,7 +3,9 @@
 #include "core/appsettings.h"
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +24,23 @@ void UiPrompt::clearHooks() {
     hooks() = Hooks();
 }
 
+namespace {
+
+// A message box as wide as its title, so the window manager never cuts the caption.
+int showBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton deflt) {
+    QMessageBox box(icon, caption, text, buttons, parent);
+    box.setDefaultButton(deflt);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(caption) + 160;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    return box.exec();
+}
+
+} // namespace
+
 QString UiPrompt::title() {
     return AppSettings::instance().productName + u"酒店客房管理系统"_s;
 }
@@ -31,21 +50,29 @@ void UiPrompt::info(QWidget* parent, const QString& text) {
         hooks().info(text);
         return;
     }
-    QMessageBox::information(parent, title(), text);
+    showBox(parent, QMessageBox::Information, title(), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void UiPrompt::warn(QWidget* parent, const QString& text) {
+    if (hooks().info) {
+        hooks().info(text);
+        return;
+    }
+    showBox(parent, QMessageBox::Warning, title(), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool UiPrompt::confirm(QWidget* parent, const QString& caption, const QString& text) {
     if (hooks().confirm)
         return hooks().confirm(caption, text);
-    return QMessageBox::question(parent, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Cancel) == QMessageBox::Ok;
+    return showBox(parent, QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
+                   QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 bool UiPrompt::yesNo(QWidget* parent, const QString& text) {
     if (hooks().confirm)
         return hooks().confirm(title(), text);
-    return QMessageBox::question(parent, title(), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return showBox(parent, QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) == QMessageBox::Yes;
 }
 
 int UiPrompt::runModal(QDialog* dialog) {

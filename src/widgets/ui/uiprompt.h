@@ -19,6 +19,8 @@ public:
 
     // A modal message with the program's fixed text.
     static void info(QWidget* parent, const QString& text);
+    // A refusal or an error: the same message with the warning icon.
+    static void warn(QWidget* parent, const QString& text);
     // An OK/Cancel box; true on OK.
     static bool confirm(QWidget* parent, const QString& caption, const QString& text);
     // A Yes/No box titled with the program's name; true on Yes.
