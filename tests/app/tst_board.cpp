@@ -5,6 +5,7 @@
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "support/testhotel.h"
+#include "widgets/ui/datagrid.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
@@ -326,6 +327,38 @@ private slots:
         main.roomDoubleClicked(main.pageList(0));
         QCOMPARE(m_messages.join(u'|'), QString());
         QCOMPARE(opened.join(u','), u"开单101,消费102102"_s);
+    }
+
+    // A window that changed the room leaves the board showing the stored bill, takings and counts
+    // once it closes, whatever event it sent.
+    void boardRedrawsWhenAWindowCloses() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        seed(h.db());
+        Tmain main(h.dm());
+        main.setOpener(u"N11"_s, [&h](const QString& r, const QString&) {
+            SqlQuery(h.db(), u"delete from 店内消费记录 where 手牌号=:r and 消费项目='矿泉水'"_s)
+                .bind(u"r"_s, r)
+                .exec();
+            SqlQuery(h.db(), u"update 酒店手牌表 set 押金=:d where 手牌号=:r"_s)
+                .bind(u"d"_s, Money::fromInt(500))
+                .bind(u"r"_s, r)
+                .exec();
+        });
+        main.show();
+        select(main, 0, u"102"_s);
+        QCOMPARE(main.billGrid()->model()->rowCount(), 2);
+        main.roomDoubleClicked(main.pageList(0));
+        QCOMPARE(main.billGrid()->model()->rowCount(), 1);
+        QString deposit, open;
+        for (QLabel* l : main.findChildren<QLabel*>()) {
+            if (l->property("field").toString() == u"deposit"_s)
+                deposit = l->text();
+            if (l->property("money").toString() == u"open"_s)
+                open = l->text();
+        }
+        QCOMPARE(deposit, u"500"_s);
+        QCOMPARE(open, u"188"_s);
     }
 
     void roomMenuChecks_data() {

@@ -4,6 +4,7 @@
 #include "db/sqlquery.h"
 #include "frontdesk/openlines.h"
 #include "frontdesk/ui/TFkaidan2.h"
+#include "frontdesk/ui/TFkuaisu_xiaofei.h"
 #include "frontdesk/ui/TFtuidan_yuanyin.h"
 #include "frontdesk/ui/TFxujiao_yajin.h"
 #include "frontdesk/ui/TFyuyue_xinxi_chaxun.h"
@@ -26,6 +27,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTimer>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -241,6 +243,57 @@ private slots:
         type(w.edit(), u"201"_s);
         QTest::keyClick(w.edit(), Qt::Key_Return);
         QCOMPARE(opened, u"201"_s);
+    }
+
+    // F1 in the consumption window moves to another occupied room in the same window: the
+    // window stays open, the room shown is the chosen one and what is added goes to it.
+    void consumptionSwitchesRoom() {
+        HOTEL_REQUIRE_ENGINE();
+        for (const QString& r : {u"101"_s, u"201"_s}) {
+            Tkaidan k(m_hotel->dm());
+            checkIn(k, r, u"新开"_s);
+            child<QPushButton>(&k, "Button1")->click();
+        }
+        Txiaofei w(m_hotel->dm());
+        w.setRoom(u"101"_s, u"101"_s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        type(w.searchEdit(), u"kkkl"_s);
+        w.addClick();
+        m_modal = [](QDialog* d) {
+            auto* pick = static_cast<TFkuaisu_xiaofei*>(d);
+            const auto found = pick->grid()->findItems(u"201"_s, Qt::MatchExactly);
+            if (found.isEmpty())
+                return int(QDialog::Rejected);
+            pick->grid()->setCurrentItem(found.first());
+            pick->pick();
+            return d->result();
+        };
+        // Run modally, as the board runs it: F1 must not end the window's loop.
+        bool closedByTest = false;
+        QTimer::singleShot(0, &w, [&] {
+            QTest::keyClick(&w, Qt::Key_F1);
+            QTimer::singleShot(0, &w, [&] {
+                closedByTest = true;
+                w.close();
+            });
+        });
+        w.exec();
+        QVERIFY(closedByTest);
+        QCOMPARE(child<QLabel>(&w, "lblRoom")->text(), u"201"_s);
+        // the room left behind is finished as a close finishes it: its new lines become old
+        QCOMPARE(
+            m_hotel->scalar(u"select 新老 from 店内消费记录 where 手牌号='101' and 消费项目='可口可乐'"_s),
+            u"老单"_s);
+        w.show();
+        type(w.searchEdit(), u"kkkl"_s);
+        w.addClick();
+        QCOMPARE(m_hotel->scalar(
+                     u"select count(*) from 店内消费记录 where 手牌号='201' and 消费项目='可口可乐'"_s),
+                 u"1"_s);
+        QCOMPARE(m_hotel->scalar(
+                     u"select count(*) from 店内消费记录 where 手牌号='101' and 消费项目='可口可乐'"_s),
+                 u"1"_s);
     }
 
     void consumptionReturnAndDelete() {

@@ -115,7 +115,11 @@ Tmain::Tmain(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm), m_board(
         shuaxinkaitai();
         shuaxinyye();
     });
-    connect(&events, &HotelEvents::takingsChanged, this, &Tmain::shuaxinyye);
+    // Settled or changed bills: the takings and the bill of the room shown.
+    connect(&events, &HotelEvents::takingsChanged, this, [this] {
+        shuaxinyye();
+        refreshShownRoom();
+    });
     connect(&events, &HotelEvents::roomChargeModeChanged, this, &Tmain::setChargeModePanel);
     connect(&events, &HotelEvents::dirtyRoomRuleChanged, this, &Tmain::applyDirtyRoomTimer);
 }
@@ -539,7 +543,27 @@ bool Tmain::runOpener(const QString& actionName, const QString& room, const QStr
     if (it == m_openers.constEnd())
         return false;
     (*it)(room, mainRoom);
+    // Whatever the window changed, the board shows it as stored once the window is closed.
+    if (!room.isEmpty())
+        shuaxindan(room);
+    refreshShownRoom();
+    shuaxinkaitai();
+    shuaxinyye();
     return true;
+}
+
+void Tmain::refreshShownRoom() {
+    QListView* list = activeList();
+    const QString room = selectedRoom(list);
+    if (room.isEmpty())
+        return;
+    const RoomBoardService::RoomTile tile = m_board.room(room);
+    if (tile.found) {
+        for (RoomPageModel* m : std::as_const(m_models))
+            m->refresh(tile);
+        updateLegendCounts();
+    }
+    listviewdj(list, room);
 }
 
 void Tmain::updateEnabled() {

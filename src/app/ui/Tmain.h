@@ -109,6 +109,8 @@ protected:
 
 private:
     void updateLegendCounts();
+    // Reads the selected room of the page shown afresh: its tile, details and bill.
+    void refreshShownRoom();
     void buildUi();
     void buildMenus();
     void buildToolBar();

@@ -3,7 +3,6 @@
 #include "TFkuaisu_xiaofei.h"
 #include "TFtuidan_yuanyin.h"
 #include "Txuanze_jishi.h"
-#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -11,6 +10,7 @@
 #include "frontdesk/consumptionservice.h"
 #include "frontdesk/returnsservice.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -307,9 +308,14 @@ void Txiaofei::switchRoomClick() {
     TFkuaisu_xiaofei pick(m_dm, m_room, this);
     if (UiPrompt::runModal(&pick) != QDialog::Accepted || pick.chosenRoom().isEmpty())
         return;
-    close();
+    // The window runs modally on its opener's stack: closing it would end it. Finish the room
+    // shown as a close would, then show the chosen room in the same window.
+    const QString previous = m_room;
+    consumption(m_dm).markOld(previous);
+    emit HotelEvents::instance().roomChanged(previous);
     setRoom(pick.chosenRoom(), pick.chosenMainRoom());
-    show();
+    QShowEvent shown;
+    showEvent(&shown);
 }
 
 void Txiaofei::closeEvent(QCloseEvent* e) {
