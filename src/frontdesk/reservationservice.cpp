@@ -23,6 +23,9 @@ void checkTimes(const ReservationService::Reservation& r) {
         throw HotelError(u"请填写预抵时间"_s);
     if (!r.hold.isValid())
         throw HotelError(u"请填写保留时间"_s);
+    // A room held until before the guest arrives is never there for the guest.
+    if (r.hold < r.arrive)
+        throw HotelError(u"保留时间不能早于预抵时间"_s);
 }
 
 } // namespace
@@ -69,13 +72,15 @@ QList<ReservationService::Reservation> ReservationService::query(const std::opti
     QString sql = u"select * from 预定信息 where 1=1"_s;
     if (room)
         sql += u" and 手牌号=:手牌号"_s;
+    // A range typed as days covers the whole last day: up to, not including, the day after it.
     if (from && to)
-        sql += u" and 预抵时间 between :sj1 and :sj2"_s;
+        sql += u" and 预抵时间>=:sj1 and 预抵时间<:sj2"_s;
     SqlQuery q(m_db, sql + u" order by id"_s);
     if (room)
         q.bind(u"手牌号"_s, *room);
     if (from && to)
-        q.bind(u"sj1"_s, QDateTime(*from, QTime(0, 0))).bind(u"sj2"_s, QDateTime(*to, QTime(0, 0)));
+        q.bind(u"sj1"_s, QDateTime(*from, QTime(0, 0)))
+            .bind(u"sj2"_s, QDateTime(to->addDays(1), QTime(0, 0)));
     q.exec();
     QList<Reservation> out;
     while (q.next()) {
@@ -92,6 +97,17 @@ QList<ReservationService::Reservation> ReservationService::query(const std::opti
         out << r;
     }
     return out;
+}
+
+std::optional<ReservationService::Reservation> ReservationService::nextFor(const QString& room) const {
+    std::optional<Reservation> best;
+    for (const Reservation& r : query(room, std::nullopt, std::nullopt)) {
+        if (r.voided == u"是"_s)
+            continue;
+        if (!best || r.arrive < best->arrive)
+            best = r;
+    }
+    return best;
 }
 
 void ReservationService::update(const Reservation& r) const {

@@ -30,6 +30,8 @@ public:
     // Every reservation, or those of a room and/or with an arrival between the two moments.
     QList<Reservation> query(const std::optional<QString>& room, const std::optional<QDate>& from,
                              const std::optional<QDate>& to) const;
+    // The booking a guest arriving at this room most likely holds: the earliest one not voided.
+    std::optional<Reservation> nextFor(const QString& room) const;
     // Saves a corrected row (in-place editing of the query window).
     void update(const Reservation& r) const;
     // Deletes the reservation; the room keeps its state.

@@ -467,7 +467,8 @@ private slots:
         Tmain main(h.dm());
         QStringList opened;
         main.setOpener(u"quickCheckIn"_s, [&opened](const QString&, const QString&) { opened << u"F1"_s; });
-        main.setOpener(u"quickCheckOut"_s, [&opened](const QString&, const QString&) { opened << u"F5"_s; });
+        main.setOpener(u"quickCheckOut"_s,
+                       [&opened](const QString& room, const QString&) { opened << u"F5"_s + room; });
         main.show();
         QVERIFY(QTest::qWaitForWindowActive(&main));
         auto* takings = main.findChild<QGroupBox*>(u"GroupBoxYye"_s);
@@ -480,10 +481,15 @@ private slots:
         QVERIFY(main.findChild<QLineEdit*>(u"quickSearch"_s)->hasFocus());
         QTest::keyClick(&main, Qt::Key_F1);
         QTest::keyClick(&main, Qt::Key_F5);
+        // F5 offers the occupied room selected on the board; an idle one is not offered.
+        select(main, 0, u"102"_s);
+        QTest::keyClick(&main, Qt::Key_F5);
+        select(main, 0, u"101"_s);
+        QTest::keyClick(&main, Qt::Key_F5);
         AppSettings::instance().Right2 = u"11000000"_s;
         QTest::keyClick(&main, Qt::Key_F1);
         QTest::keyClick(&main, Qt::Key_F5);
-        QCOMPARE(opened, (QStringList{u"F1"_s, u"F5"_s}));
+        QCOMPARE(opened, (QStringList{u"F1"_s, u"F5"_s, u"F5102"_s, u"F5"_s}));
 
         m_confirm = false;
         QVERIFY(!main.close());

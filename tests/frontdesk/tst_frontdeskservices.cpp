@@ -961,7 +961,10 @@ void TestFrontDeskServices::reservationQueryCancel() {
     QVERIFY(!c.roomReserved); // an occupied room keeps its state; the reservation is stored anyway
     QCOMPARE(d.room(u"101"_s).section(u' ', 0, 0), u"占用"_s);
     QCOMPARE(svc.query(std::nullopt, std::nullopt, std::nullopt).size(), 3);
-    QCOMPARE(svc.query(std::nullopt, QDate(2025, 3, 9), QDate(2025, 3, 9)).size(), 1);
+    // A range of days covers each whole day, its last one too: 00:00 and 18:00 of the 9th.
+    QCOMPARE(svc.query(std::nullopt, QDate(2025, 3, 9), QDate(2025, 3, 9)).size(), 2);
+    QCOMPARE(svc.query(std::nullopt, QDate(2025, 3, 10), QDate(2025, 3, 10)).size(), 1);
+    QCOMPARE(svc.query(std::nullopt, QDate(2025, 3, 8), QDate(2025, 3, 8)).size(), 0);
     QCOMPARE(svc.query(std::nullopt, QDate(2025, 3, 9), QDate(2025, 3, 10)).size(), 3);
     const auto mine = svc.query(u"202"_s, std::nullopt, std::nullopt);
     QCOMPARE(mine.size(), 1);
@@ -976,6 +979,21 @@ void TestFrontDeskServices::reservationQueryCancel() {
     QVERIFY_THROWS_EXCEPTION(HotelError, reserve(u"999"_s, mar9));
     QVERIFY_THROWS_EXCEPTION(HotelError, svc.reserve({0, u"203"_s, {}, {}, u"x"_s, mar9, mar9, {}, {}}));
     QCOMPARE(d.room(u"203"_s).section(u' ', 0, 0), u"空闲"_s);
+    // A room held until before the guest arrives is refused, on entry and on correction.
+    try {
+        svc.reserve({0, u"203"_s, u"赵敏"_s, {}, u"1"_s, mar9, mar9.addSecs(-60), {}, {}});
+        QFAIL("a hold before the arrival was accepted");
+    } catch (const HotelError& e) {
+        QCOMPARE(e.message(), u"保留时间不能早于预抵时间"_s);
+    }
+    QCOMPARE(d.room(u"203"_s).section(u' ', 0, 0), u"空闲"_s);
+    ReservationService::Reservation early = svc.query(u"201"_s, std::nullopt, std::nullopt).first();
+    early.hold = early.arrive.addSecs(-1);
+    QVERIFY_THROWS_EXCEPTION(HotelError, svc.update(early));
+    // The booking an arrival holds: the earliest of the room.
+    reserve(u"201"_s, mar9.addDays(-1));
+    QCOMPARE(svc.nextFor(u"201"_s)->arrive, mar9.addDays(-1));
+    QVERIFY(!svc.nextFor(u"204"_s));
 }
 
 QTEST_GUILESS_MAIN(TestFrontDeskServices)

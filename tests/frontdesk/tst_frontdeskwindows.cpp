@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "db/sqlquery.h"
 #include "frontdesk/openlines.h"
+#include "frontdesk/reservationservice.h"
 #include "frontdesk/ui/TFkaidan2.h"
 #include "frontdesk/ui/TFkuaisu_xiaofei.h"
 #include "frontdesk/ui/TFtuidan_yuanyin.h"
@@ -243,6 +244,21 @@ private slots:
         type(w.edit(), u"201"_s);
         QTest::keyClick(w.edit(), Qt::Key_Return);
         QCOMPARE(opened, u"201"_s);
+
+        // An arrival with a booking: the reserved room opens too, with the booking's guest.
+        const QDateTime arrive(QDate(2025, 3, 10), QTime(18, 0));
+        ReservationService(db()).reserve(
+            {0, u"202"_s, u"赵敏"_s, u"13900000000"_s, u"3"_s, arrive, arrive.addSecs(7200), u"晚到"_s, {}});
+        w.show();
+        type(w.edit(), u"202"_s);
+        QTest::keyClick(w.edit(), Qt::Key_Return);
+        QCOMPARE(opened, u"202"_s);
+        QCOMPARE(m_messages.size(), 2);
+        Tkaidan k(m_hotel->dm());
+        checkIn(k, u"202"_s, u"新开"_s);
+        QCOMPARE(child<QLineEdit>(&k, "edtName")->text(), u"赵敏"_s);
+        QCOMPARE(child<QLineEdit>(&k, "edtPhone")->text(), u"13900000000"_s);
+        QCOMPARE(child<QLineEdit>(&k, "edtGuests")->text(), u"3"_s);
     }
 
     // F1 in the consumption window moves to another occupied room in the same window: the
@@ -427,6 +443,18 @@ private slots:
         q.grid()->item(0, 1)->setText(u"王六"_s);
         q.saveRow(0);
         QCOMPARE(m_hotel->scalar(u"select 宾客姓名 from 预定信息"_s), u"王六"_s);
+        // An edit is kept when the window closes; a hold before the arrival keeps it open.
+        q.grid()->item(0, 5)->setText(u"2025-03-10 17:00:00"_s);
+        q.close();
+        QVERIFY(q.isVisible());
+        QCOMPARE(m_messages.last(), u"保留时间不能早于预抵时间"_s);
+        q.grid()->item(0, 5)->setText(u"2025-03-11 12:00:00"_s);
+        q.grid()->item(0, 1)->setText(u"王七"_s);
+        q.close();
+        QVERIFY(!q.isVisible());
+        QCOMPARE(m_hotel->scalar(u"select 宾客姓名 from 预定信息"_s), u"王七"_s);
+        q.show();
+        q.showRoom(u"201"_s);
         q.roomBox()->setChecked(false);
         q.dateBox()->setChecked(true);
         q.fromDate()->setDate(QDate(2025, 3, 11));

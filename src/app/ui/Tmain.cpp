@@ -360,8 +360,13 @@ void Tmain::buildUi() {
     });
     key(QKeySequence(Qt::Key_F2), [this] { m_quickSearch->setFocus(Qt::ShortcutFocusReason); });
     key(QKeySequence(Qt::Key_F5), [this] {
-        if (rightChar(2, 4) != u'0')
-            runOpener(u"quickCheckOut"_s, QString(), QString());
+        // The room selected on the board is the one most often checked out: offer it.
+        if (rightChar(2, 4) != u'0') {
+            const QString room = selectedRoom(activeList());
+            runOpener(u"quickCheckOut"_s,
+                      RoomBoardService::isOccupied(selectedState(activeList())) ? room : QString(),
+                      QString());
+        }
     });
     key(QKeySequence(Qt::Key_Slash), [this] { toggleTakings(); });
 }

@@ -125,13 +125,14 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
     Txiaofei::setCheckOutOpener([&dm, parent](const QString& room, const QString& mainRoom) {
         checkOut(dm, parent, room, mainRoom);
     });
-    board.setOpener(u"quickCheckOut"_s, [&dm, parent](const QString&, const QString&) {
+    board.setOpener(u"quickCheckOut"_s, [&dm, parent](const QString& selected, const QString&) {
         TFkuaisu_jiezhang w(
             dm,
             [&dm, parent](const QString& room, const QString& mainRoom) {
                 checkOut(dm, parent, room, mainRoom);
             },
             parent);
+        w.setRoom(selected);
         UiPrompt::runModal(&w);
     });
     board.setOpener(u"N46"_s, [&dm, parent](const QString& room, const QString&) {

@@ -1,12 +1,12 @@
 #include "TFkuaisu_jiezhang.h"
 
-#include "widgets/ui/uiprompt.h"
 #include "billing/checkoutservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "formfields.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,7 +45,8 @@ TFkuaisu_jiezhang::TFkuaisu_jiezhang(TDM& dm, CheckOut checkOut, QWidget* parent
 
 void TFkuaisu_jiezhang::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    m_room->clear();
+    m_room->setText(m_preset);
+    m_room->selectAll();
     m_room->setFocus();
 }
 

@@ -14,6 +14,8 @@ public:
     TFkuaisu_jiezhang(TDM& dm, CheckOut checkOut, QWidget* parent = nullptr);
 
     QLineEdit* roomEdit() const { return m_room; }
+    // The room selected on the board, offered (selected, so typing replaces it) when the window opens.
+    void setRoom(const QString& room) { m_preset = room; }
     void okClick(); // 确定
 
 protected:
@@ -23,4 +25,5 @@ private:
     TDM& m_dm;
     CheckOut m_checkOut;
     QLineEdit* m_room;
+    QString m_preset;
 };

@@ -1,11 +1,11 @@
 #include "TFkaidan2.h"
 
-#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "frontdesk/checkinservice.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -50,7 +50,8 @@ void TFkaidan2::Button1Click() {
         m_edit->setFocus();
         return;
     }
-    if (state != u"空闲"_s) {
+    // Arrivals with a booking are the common case: a reserved room is checked in the same way.
+    if (state != u"空闲"_s && state != u"预定"_s) {
         UiPrompt::info(this, u"对不起，该房间非空闲状态"_s);
         m_edit->setFocus();
         return;

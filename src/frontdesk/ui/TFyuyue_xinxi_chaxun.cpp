@@ -1,6 +1,5 @@
 #include "TFyuyue_xinxi_chaxun.h"
 
-#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
@@ -8,6 +7,7 @@
 #include "db/sqlquery.h"
 #include "db/tdm.h"
 #include "frontdesk/reservationservice.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,9 +168,18 @@ void TFyuyue_xinxi_chaxun::rowLeft(int current, int previous) {
     m_loading = false;
 }
 
-void TFyuyue_xinxi_chaxun::saveRow(int row) {
-    if (row < 0 || row >= m_dirty.size() || !m_dirty[row])
+void TFyuyue_xinxi_chaxun::done(int result) {
+    // An open cell editor hands its text to the grid when it loses the focus.
+    if (QWidget* editor = m_grid->focusWidget(); editor && editor != m_grid)
+        m_grid->setFocus();
+    if (m_grid->currentRow() >= 0 && !saveRow(m_grid->currentRow()))
         return;
+    QDialog::done(result);
+}
+
+bool TFyuyue_xinxi_chaxun::saveRow(int row) {
+    if (row < 0 || row >= m_dirty.size() || !m_dirty[row])
+        return true;
     ReservationService::Reservation r;
     r.id = m_grid->item(row, ColRoom)->data(Qt::UserRole).toLongLong();
     r.room = m_grid->item(row, ColRoom)->text();
@@ -183,8 +192,10 @@ void TFyuyue_xinxi_chaxun::saveRow(int row) {
     try {
         ReservationService(m_dm.main()).update(r);
         m_dirty[row] = false;
+        return true;
     } catch (const HotelError& e) {
         UiPrompt::info(this, e.message());
+        return false;
     }
 }
 

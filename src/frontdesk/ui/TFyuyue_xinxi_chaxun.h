@@ -26,10 +26,12 @@ public:
     QDateEdit* toDate() const { return m_to; }
     QPlainTextEdit* remarkEdit() const { return m_remark; }
     // Saves the edits of a row (also done when the row is left).
-    void saveRow(int row);
+    bool saveRow(int row);
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Closing saves the row being edited; a row that cannot be saved keeps the window open.
+    void done(int result) override;
 
 private:
     void rowLeft(int current, int previous);

@@ -1,14 +1,15 @@
 #include "Tkaidan.h"
 
-#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "frontdesk/checkinservice.h"
+#include "frontdesk/reservationservice.h"
 #include "receiptprinter.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -271,6 +272,15 @@ void Tkaidan::FormShow() {
             m_filling = true;
         } else {
             m_price->setText(m_presetText);
+            // An arrival with a booking: the guest's name, phone and party come from it.
+            if (r.state == u"预定"_s) {
+                if (const auto b = ReservationService(m_dm.main()).nextFor(m_room)) {
+                    m_name->setText(b->name);
+                    m_phone->setText(b->phone);
+                    m_guests->setText(b->guests);
+                    m_remark->setText(b->remark);
+                }
+            }
         }
         m_idle->clear();
         m_idle->addItems(svc.idleRooms(m_room));
