@@ -190,13 +190,13 @@ private slots:
         grid->item(1, 3)->setText(u"0.5"_s);
         QCOMPARE(grid->item(1, 4)->text(), u"84"_s);
         saveShot(&w, u"Tkaidan_group"_s);
-        type(child<QLineEdit>(&w, "edtCard"), u"VIP9"_s);
+        type(child<QLineEdit>(&w, "edtCard"), u"80019999"_s);
         child<QPushButton>(&w, "btnCardLookup")->click();
         QCOMPARE(m_messages, QStringList{u"该会员卡号不存在"_s});
         type(child<QLineEdit>(&w, "edtPhone"), u"0001"_s);
         child<QPushButton>(&w, "btnPhoneLookup")->click();
         QCOMPARE(child<QLineEdit>(&w, "edtName")->text(), u"陈建国"_s);
-        QCOMPARE(child<QLineEdit>(&w, "edtCard")->text(), u"VIP0001"_s);
+        QCOMPARE(child<QLineEdit>(&w, "edtCard")->text(), u"80010001"_s);
         type(child<QLineEdit>(&w, "edtDeposit"), u"500"_s);
         child<QPushButton>(&w, "Button1")->click();
         QCOMPARE(room(u"101"_s), u"占用 101 500 168"_s);
@@ -274,8 +274,14 @@ private slots:
         w.setRoom(u"101"_s, u"101"_s);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.bill()->setCurrentCell(-1, -1);
+        QVERIFY(!w.returnButton()->isEnabled()); // 删单F9 needs a line
         type(w.searchEdit(), u"kkkl"_s);
         w.addClick();
+        // ready for the next item: the search box holds the focus with its text selected
+        QCOMPARE(w.focusWidget(), w.searchEdit());
+        QCOMPARE(w.searchEdit()->selectedText(), u"kkkl"_s);
+        QVERIFY(w.returnButton()->isEnabled());
         m_modal = [](QDialog* d) {
             auto* pick = static_cast<TFkuaisu_xiaofei*>(d);
             const auto found = pick->grid()->findItems(u"201"_s, Qt::MatchExactly);
@@ -390,6 +396,27 @@ private slots:
         w.close();
     }
 
+    // Enter walks the return dialog: quantity, then reason, then confirms; a typed reason is
+    // taken as it is, not added to the list.
+    void returnReasonByKeyboard() {
+        HOTEL_REQUIRE_ENGINE();
+        TFtuidan_yuanyin d(m_hotel->dm());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const int reasons = d.reasonBox()->count();
+        type(d.quantityEdit(), u"2"_s);
+        QTest::keyClick(d.quantityEdit(), Qt::Key_Return);
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.focusWidget(), static_cast<QWidget*>(d.reasonBox()));
+        type(d.reasonBox()->lineEdit(), u"客人改主意"_s);
+        QTest::keyClick(d.reasonBox()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.quantity(), u"2"_s);
+        QCOMPARE(d.reason(), u"客人改主意"_s);
+        QCOMPARE(d.reasonBox()->count(), reasons);
+    }
+
     void depositTopUp() {
         HOTEL_REQUIRE_ENGINE();
         {
@@ -403,6 +430,10 @@ private slots:
         w.setRoom(u"101"_s);
         w.show();
         QCOMPARE(w.amountEdit()->text(), u"0"_s);
+        QCOMPARE(child<QLabel>(&w, "lblCurrent")->text(), u"200"_s);
+        QCOMPARE(child<QLabel>(&w, "lblTotal")->text(), u"200"_s);
+        type(w.amountEdit(), u"150.5"_s);
+        QCOMPARE(child<QLabel>(&w, "lblTotal")->text(), u"350.5"_s);
         type(w.amountEdit(), u"abc"_s);
         QTest::keyClick(w.amountEdit(), Qt::Key_Return);
         QCOMPARE(m_messages, QStringList{u"续交押金必须是数字：abc"_s});

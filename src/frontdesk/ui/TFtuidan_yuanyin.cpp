@@ -1,11 +1,11 @@
 #include "TFtuidan_yuanyin.h"
 
 #include "TFtuicai_yuanyin_add.h"
-#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "db/tdm.h"
 #include "frontdesk/returnsservice.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -24,6 +24,7 @@ TFtuidan_yuanyin::TFtuidan_yuanyin(TDM& dm, QWidget* parent) : QDialog(parent), 
     m_reason = new QComboBox(this);
     m_reason->setObjectName(u"ComboBox1"_s);
     m_reason->setEditable(true);
+    m_reason->setInsertPolicy(QComboBox::NoInsert);
     m_reason->setMinimumWidth(180);
     f->addRow(u"退单数量："_s, m_quantity);
     f->addRow(u"退单原因："_s, m_reason);
@@ -40,6 +41,12 @@ TFtuidan_yuanyin::TFtuidan_yuanyin(TDM& dm, QWidget* parent) : QDialog(parent), 
     }
     f->addRow(h);
     connect(ok, &QPushButton::clicked, this, &TFtuidan_yuanyin::Button1Click);
+    // Enter moves from the quantity to the reason, and confirms from the reason.
+    connect(m_quantity, &QLineEdit::returnPressed, this, [this] {
+        m_reason->setFocus();
+        m_reason->lineEdit()->selectAll();
+    });
+    connect(m_reason->lineEdit(), &QLineEdit::returnPressed, this, &TFtuidan_yuanyin::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(edit, &QPushButton::clicked, this, [this] {
         TFtuicai_yuanyin_add editor(m_dm, this);

@@ -1,13 +1,14 @@
 #include "TFxujiao_yajin.h"
 
-#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
+#include "frontdesk/consumptionservice.h"
 #include "frontdesk/depositservice.h"
 #include "receiptprinter.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -30,8 +31,16 @@ TFxujiao_yajin::TFxujiao_yajin(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     m_print = new QCheckBox(u"打印押金小票"_s, this);
     m_print->setObjectName(u"CheckBox1"_s);
     m_print->setChecked(true);
+    // The receptionist sees what the guest has paid so far and what it comes to.
+    m_current = new QLabel(this);
+    m_current->setObjectName(u"lblCurrent"_s);
+    m_total = new QLabel(this);
+    m_total->setObjectName(u"lblTotal"_s);
+    m_total->setStyleSheet(u"font-weight: bold;"_s);
     f->addRow(u"房间号："_s, m_roomLabel);
+    f->addRow(u"当前押金："_s, m_current);
     f->addRow(u"续交押金："_s, m_amount);
+    f->addRow(u"续交后押金："_s, m_total);
     f->addRow(QString(), m_print);
     auto* h = new QHBoxLayout;
     auto* ok = new QPushButton(u"确定"_s, this);
@@ -46,6 +55,15 @@ TFxujiao_yajin::TFxujiao_yajin(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     connect(ok, &QPushButton::clicked, this, &TFxujiao_yajin::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_amount, &QLineEdit::returnPressed, this, &TFxujiao_yajin::Button1Click);
+    connect(m_amount, &QLineEdit::textChanged, this, &TFxujiao_yajin::showTotal);
+}
+
+void TFxujiao_yajin::showTotal() {
+    Money amount;
+    if (Money::tryParse(m_amount->text(), &amount))
+        m_total->setText((m_deposit + amount).toString());
+    else
+        m_total->setText(u"—"_s);
 }
 
 void TFxujiao_yajin::setRoom(const QString& room) {
@@ -55,7 +73,10 @@ void TFxujiao_yajin::setRoom(const QString& room) {
 void TFxujiao_yajin::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     m_roomLabel->setText(m_room);
+    m_deposit = ConsumptionService(m_dm.main(), AppSettings::instance(), Clock::instance()).deposit(m_room);
+    m_current->setText(m_deposit.toString());
     m_amount->setText(u"0"_s);
+    showTotal();
     m_amount->setFocus();
     m_amount->selectAll();
 }

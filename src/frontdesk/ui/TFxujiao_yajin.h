@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/money.h"
+
 #include <QDialog>
 
 class TDM;
@@ -21,9 +23,14 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void showTotal();
+
     TDM& m_dm;
     QString m_room;
     QLabel* m_roomLabel;
     QLineEdit* m_amount;
     QCheckBox* m_print;
+    QLabel* m_current;
+    QLabel* m_total;
+    Money m_deposit;
 };

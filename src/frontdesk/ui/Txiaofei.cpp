@@ -218,6 +218,7 @@ void Txiaofei::updateReturnCaption() {
     const std::optional<OpenLines::Line> l =
         currentLineId() ? OpenLines(m_dm.main()).find(currentLineId()) : std::nullopt;
     m_return->setText(ConsumptionService::returnCaption(l ? &*l : nullptr));
+    m_return->setEnabled(l.has_value());
 }
 
 void Txiaofei::addClick() {
@@ -238,6 +239,9 @@ void Txiaofei::addClick() {
         }
         const ConsumptionService::Added a = svc.add(m_room, m_mainRoom, item, m_quantity->text(), technician);
         reloadBill(true);
+        // Ready for the next item: the search box, its text selected so typing replaces it.
+        m_search->setFocus();
+        m_search->selectAll();
         if (a.roomWasReserved)
             emit HotelEvents::instance().roomChanged(m_room);
     } catch (const HotelError& e) {
