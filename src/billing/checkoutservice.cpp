@@ -154,6 +154,7 @@ CheckoutService::Quote CheckoutService::quote(const Options& o) const {
 void CheckoutService::validate(const Quote& q) const {
     if (q.room.mainRoom.isEmpty() || !occupied(q.room.state))
         throw HotelError(stateMessage(q.room.state));
+    RoomCharges(m_db, m_settings, m_clock).checkGroup(q.room.mainRoom);
     if (q.hang && q.waive)
         throw HotelError(u"挂单和免单只能选择一项！！"_s);
     // The window takes the hang tick back at once, so its messages come before the balance check.
@@ -384,6 +385,7 @@ CheckoutService::Result CheckoutService::settleMixed(const Options& o, const Ten
     const Quote before = quote(o);
     if (before.room.mainRoom.isEmpty() || !occupied(before.room.state))
         throw HotelError(stateMessage(before.room.state));
+    RoomCharges(m_db, m_settings, m_clock).checkGroup(before.room.mainRoom);
     if (before.amountDue != t.cash + t.voucher + t.creditCard + t.member + t.oneCard - t.change)
         throw HotelError(u"合计金额不正确！！"_s);
     if (t.member.isNegative() || t.cash.isNegative() || t.voucher.isNegative() || t.creditCard.isNegative() ||

@@ -55,62 +55,70 @@ struct OpenLine {
     qint64 id = 0;
     QString room;
     Money price;
-    QString startText;
     WallTime start;
+    QString unreadable; // why the row cannot be worked out, empty when it can
 };
 
-// Reads the whole selection first, so that the rows are not written under an open cursor.
-QList<OpenLine> readLines(const DbSession& db, const QString& item) {
-    SqlQuery q(db, u"select ID,手牌号,单价,消费时间 from 店内消费记录 where 消费项目=:消费项目"_s);
-    q.bind(u"消费项目"_s, item).exec();
+// Reads the whole selection first, so that the rows are not written under an open cursor. A row
+// whose price or start cannot be read is kept with the reason, to be reported and skipped.
+QList<OpenLine> readLines(const DbSession& db, const QString& item, const QString& mainRoom = QString()) {
+    QString sql = u"select ID,手牌号,单价,消费时间 from 店内消费记录 where 消费项目=:消费项目"_s;
+    if (!mainRoom.isNull())
+        sql += u" and 主牌=:主牌"_s;
+    SqlQuery q(db, sql + u" order by ID"_s);
+    q.bind(u"消费项目"_s, item);
+    if (!mainRoom.isNull())
+        q.bind(u"主牌"_s, mainRoom);
+    q.exec();
     QList<OpenLine> out;
     while (q.next()) {
         OpenLine l;
         l.id = q.value(0).toLongLong();
         l.room = q.text(1);
-        l.price = q.money(2);
+        try {
+            l.price = q.money(2);
+        } catch (const HotelError& e) {
+            l.unreadable = u"单价："_s + e.message();
+        }
         const QVariant start = q.value(3);
         l.start = wallTime(start);
-        if (!l.start.isValid())
-            l.startText = SqlQuery::textFromVariant(start);
+        if (l.unreadable.isEmpty() && !l.start.isValid())
+            l.unreadable = u"消费时间“%1”不是有效的日期时间"_s.arg(SqlQuery::textFromVariant(start));
         out.append(std::move(l));
     }
     return out;
 }
 
-// The settings are texts; each use converts them afresh, and a text that is no integer stops the run.
-int settingInt(const QString& value) {
+// The settings are texts; each use converts them afresh, and a text that is no integer stops the line.
+int settingInt(const QString& name, const QString& value) {
     bool ok = false;
     const int v = value.toInt(&ok);
     if (!ok)
-        throw HotelError(u"“%1”不是有效的整数"_s.arg(value));
+        throw HotelError(u"%1“%2”不是有效的整数"_s.arg(name, value));
     return v;
 }
 
-const WallTime& checkedStart(const OpenLine& l) {
-    if (!l.start.isValid())
-        throw HotelError(u"消费时间“%1”不是有效的日期时间"_s.arg(l.startText));
-    return l.start;
-}
-
 Money dayRule(const QDate& start, const WallTime& now, const AppSettings& settings) {
-    const int halfDayHour = settingInt(settings.halfDayHour);
-    const int fullDayHour = settingInt(settings.fullDayHour);
+    const int halfDayHour = settingInt(u"追加半天时间"_s, settings.halfDayHour);
+    const int fullDayHour = settingInt(u"追加一天时间"_s, settings.fullDayHour);
     const bool wholeDayMinimum = settings.minimumDays == u"1"_s;
     const Money half = Money::fromRaw(Money::Scale / 2);
     const Money one = Money::fromInt(1);
+    const Money least = wholeDayMinimum ? one : half;
     const int hour = now.time.hour();
     const qint64 days = DateText::calendarDays(start, now.date);
 
-    if (hour < fullDayHour && hour >= halfDayHour) {
-        const Money q = Money::fromInt(days) + half;
-        return wholeDayMinimum && q < one ? one : q;
-    }
-    if (hour >= fullDayHour)
-        return Money::fromInt(days + 1);
-    if (days == 0)
-        return wholeDayMinimum ? one : half;
-    return Money::fromInt(days);
+    Money q;
+    if (hour < fullDayHour && hour >= halfDayHour)
+        q = Money::fromInt(days) + half;
+    else if (hour >= fullDayHour)
+        q = Money::fromInt(days + 1);
+    else if (days == 0)
+        q = least;
+    else
+        q = Money::fromInt(days);
+    // A start later than the clock (a station with a wrong date) still pays the starting quantity.
+    return q < least ? least : q;
 }
 
 // Wall-clock difference, as the hotel's clock on the wall shows the hours.
@@ -119,19 +127,53 @@ qint64 hoursStarted(const WallTime& start, const WallTime& now) {
     return seconds / 3600 + 1;
 }
 
-// The run's statements, prepared once and re-bound for every row.
+// One line worked out at `now`; HotelError with the reason when it cannot be. `listPrice` gives the
+// room type's day price for an hourly line that ran too long.
+template <typename ListPrice>
+RoomCharges::ChangedLine compute(const OpenLine& l, bool hourly, const WallTime& now, const AppSettings& s,
+                                 ListPrice&& listPrice) {
+    if (!l.unreadable.isEmpty())
+        throw HotelError(l.unreadable);
+    RoomCharges::ChangedLine c{l.id, l.room, hourly ? kHourlyItem : kDayItem, l.price, {}, {}, false};
+    if (!hourly) {
+        c.quantity = dayRule(l.start.date, now, s);
+    } else {
+        const qint64 minimum = settingInt(u"钟点房最短时间"_s, s.hourlyMinimumHours);
+        const qint64 toDay = settingInt(u"钟点房几小时转全天房"_s, s.hourlyToDayHours);
+        const qint64 h = hoursStarted(l.start, now);
+        if (h <= minimum || h < toDay) {
+            c.quantity = Money::fromInt(h <= minimum ? minimum : h);
+        } else {
+            // Ran too long: a day line from the same start, at the room type's list price (not the
+            // discounted price of the check-in).
+            c.quantity = dayRule(l.start.date, now, s);
+            c.item = kDayItem;
+            c.converted = true;
+            c.price = listPrice(l.room);
+        }
+    }
+    c.amount = c.price * c.quantity;
+    return c;
+}
+
+// The run's statements, prepared once before anything is written and re-bound for every row.
 class Writer {
 public:
     explicit Writer(const DbSession& db)
-        : m_db(db), m_update(db, u"update 店内消费记录 set 消费数量=:消费数量,金额=:金额 where ID=:ID"_s) {}
+        : m_update(db, u"update 店内消费记录 set 消费数量=:消费数量,金额=:金额 where ID=:ID"_s),
+          m_convert(db,
+                    u"update 店内消费记录 set 消费项目=:消费项目,单价=:单价,消费数量=:消费数量,金额=:金额 "
+                    "where ID=:ID"_s),
+          m_price(db, u"select 单价 from 酒店包房类型 where 包房类型=(select 包房类型 from 酒店手牌表 where "
+                      "手牌号=:手牌号)"_s),
+          // Only a room still hourly turns "占用": one settled meanwhile keeps its state.
+          m_roomState(
+              db, u"update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and 使用状态=:钟点房"_s) {}
 
     // The room type's list price of `room`; 0 when the room or its type has no row.
     Money listPrice(const QString& room) {
-        if (!m_price)
-            m_price.emplace(m_db, u"select 单价 from 酒店包房类型 where 包房类型=(select 包房类型 "
-                                  "from 酒店手牌表 where 手牌号=:手牌号)"_s);
-        m_price->bind(u"手牌号"_s, room).exec();
-        return m_price->next() ? m_price->money(0) : Money();
+        m_price.bind(u"手牌号"_s, room).exec();
+        return m_price.next() ? m_price.money(0) : Money();
     }
 
     // Writes one line; a converted line also takes its new item and price, and its room becomes "占用".
@@ -143,25 +185,36 @@ public:
                 .exec();
             return;
         }
-        if (!m_convert)
-            m_convert.emplace(m_db, u"update 店内消费记录 set 消费项目=:消费项目,单价=:单价,"
-                                    "消费数量=:消费数量,金额=:金额 where ID=:ID"_s);
-        m_convert->bind(u"消费项目"_s, line.item)
+        m_convert.bind(u"消费项目"_s, line.item)
             .bind(u"单价"_s, line.price)
             .bind(u"消费数量"_s, line.quantity)
             .bind(u"金额"_s, line.amount)
             .bind(u"ID"_s, line.id)
             .exec();
-        if (!m_roomState)
-            m_roomState.emplace(m_db, u"update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号"_s);
-        m_roomState->bind(u"使用状态"_s, u"占用"_s).bind(u"手牌号"_s, line.room).exec();
+        m_roomState.bind(u"使用状态"_s, u"占用"_s)
+            .bind(u"手牌号"_s, line.room)
+            .bind(u"钟点房"_s, u"钟点房"_s)
+            .exec();
     }
 
 private:
-    const DbSession& m_db;
-    SqlQuery m_update;
-    std::optional<SqlQuery> m_convert, m_price, m_roomState;
+    SqlQuery m_update, m_convert, m_price, m_roomState;
 };
+
+// Runs `work` inside a savepoint: when it fails only its own writes are undone and the transaction
+// goes on (the server would otherwise refuse every later statement).
+template <typename F> QString guarded(const DbSession& db, F&& work) {
+    db.exec(u"SAVEPOINT recalc_line"_s);
+    try {
+        work();
+    } catch (const HotelError& e) {
+        db.exec(u"ROLLBACK TO SAVEPOINT recalc_line"_s);
+        db.exec(u"RELEASE SAVEPOINT recalc_line"_s);
+        return e.message().isEmpty() ? u"未知错误"_s : e.message();
+    }
+    db.exec(u"RELEASE SAVEPOINT recalc_line"_s);
+    return {};
+}
 
 } // namespace
 
@@ -178,86 +231,77 @@ RoomCharges::Result RoomCharges::recalc(CallSite site) const {
     if (!m_settings.roomChargesAutomatic())
         return result;
 
-    // True while a statement runs: after a database error the server may have dropped the whole
-    // transaction, so the rows written before it are written again in a fresh one.
-    bool inStatement = false;
-    // Declared first so that it goes last: a server frees its statements only once the transaction is over.
-    std::optional<Writer> writer;
-    std::optional<Transaction> tx;
+    QStringList reports;
+    auto skip = [&](qint64 id, const QString& room, const QString& reason) {
+        result.skipped.append({id, room, reason});
+        reports << u"房间%1（第%2行）：%3"_s.arg(room).arg(id).arg(reason);
+    };
     try {
-        inStatement = true;
-        tx.emplace(m_db);
+        // Declared first so that it goes last: a server frees its statements only once the transaction is
+        // over.
+        std::optional<Writer> writer;
+        Transaction tx(m_db);
         writer.emplace(m_db);
-        const QList<OpenLine> dayLines = readLines(m_db, kDayItem);
-        inStatement = false;
-        result.changed.reserve(dayLines.size());
-        for (const OpenLine& l : dayLines) {
-            const WallTime now = wallTime(m_clock.now());
-            ChangedLine c{l.id, l.room, kDayItem, l.price, {}, {}, false};
-            c.quantity = dayRule(checkedStart(l).date, now, m_settings);
-            c.amount = c.price * c.quantity;
-            inStatement = true;
-            writer->write(c);
-            inStatement = false;
-            result.changed.append(std::move(c));
-        }
-
-        inStatement = true;
-        const QList<OpenLine> hourlyLines = readLines(m_db, kHourlyItem);
-        inStatement = false;
-        result.changed.reserve(result.changed.size() + hourlyLines.size());
-        for (const OpenLine& l : hourlyLines) {
-            const WallTime now = wallTime(m_clock.now());
-            const WallTime& start = checkedStart(l);
-            const qint64 minimum = settingInt(m_settings.hourlyMinimumHours);
-            const qint64 toDay = settingInt(m_settings.hourlyToDayHours);
-            const qint64 h = hoursStarted(start, now);
-            ChangedLine c{l.id, l.room, kHourlyItem, l.price, {}, {}, false};
-            if (h <= minimum || h < toDay) {
-                c.quantity = Money::fromInt(h <= minimum ? minimum : h);
-            } else {
-                // Ran too long: a day line from the same start, at the room type's list price (not the
-                // discounted price of the check-in).
-                c.quantity = dayRule(start.date, now, m_settings);
-                c.item = kDayItem;
-                c.converted = true;
-                inStatement = true;
-                c.price = writer->listPrice(l.room);
-                inStatement = false;
+        for (const bool hourly : {false, true}) {
+            QList<OpenLine> lines;
+            const QString failed =
+                guarded(m_db, [&] { lines = readLines(m_db, hourly ? kHourlyItem : kDayItem); });
+            if (!failed.isEmpty()) {
+                reports << failed;
+                continue;
             }
-            c.amount = c.price * c.quantity;
-            inStatement = true;
-            writer->write(c);
-            inStatement = false;
-            if (c.converted && !result.convertedRooms.contains(c.room))
-                result.convertedRooms << c.room;
-            result.changed.append(std::move(c));
-        }
-        tx->commit();
-    } catch (const HotelError& e) {
-        result.error = errorPrefix(site) + e.message();
-        // Rows already written keep their new values.
-        try {
-            if (!inStatement && tx) {
-                tx->commit();
-            } else {
-                tx.reset();
-                writer.reset();
-                if (!result.changed.isEmpty()) {
-                    Transaction again(m_db);
-                    writer.emplace(m_db);
-                    for (const ChangedLine& c : std::as_const(result.changed))
-                        writer->write(c);
-                    again.commit();
+            for (const OpenLine& l : std::as_const(lines)) {
+                // The clock is read afresh for every row.
+                const WallTime now = wallTime(m_clock.now());
+                ChangedLine c;
+                const QString why = guarded(m_db, [&] {
+                    c = compute(l, hourly, now, m_settings,
+                                [&](const QString& room) { return writer->listPrice(room); });
+                    writer->write(c);
+                });
+                if (!why.isEmpty()) {
+                    skip(l.id, l.room, why);
+                    continue;
                 }
+                if (c.converted && !result.convertedRooms.contains(c.room))
+                    result.convertedRooms << c.room;
+                result.changed.append(std::move(c));
             }
-        } catch (const HotelError&) {
-            // Nothing of this run reached the database; the first error is the one reported.
-            result.changed.clear();
-            result.convertedRooms.clear();
+        }
+        tx.commit();
+    } catch (const HotelError& e) {
+        // The run as a whole failed (the transaction could not start or end): nothing of it is kept.
+        result.changed.clear();
+        result.convertedRooms.clear();
+        reports << e.message();
+    }
+    if (!reports.isEmpty())
+        result.error = errorPrefix(site) + reports.join(u'；');
+    return result;
+}
+
+void RoomCharges::checkGroup(const QString& mainRoom) const {
+    if (!m_settings.roomChargesAutomatic())
+        return;
+    const WallTime now = wallTime(m_clock.now());
+    std::optional<SqlQuery> price;
+    auto listPrice = [&](const QString& room) {
+        if (!price)
+            price.emplace(m_db,
+                          u"select 单价 from 酒店包房类型 where 包房类型=(select 包房类型 from 酒店手牌表 "
+                          "where 手牌号=:手牌号)"_s);
+        price->bind(u"手牌号"_s, room).exec();
+        return price->next() ? price->money(0) : Money();
+    };
+    for (const bool hourly : {false, true}) {
+        for (const OpenLine& l : readLines(m_db, hourly ? kHourlyItem : kDayItem, mainRoom)) {
+            try {
+                compute(l, hourly, now, m_settings, listPrice);
+            } catch (const HotelError& e) {
+                throw HotelError(u"房间%1的房费无法计算，不能结帐：%2"_s.arg(l.room, e.message()));
+            }
         }
     }
-    return result;
 }
 
 Money RoomCharges::dayQuantity(const QDateTime& start, const QDateTime& now, const AppSettings& settings) {

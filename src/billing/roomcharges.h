@@ -26,19 +26,31 @@ public:
         Money amount;
         bool converted = false; // an hourly line that became a day line; its room is now "占用"
     };
+    // A line the run could not bring up to date; it keeps its old values.
+    struct SkippedLine {
+        qint64 id = 0;
+        QString room;
+        QString reason;
+    };
     struct Result {
         QList<ChangedLine> changed; // every line the run wrote, in the order written
         QStringList convertedRooms; // rooms moved from "钟点房" to "占用" (their tiles need a redraw)
-        QString error;              // empty, or the call site's message followed by the error text
+        QList<SkippedLine> skipped; // lines left as they were, with the reason
+        QString error;              // empty, or the call site's message followed by every problem
     };
 
     RoomCharges(const DbSession& db, const AppSettings& settings, const Clock& clock);
 
     // RecalcRoomCharges: brings every open room-charge line of the hotel up to date, reading
     // the clock afresh for each line. Does nothing unless 房费自动计算 is "自动计算". The writes
-    // run in one transaction; an error stops the run at that row, the rows written before it
-    // are committed with their new values, and the error is returned in Result::error.
+    // run in one transaction; a line that cannot be worked out or written (an unreadable start or
+    // price, a setting that is not a number, a refused write) is skipped with its reason and the
+    // run carries on with the others; the problems are reported in Result::error.
     Result recalc(CallSite site) const;
+
+    // For check-out: HotelError naming the room and the reason when a room-charge line of the
+    // group `mainRoom` cannot be brought up to date, so that a stale charge is never settled.
+    void checkGroup(const QString& mainRoom) const;
 
     // The message that starts an error report of the call site.
     static QString errorPrefix(CallSite site);

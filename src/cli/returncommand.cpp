@@ -34,10 +34,11 @@ int run(CliContext& ctx) {
         else
             svc.returnLine(id, a.positional[2], a.value(u"reason"_s), room);
         CliTable t({u"ID"_s, u"手牌号"_s, u"主牌"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s,
-                    u"退菜"_s, u"退菜原因"_s, u"新老"_s});
+                    u"退菜"_s, u"退菜原因"_s, u"新老"_s, u"原消费ID"_s});
         for (const OpenLines::Line& l : OpenLines(dm.main()).ofRoom(room))
             t.addRow({QString::number(l.id), l.room, l.mainRoom, l.item, l.price.toString(),
-                      l.quantity.toString(), l.amount.toString(), l.returned, l.returnReason, l.newOld});
+                      l.quantity.toString(), l.amount.toString(), l.returned, l.returnReason, l.newOld,
+                      l.returnOf > 0 ? QString::number(l.returnOf) : QString()});
         t.print(ctx.out);
     } catch (const TDM::ConnectFailed& e) {
         throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
@@ -47,7 +48,7 @@ int run(CliContext& ctx) {
 
 const CliCommand::Registrar reg(u"return"_s,
                                 u"return     ROOM LINE_ID QTY --reason R | ROOM LINE_ID --delete  "
-                                "退单（老单）/删单（新单）"_s,
+                                "退单（老单、房费）/删单（新单）"_s,
                                 run);
 
 } // namespace

@@ -74,6 +74,8 @@ QList<Table> mainTables() {
          M(u"金额"), T(u"技师"), DT(u"消费时间"), T(u"操作员"), T(u"参与打折"), T(u"退菜"), T(u"退菜原因"),
          T(u"状态"), T(u"新老", 5), T(u"口味"), T(u"打印机"), T(u"赠单")},
         {Ix("ix_open_main", {u"主牌"}), Ix("ix_open_room", {u"手牌号"}), Ix("ix_open_item", {u"消费项目"})});
+    // A return line names the line it takes back.
+    t.last().columns << I(u"原消费ID");
     t << Tb(u"消费主表", {T(u"流水号"),        I(u"总流水号"),
                           T(u"类型"),          T(u"手牌号"),
                           DT(u"开单时间"),     DT(u"时间"),

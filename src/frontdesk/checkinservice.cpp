@@ -1,9 +1,11 @@
 #include "checkinservice.h"
 
+#include "billing/roomcharges.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
+#include "db/boundedadd.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 #include "openlines.h"
@@ -29,6 +31,8 @@ Money field(const QString& text, const QString& label, bool emptyIsZero) {
         throw HotelError(label + u"必须是数字："_s + text);
     if (v.isNegative())
         throw HotelError(label + u"不能为负数："_s + text);
+    if (v > BoundedAdd::kMaxEntry)
+        throw HotelError(label + u"不能超过"_s + BoundedAdd::kMaxEntry.toString() + u"："_s + text);
     return v;
 }
 
@@ -110,6 +114,15 @@ qint64 CheckInService::hourlyMinimum() const {
     if (!ok || n < 0)
         throw HotelError(u"钟点房最短时间设置不正确："_s + m_settings.hourlyMinimumHours);
     return n;
+}
+
+Money CheckInService::switchedQuantity(const QDateTime& start, bool hourly, const QDateTime& now) const {
+    if (hourly) {
+        const qint64 least = hourlyMinimum();
+        const qint64 h = start.isValid() ? RoomCharges::startedHours(start, now) : least;
+        return Money::fromInt(h < least ? least : h);
+    }
+    return start.isValid() ? RoomCharges::dayQuantity(start, now, m_settings) : startDays();
 }
 
 qint64 CheckInService::insertFeeLine(const QString& room, const QString& mainRoom, bool hourly, Money price,
@@ -214,11 +227,19 @@ CheckInService::Result CheckInService::checkIn(const Input& in, const QList<Grou
             .exec();
         if (q.rowsAffected() != 1)
             throw HotelError(u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
-        if (!in.hourly) {
-            // The day-fee lines follow the corrected price; the amount is worked out here, exactly.
-            for (const OpenLines::Line& l : OpenLines(m_db).ofRoom(in.room)) {
-                if (l.item != u"房费"_s)
-                    continue;
+        const QString oldItem = info.state == kHourly ? u"钟点房费"_s : u"房费"_s;
+        const QString newItem = in.hourly ? u"钟点房费"_s : u"房费"_s;
+        for (const OpenLines::Line& l : OpenLines(m_db).ofRoom(in.room)) {
+            if (automatic && oldItem != newItem && l.item == oldItem) {
+                // Switched between day and hourly: the open charge goes on as the new kind, at the
+                // new price, counted from the same start.
+                const Money q = switchedQuantity(l.time, in.hourly, now);
+                SqlQuery u(m_db, u"update 店内消费记录 set 消费项目=:消费项目,单价=:单价,消费数量=:消费数量,"
+                                 "金额=:金额 where ID=:ID"_s);
+                u.bind(u"消费项目"_s, newItem).bind(u"单价"_s, paidPrice).bind(u"消费数量"_s, q);
+                u.bind(u"金额"_s, paidPrice * q).bind(u"ID"_s, l.id).exec();
+            } else if (!in.hourly && l.item == u"房费"_s) {
+                // The day-fee lines follow the corrected price; the amount is worked out here, exactly.
                 SqlQuery u(m_db, u"update 店内消费记录 set 单价=:单价,金额=:金额 where ID=:ID"_s);
                 u.bind(u"单价"_s, price).bind(u"金额"_s, price * l.quantity);
                 u.bind(u"ID"_s, l.id).exec();
@@ -422,6 +443,7 @@ ReportData CheckInService::receipt(const AppSettings& settings, const QString& t
     d.setVariable(u"酒店名称"_s, settings.hotelName);
     d.setVariable(u"手牌名称"_s, title);
     d.setVariable(u"押金金额"_s, deposit);
+    d.setVariable(u"押金合计"_s, deposit); // a top-up's receipt replaces it with the new total
     d.setVariable(u"开单时间"_s, DateText::displayDateTime(at, settings.dateSeparator));
     d.setVariable(u"证件号码"_s, idNumber);
     return d;

@@ -68,7 +68,8 @@ public:
 
     // Validates every field, then writes the whole check-in (or modification) in one
     // transaction: the rooms, the first room-charge lines and, when modifying, the repriced
-    // "房费" lines. Nothing is written when anything fails.
+    // "房费" lines; a modification that switches between day and hourly turns the open room
+    // charge into the new kind at the new price. Nothing is written when anything fails.
     Result checkIn(const Input& input, const QList<GroupRoom>& group) const;
 
     // The scratch table of the group page.
@@ -99,6 +100,8 @@ public:
 private:
     Money startDays() const;
     qint64 hourlyMinimum() const;
+    // The quantity of a room charge switched to day (hourly = false) or hourly at `now`.
+    Money switchedQuantity(const QDateTime& start, bool hourly, const QDateTime& now) const;
     qint64 insertFeeLine(const QString& room, const QString& mainRoom, bool hourly, Money price,
                          const QDateTime& at) const;
 

@@ -108,8 +108,9 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
     if (state != kOccupied && state != kHourly && state != kReserved)
         throw HotelError(u"该手牌目前状态为："_s + state + u"，无法增加消费"_s);
     Added res;
-    // The group as stored now: the window's may be stale (walked out or regrouped meanwhile).
-    res.mainRoom = !r.text(1).isEmpty() ? r.text(1) : room;
+    // The group as stored now: the window's may be stale (walked out or regrouped meanwhile). A
+    // reserved room taking its first charge opens a bill of its own.
+    res.mainRoom = state != kReserved && !r.text(1).isEmpty() ? r.text(1) : room;
 
     OpenLines::Line l;
     l.room = room;
@@ -129,8 +130,15 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
     StockMovements(m_db, m_settings.defaultWarehouse).issue(it->name, quantity);
 
     if (state == kReserved) {
-        SqlQuery u(m_db, u"update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号"_s);
-        u.bind(u"使用状态"_s, kOccupied).bind(u"手牌号"_s, room).exec();
+        // Occupied from now, as its own main room, so that it can be checked out like any stay.
+        SqlQuery u(m_db, u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:主牌,开单时间=:开单时间,"
+                         "开单员=:开单员 where 手牌号=:手牌号"_s);
+        u.bind(u"使用状态"_s, kOccupied)
+            .bind(u"主牌"_s, room)
+            .bind(u"开单时间"_s, l.time)
+            .bind(u"开单员"_s, m_settings.operatorName)
+            .bind(u"手牌号"_s, room)
+            .exec();
         res.roomWasReserved = true;
     }
     tx.commit();
@@ -189,5 +197,5 @@ QList<QPair<QString, QString>> ConsumptionService::otherOccupiedRooms(const QStr
 }
 
 QString ConsumptionService::returnCaption(const OpenLines::Line* line) {
-    return line && line->isOld() ? u"退单F9"_s : u"删单F9"_s;
+    return line && (line->isOld() || line->isRoomCharge()) ? u"退单F9"_s : u"删单F9"_s;
 }

@@ -36,9 +36,9 @@ public:
 
     // Adds `quantity` of the item to the room's bill in one transaction: the line (with the
     // room's main room, the category's discount flag and the technician), the stock issue and,
-    // for a reserved room, the change to "占用". `price` replaces the item's price when given;
-    // `noDiscount` keeps the line out of the member discount whatever its category says.
-    // The quantity is validated before anything is written. The main room is the one stored on
+    // for a reserved room, the change to "占用" as its own main room with 开单时间 = now. `price` replaces
+    // the item's price when given; `noDiscount` keeps the line out of the member discount whatever its
+    // category says. The quantity is validated before anything is written. The main room is the one stored on
     // the room's row when the line is written; the `mainRoom` a window kept since it opened may
     // be stale and is not used.
     Added add(const QString& room, const QString& mainRoom, const QString& itemName, const QString& quantity,
@@ -56,7 +56,8 @@ public:
     // Occupied rooms other than `except`, with their main rooms (the quick room switch).
     QList<QPair<QString, QString>> otherOccupiedRooms(const QString& except) const;
 
-    // The caption of the return button for a line: "退单F9" for an old line, else "删单F9".
+    // The caption of the return button for a line: "退单F9" for an old line or a room charge (which is
+    // never deleted), else "删单F9".
     static QString returnCaption(const OpenLines::Line* line);
 
 private:

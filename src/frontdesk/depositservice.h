@@ -19,9 +19,9 @@ public:
     };
     DepositService(const DbSession& db, const AppSettings& settings, const Clock& clock);
     // Validates the amount, then adds it to the room's deposit with one relative update (a
-    // negative amount takes some back). Only an occupied room takes a deposit.
+    // negative amount takes some back, never below 0). Only an occupied room takes a deposit.
     Result topUp(const QString& room, const QString& amount) const;
-    // The deposit receipt on 客房开单小票: the amount just added, not the new total.
+    // The deposit receipt on 客房开单小票: the amount just added (押金金额) and the new total (押金合计).
     static ReportData receipt(const AppSettings& settings, const QString& room, const Result& r);
 
 private:

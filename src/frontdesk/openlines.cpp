@@ -9,7 +9,7 @@ namespace {
 
 const QString kColumns =
     u"ID,手牌号,主牌,消费项目,项目编号,单价,消费数量,金额,技师,口味,赠单,退菜,状态,参与打折,退菜原因,"
-    "消费时间,新老,操作员"_s;
+    "消费时间,新老,操作员,原消费ID"_s;
 
 } // namespace
 
@@ -17,8 +17,8 @@ qint64 OpenLines::insert(const Line& l) const {
     QString sql =
         u"insert into 店内消费记录 "
         u"(手牌号,主牌,消费项目,项目编号,单价,消费数量,金额,技师,口味,赠单,退菜,状态,"
-        "参与打折,退菜原因,消费时间,新老,操作员) values (:手牌号,:主牌,:消费项目,:项目编号,:单价,:消费数量,"
-        ":金额,:技师,:口味,:赠单,:退菜,:状态,:参与打折,:退菜原因,:消费时间,:新老,:操作员)"_s;
+        "参与打折,退菜原因,消费时间,新老,操作员,原消费ID) values (:手牌号,:主牌,:消费项目,:项目编号,:单价,"
+        ":消费数量,:金额,:技师,:口味,:赠单,:退菜,:状态,:参与打折,:退菜原因,:消费时间,:新老,:操作员,:原消费ID)"_s;
     if (m_db.isPostgres())
         sql += u" returning ID"_s;
     SqlQuery q(m_db, sql);
@@ -38,13 +38,21 @@ qint64 OpenLines::insert(const Line& l) const {
         .bind(u"退菜原因"_s, l.returnReason)
         .bind(u"消费时间"_s, l.time)
         .bind(u"新老"_s, l.newOld)
-        .bind(u"操作员"_s, l.operatorName)
-        .exec();
+        .bind(u"操作员"_s, l.operatorName);
+    if (l.returnOf > 0)
+        q.bind(u"原消费ID"_s, l.returnOf);
+    else
+        q.bindNull(u"原消费ID"_s);
+    q.exec();
     if (m_db.isPostgres()) {
         q.next();
         return q.value(0).toLongLong();
     }
     return q.lastInsertId().toLongLong();
+}
+
+bool OpenLines::isRoomCharge(const QString& item) {
+    return item == u"房费"_s || item == u"钟点房费"_s || item == u"原房费"_s || item == u"原钟点房费"_s;
 }
 
 std::optional<OpenLines::Line> OpenLines::find(qint64 id) const {
@@ -62,10 +70,14 @@ QList<OpenLines::Line> OpenLines::ofGroup(const QString& mainRoom) const {
     return select(u"主牌=:主牌"_s, u"主牌"_s, mainRoom);
 }
 
+QList<OpenLines::Line> OpenLines::returnsOf(qint64 id) const {
+    return select(u"原消费ID=:原消费ID"_s, u"原消费ID"_s, QString::number(id));
+}
+
 QList<OpenLines::Line> OpenLines::select(const QString& where, const QString& name,
                                          const QString& value) const {
     SqlQuery q(m_db, u"select "_s + kColumns + u" from 店内消费记录 where "_s + where + u" order by ID"_s);
-    if (name == u"ID"_s)
+    if (name == u"ID"_s || name == u"原消费ID"_s)
         q.bind(name, value.toLongLong());
     else
         q.bind(name, value);
@@ -91,6 +103,7 @@ QList<OpenLines::Line> OpenLines::select(const QString& where, const QString& na
         l.time = q.dateTime(u"消费时间"_s);
         l.newOld = q.text(u"新老"_s);
         l.operatorName = q.text(u"操作员"_s);
+        l.returnOf = q.isNull(u"原消费ID"_s) ? 0 : q.integer(u"原消费ID"_s);
         out << l;
     }
     return out;

@@ -31,9 +31,16 @@ public:
         QDateTime time;
         QString newOld;
         QString operatorName;
+        qint64 returnOf = 0; // 原消费ID: the line a return line takes back (0: none recorded)
         bool isOld() const { return newOld == kOld; }
         bool isReturn() const { return returned == kReturned; }
+        // A room charge is never deleted, only returned with a reason, so that a stay keeps its trace.
+        bool isRoomCharge() const { return OpenLines::isRoomCharge(item); }
+        bool canBeDeleted() const { return !isOld() && !isRoomCharge(); }
     };
+
+    // "房费" and "钟点房费", and what a room change left of them ("原房费", "原钟点房费").
+    static bool isRoomCharge(const QString& item);
 
     explicit OpenLines(const DbSession& db) : m_db(db) {}
 
@@ -44,6 +51,8 @@ public:
     QList<Line> ofRoom(const QString& room) const;
     // Every line charged to a bill group, in the order added.
     QList<Line> ofGroup(const QString& mainRoom) const;
+    // The return lines that take back the line `id`.
+    QList<Line> returnsOf(qint64 id) const;
 
 private:
     QList<Line> select(const QString& where, const QString& name, const QString& value) const;

@@ -18,10 +18,11 @@ QString returnedItem(const QString& item) {
     return item == u"房费"_s || item == u"钟点房费"_s ? item + u"[退]"_s : item;
 }
 
-// Return lines keep no reference to their line: they are told apart by what they copy from it.
-bool sameCharge(const OpenLines::Line& a, const OpenLines::Line& b) {
-    return a.room == b.room && a.mainRoom == b.mainRoom && a.price == b.price &&
-           a.technician == b.technician && a.taste == b.taste;
+// A return line written before returns recorded their line: it is told apart only by what it copies.
+bool untiedReturnOf(const OpenLines::Line& r, const OpenLines::Line& l) {
+    return r.isReturn() && r.returnOf == 0 && r.item == returnedItem(l.item) && r.room == l.room &&
+           r.mainRoom == l.mainRoom && r.price == l.price && r.technician == l.technician &&
+           r.taste == l.taste;
 }
 
 } // namespace
@@ -58,25 +59,23 @@ qint64 ReturnsService::returnLine(qint64 lineId, const QString& quantityText, co
     const OpenLines::Line l = line(lineId, room);
     if (l.isReturn())
         throw HotelError(kAlreadyReturned);
-    if (!l.isOld())
+    // A room charge is returned even when new: it is never deleted.
+    if (!l.isOld() && !l.isRoomCharge())
         throw HotelError(u"新增加的消费请直接删单"_s);
+    if (l.isRoomCharge() && reason.trimmed().isEmpty())
+        throw HotelError(u"请填写退单原因！！"_s);
     if (quantity > l.quantity)
         throw HotelError(u"退单数量不能大于消费数量"_s);
-    // What is left of this charge: identical old lines cannot be told apart from their returns,
-    // so they share them.
-    const QString item = returnedItem(l.item);
-    Money sold, returned;
-    for (const OpenLines::Line& o : OpenLines(m_db).ofRoom(l.room)) {
-        if (!sameCharge(o, l))
-            continue;
-        if (o.isReturn() && o.item == item)
-            returned += o.quantity;
-        else if (!o.isReturn() && o.isOld() && o.item == l.item)
-            sold += o.quantity;
+    // What is left of this line: its quantity less the returns that name it, whatever its price has
+    // become since. Returns from before lines were named count against every line they match.
+    Money remaining = l.quantity;
+    const OpenLines lines(m_db);
+    for (const OpenLines::Line& o : lines.returnsOf(l.id))
+        remaining += o.quantity;
+    for (const OpenLines::Line& o : lines.ofRoom(l.room)) {
+        if (untiedReturnOf(o, l))
+            remaining += o.quantity;
     }
-    Money remaining = sold + returned;
-    if (l.quantity < remaining)
-        remaining = l.quantity;
     if (remaining.isNegative())
         remaining = Money();
     if (quantity > remaining)
@@ -85,7 +84,7 @@ qint64 ReturnsService::returnLine(qint64 lineId, const QString& quantityText, co
     OpenLines::Line r;
     r.room = l.room;
     r.mainRoom = l.mainRoom;
-    r.item = item;
+    r.item = returnedItem(l.item);
     r.itemCode = l.itemCode;
     r.price = l.price;
     r.quantity = -quantity;
@@ -100,7 +99,8 @@ qint64 ReturnsService::returnLine(qint64 lineId, const QString& quantityText, co
     r.returnReason = reason;
     r.time = m_clock.now();
     r.operatorName = m_settings.operatorName;
-    const qint64 id = OpenLines(m_db).insert(r);
+    r.returnOf = l.id;
+    const qint64 id = lines.insert(r);
     StockMovements(m_db, m_settings.defaultWarehouse).issue(l.item, r.quantity);
     tx.commit();
     return id;
@@ -111,6 +111,8 @@ void ReturnsService::deleteLine(qint64 lineId, const QString& room) const {
     const OpenLines::Line l = line(lineId, room);
     if (l.isReturn())
         throw HotelError(kAlreadyReturned);
+    if (l.isRoomCharge())
+        throw HotelError(u"房费不能删单，只能退单并填写原因！！"_s);
     if (l.isOld())
         throw HotelError(u"该消费已是老单，只能退单"_s);
     StockMovements(m_db, m_settings.defaultWarehouse).issue(l.item, -l.quantity);

@@ -1,9 +1,26 @@
 #include "stockmovements.h"
 
+#include "core/hotelerror.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The new figures of a stock row, worked out before anything is written: a result past the money
+// range is refused with the goods' name instead of being stored wrong.
+template <typename F> auto figures(const QString& goods, F&& work) {
+    try {
+        return work();
+    } catch (const HotelError&) {
+        throw HotelError(u"库存数量或金额超出范围："_s + goods);
+    }
+}
+
+} // namespace
 
 StockMovements::StockMovements(const DbSession& db, QString warehouse)
     : m_db(db), m_warehouse(std::move(warehouse)) {}
@@ -70,9 +87,12 @@ void StockMovements::average(const QString& goods, Money n, Money a, Money c) co
         write(goods, r, n, a, c);
         return;
     }
-    const Money q = r.quantity + n;
-    const Money unit = q.isZero() ? c : (r.value + a) / q;
-    write(goods, r, q, unit * q, unit);
+    const auto [q, unit, value] = figures(goods, [&] {
+        const Money q = r.quantity + n;
+        const Money unit = q.isZero() ? c : (r.value + a) / q;
+        return std::tuple{q, unit, unit * q};
+    });
+    write(goods, r, q, value, unit);
     setCatalogueCost(goods, unit);
 }
 
@@ -91,11 +111,15 @@ void StockMovements::writeOff(const QString& goods, Money n, Money a, Money c) c
         return;
     const Row r = read(goods);
     if (!r.exists) {
-        write(goods, r, -n, -a, c);
+        const auto [q, value] = figures(goods, [&] { return std::pair{-n, -a}; });
+        write(goods, r, q, value, c);
         return;
     }
-    const Money q = r.quantity - n;
-    write(goods, r, q, r.unitCost * q, r.hasCost ? std::optional<Money>(r.unitCost) : std::nullopt);
+    const auto [q, value] = figures(goods, [&] {
+        const Money q = r.quantity - n;
+        return std::pair{q, r.unitCost * q};
+    });
+    write(goods, r, q, value, r.hasCost ? std::optional<Money>(r.unitCost) : std::nullopt);
 }
 
 void StockMovements::issue(const QString& goods, Money n) const {
@@ -103,9 +127,12 @@ void StockMovements::issue(const QString& goods, Money n) const {
         return;
     const Row r = read(goods);
     if (!r.exists) {
-        write(goods, r, -n, Money(), std::nullopt); // a new row has no unit cost
+        write(goods, r, figures(goods, [&] { return -n; }), Money(),
+              std::nullopt); // a new row has no unit cost
         return;
     }
-    write(goods, r, r.quantity - n, r.value - r.unitCost * n,
-          r.hasCost ? std::optional<Money>(r.unitCost) : std::nullopt);
+    const auto [q, value] = figures(goods, [&] {
+        return std::pair{r.quantity - n, r.value - r.unitCost * n};
+    });
+    write(goods, r, q, value, r.hasCost ? std::optional<Money>(r.unitCost) : std::nullopt);
 }

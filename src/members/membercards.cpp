@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
+#include "db/boundedadd.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 
@@ -61,11 +62,32 @@ MemberCards::Card MemberCards::byId(qint64 id) const {
     return read(q);
 }
 
-qint64 MemberCards::issue(const Card& card, const QString& staff) const {
+QString MemberCards::checkedRate(const QString& text) {
+    Money r;
+    if (text.trimmed().isEmpty() || !Money::tryParse(text, &r) || r.isNegative() || r > Money::fromInt(10))
+        throw HotelError(u"折扣率必须在0到10之间（10为不打折）！！"_s);
+    return r.toString();
+}
+
+qint64 MemberCards::issue(const Card& given, const QString& staff) const {
+    Card card = given;
     if (card.number.trimmed().isEmpty())
         throw HotelError(u"请输入卡号"_s);
+    card.rate = checkedRate(card.rate.trimmed().isEmpty() ? u"10"_s : card.rate);
+    if (card.balance.isNegative() || card.balance > BoundedAdd::kMaxEntry)
+        throw HotelError(u"储值金额必须在0到"_s + BoundedAdd::kMaxEntry.toString() + u"之间！！"_s);
+    if (card.points.isNegative() || card.points > BoundedAdd::kMaxEntry)
+        throw HotelError(u"积分必须在0到"_s + BoundedAdd::kMaxEntry.toString() + u"之间！！"_s);
     const QDateTime now = m_clock.now();
     Transaction tx(m_db);
+    // One customer per card number: the server's table lock keeps two stations from issuing the
+    // same number at once (SQLite's write transaction already does).
+    if (m_db.isPostgres())
+        m_db.exec(u"lock table 会员卡表 in share row exclusive mode"_s);
+    SqlQuery dup(m_db, u"select count(*) from 会员卡表 where 卡号=:卡号"_s);
+    dup.bind(u"卡号"_s, card.number).exec();
+    if (dup.next() && dup.value(0).toLongLong() > 0)
+        throw HotelError(u"该客户已经存在！！"_s);
     SqlQuery(m_db, u"insert into 会员卡表 (卡号,姓名,性别,联系电话,会员卡类型,折扣率,储值金额,当前积分,"
                    "客户单位) values (:卡号,:姓名,:性别,:联系电话,:会员卡类型,:折扣率,:储值金额,:当前积分,"
                    ":客户单位)"_s)
@@ -74,7 +96,7 @@ qint64 MemberCards::issue(const Card& card, const QString& staff) const {
         .bind(u"性别"_s, card.sex)
         .bind(u"联系电话"_s, card.phone)
         .bind(u"会员卡类型"_s, card.type)
-        .bind(u"折扣率"_s, card.rate.isEmpty() ? u"10"_s : card.rate)
+        .bind(u"折扣率"_s, card.rate)
         .bind(u"储值金额"_s, card.balance)
         .bind(u"当前积分"_s, card.points)
         .bind(u"客户单位"_s, card.unit)
@@ -88,7 +110,7 @@ qint64 MemberCards::issue(const Card& card, const QString& staff) const {
         .bind(u"联系电话"_s, card.phone)
         .bind(u"储值金额"_s, card.balance)
         .bind(u"会员卡类型"_s, card.type)
-        .bind(u"折扣率"_s, card.rate.isEmpty() ? u"10"_s : card.rate)
+        .bind(u"折扣率"_s, card.rate)
         .bind(u"年份"_s, now.date().year())
         .bind(u"月份"_s, now.date().month())
         .bind(u"办卡人"_s, staff)
@@ -105,12 +127,21 @@ Money MemberCards::topUp(qint64 id, const QString& amountText) const {
     if (id <= 0)
         throw HotelError(u"没有该卡信息！！"_s);
     const Money added = Money::parse(amountText);
+    if (added.isNegative() || added.isZero())
+        throw HotelError(u"本次储值必须大于0！！"_s);
+    if (added > BoundedAdd::kMaxEntry)
+        throw HotelError(u"本次储值不能超过"_s + BoundedAdd::kMaxEntry.toString() + u"元！！"_s);
     Transaction tx(m_db);
     // Relative: a settlement debiting the card at the same moment keeps its effect.
-    SqlQuery up(m_db, u"update 会员卡表 set 储值金额=储值金额+:储值金额 where id=:id"_s);
-    up.bind(u"储值金额"_s, added).bind(u"id"_s, id).exec();
-    if (up.rowsAffected() != 1)
+    switch (BoundedAdd::add(m_db, {u"会员卡表"_s, u"储值金额"_s, u"id"_s}, id, added)) {
+    case BoundedAdd::Outcome::Done:
+        break;
+    case BoundedAdd::Outcome::NoRow:
         throw HotelError(u"没有该卡信息！！"_s);
+    case BoundedAdd::Outcome::OutOfRange:
+    case BoundedAdd::Outcome::BelowFloor:
+        throw HotelError(u"储值金额超出范围，无法充值！！"_s);
+    }
     SqlQuery q(m_db, u"select 储值金额 from 会员卡表 where id=:id"_s);
     q.bind(u"id"_s, id).exec();
     const Money balance = q.next() ? q.money(0) : Money();
@@ -132,10 +163,9 @@ void MemberCards::debit(const DbSession& db, const QString& number, Money amount
 }
 
 void MemberCards::addPoints(const DbSession& db, const QString& number, Money points) {
-    SqlQuery(db, u"update 会员卡表 set 当前积分=coalesce(当前积分,0)+:积分 where 卡号=:卡号"_s)
-        .bind(u"积分"_s, points)
-        .bind(u"卡号"_s, number)
-        .exec();
+    if (BoundedAdd::add(db, {u"会员卡表"_s, u"当前积分"_s, u"卡号"_s}, number, points) ==
+        BoundedAdd::Outcome::OutOfRange)
+        throw HotelError(u"会员卡积分超出范围！！"_s);
 }
 
 QList<MemberCards::BillRow> MemberCards::bills(const QString& number) const {

@@ -49,17 +49,22 @@ public:
     QList<Card> findAll(const QString& number) const;
     Card byId(qint64 id) const;
 
-    // A new card with its issue record, in one transaction. Returns the card's id.
+    // A new card with its issue record, in one transaction. Returns the card's id. Refused
+    // ("该客户已经存在！！") when a customer already has the number; the rate must be a number
+    // from 0 to 10 (empty: "10"), the stored value and points not negative.
     qint64 issue(const Card& card, const QString& staff) const;
+    // A discount rate as typed, checked (0 to 10) and written in its shortest form.
+    static QString checkedRate(const QString& text);
 
     // Adds `amountText` to the stored value of the card `id` (one relative update) and returns
-    // the new balance. HotelError for a missing card or an amount that is not money.
+    // the new balance. HotelError for a missing card, an amount that is not money or not above 0,
+    // or a balance that would leave the money range.
     Money topUp(qint64 id, const QString& amountText) const;
 
     // Takes `amount` from the card's stored value inside the caller's transaction; refuses
     // ("卡内余额不足！！") when the balance is below it at that moment, whatever other stations do.
     static void debit(const DbSession& db, const QString& number, Money amount);
-    // Adds points inside the caller's transaction.
+    // Adds points inside the caller's transaction; refused when the total would leave the money range.
     static void addPoints(const DbSession& db, const QString& number, Money points);
 
     // The card's bills, by bill number, and one bill's lines.

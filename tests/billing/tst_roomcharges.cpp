@@ -1,7 +1,9 @@
+#include "billing/checkoutservice.h"
 #include "billing/roomcharges.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
+#include "core/hotelerror.h"
 #include "db/sqlquery.h"
 #include "support/testhotel.h"
 
@@ -143,6 +145,15 @@ private slots:
             "168");
         row("whole day minimum, next day 15:00", one, b, f, "2026-03-01 10:00:00", "2026-03-02 15:00:00",
             "1.5", "252");
+        // A start later than the clock (a station with a wrong date) pays the starting quantity.
+        row("start later than the clock", half, b, f, "2026-03-05 10:00:00", "2026-03-01 12:00:00", "0.5",
+            "84");
+        row("start later than the clock, afternoon", half, b, f, "2026-03-03 10:00:00", "2026-03-01 15:00:00",
+            "0.5", "84");
+        row("start later than the clock, evening", half, b, f, "2026-03-02 10:00:00", "2026-03-01 19:00:00",
+            "0.5", "84");
+        row("whole day minimum, start later than the clock", one, b, f, "2026-03-02 10:00:00",
+            "2026-03-01 19:00:00", "1", "168");
         const QString late = u"20"_s;
         row("half day after full day, same day 15:00", half, late, f, "2026-03-01 10:00:00",
             "2026-03-01 15:00:00", "0.5", "84");
@@ -225,6 +236,8 @@ private slots:
             kHourly + u" 30 3 90"_s, hourly);
         row("minimum equals conversion, h = 4 converts", three, three, true, s, "2026-03-01 13:05:00",
             kDay + u" 168 0.5 84"_s, occupied);
+        row("start later than the clock", two, three, true, s, "2026-03-01 07:00:00", kHourly + u" 30 2 60"_s,
+            hourly);
         row("room type without a row converts at 0", one, three, false, s, "2026-03-01 12:05:00",
             kDay + u" 0 0.5 0"_s, occupied);
     }
@@ -334,33 +347,38 @@ private slots:
         QVERIFY(r.changed.isEmpty());
     }
 
-    // An error stops the run at its row: the rows before it keep their new values, the rest their old ones.
-    void errorStopsAtTheRow_data() {
+    // A line that cannot be worked out or written is skipped and reported; the run carries on
+    // with every other line. Day lines A (101) and B (102), hourly line C (103, started 10:15).
+    void badLinesAreSkipped_data() {
         QTest::addColumn<int>("site");
-        QTest::addColumn<QString>("broken"); // what is wrong
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<int>("written"); // lines updated before the error (of: day A, day B, hourly)
-        const QString login = u"房费数据含有不自动计算的数据1,错误提示："_s;
-        const QString checkout = u"房费数据含有不自动计算的数据2,错误提示："_s;
-        QTest::newRow("empty half-day hour, login")
-            << int(RoomCharges::CallSite::Login) << u"halfDay"_s << login + u"“”不是有效的整数"_s << 0;
-        QTest::newRow("letters in full-day hour, check-out")
-            << int(RoomCharges::CallSite::CheckOut) << u"fullDay"_s << checkout + u"“18点”不是有效的整数"_s
-            << 0;
-        QTest::newRow("hourly minimum not a number") << int(RoomCharges::CallSite::CheckOut) << u"minimum"_s
-                                                     << checkout + u"“1.5”不是有效的整数"_s << 2;
-        QTest::newRow("second line without a start") << int(RoomCharges::CallSite::Login) << u"nullStart"_s
-                                                     << login + u"消费时间“”不是有效的日期时间"_s << 1;
+        QTest::addColumn<QString>("broken");       // what is wrong
+        QTest::addColumn<QString>("updated");      // the lines brought up to date
+        QTest::addColumn<QStringList>("problems"); // "room|reason" of each line skipped
+        const int login = int(RoomCharges::CallSite::Login), checkout = int(RoomCharges::CallSite::CheckOut);
+        QTest::newRow("empty half-day hour")
+            << login << u"halfDay"_s << u"C"_s
+            << QStringList{u"101|追加半天时间“”不是有效的整数"_s, u"102|追加半天时间“”不是有效的整数"_s};
+        QTest::newRow("letters in full-day hour") << checkout << u"fullDay"_s << u"C"_s
+                                                  << QStringList{u"101|追加一天时间“18点”不是有效的整数"_s,
+                                                                 u"102|追加一天时间“18点”不是有效的整数"_s};
+        QTest::newRow("hourly minimum not a number")
+            << checkout << u"minimum"_s << u"AB"_s << QStringList{u"103|钟点房最短时间“1.5”不是有效的整数"_s};
+        QTest::newRow("second line without a start")
+            << login << u"nullStart"_s << u"AC"_s << QStringList{u"102|消费时间“”不是有效的日期时间"_s};
+        QTest::newRow("second line with a price in letters")
+            << login << u"textPrice"_s << u"AC"_s << QStringList{u"102|单价：金额数据不正确：十元"_s};
         QTest::newRow("database refuses the second line")
-            << int(RoomCharges::CallSite::Login) << u"trigger"_s << QString() << 1;
+            << login << u"trigger"_s << u"AC"_s << QStringList{u"102|refused"_s};
     }
-    void errorStopsAtTheRow() {
+    void badLinesAreSkipped() {
         HOTEL_REQUIRE_ENGINE();
         QFETCH(int, site);
         QFETCH(QString, broken);
-        QFETCH(QString, message);
-        QFETCH(int, written);
+        QFETCH(QString, updated);
+        QFETCH(QStringList, problems);
         TestHotel h;
+        if (broken == u"textPrice"_s && !h.db().isSqlite())
+            QSKIP("the server's money column holds numbers only");
         AppSettings s = automatic();
         if (broken == u"halfDay"_s)
             s.halfDayHour = QString();
@@ -376,7 +394,11 @@ private slots:
         const qint64 a = addLine(h.db(), u"101"_s, kDay, u"168"_s, u"0.5"_s, u"84"_s, start);
         const qint64 b = addLine(h.db(), u"102"_s, kDay, u"168"_s, u"0.5"_s, u"84"_s,
                                  broken == u"nullStart"_s ? QDateTime() : start);
-        const qint64 c = addLine(h.db(), u"103"_s, kHourly, u"30"_s, u"1"_s, u"30"_s, start);
+        const qint64 c =
+            addLine(h.db(), u"103"_s, kHourly, u"30"_s, u"1"_s, u"30"_s, at(u"2026-03-02 10:15:00"_s));
+        const QMap<QString, qint64> ids{{u"101"_s, a}, {u"102"_s, b}, {u"103"_s, c}};
+        if (broken == u"textPrice"_s)
+            h.db().exec(u"update 店内消费记录 set 单价='十元' where ID="_s + QString::number(b));
         if (broken == u"trigger"_s) {
             const QString id = QString::number(b);
             if (h.db().isSqlite()) {
@@ -392,20 +414,77 @@ private slots:
         }
         Clock clock;
         clock.fix(at(u"2026-03-02 11:30:00"_s));
-        const RoomCharges::Result r =
-            RoomCharges(h.db(), s, clock).recalc(static_cast<RoomCharges::CallSite>(site));
-        if (broken == u"trigger"_s) { // the database's own text follows the call site's message
-            QVERIFY2(r.error.startsWith(RoomCharges::errorPrefix(RoomCharges::CallSite::Login)),
-                     qPrintable(r.error));
-            QVERIFY2(r.error.contains(u"refused"_s), qPrintable(r.error));
-        } else {
-            QCOMPARE(r.error, message);
+        const auto callSite = static_cast<RoomCharges::CallSite>(site);
+        const RoomCharges::Result r = RoomCharges(h.db(), s, clock).recalc(callSite);
+
+        QStringList expected;
+        QCOMPARE(r.skipped.size(), problems.size());
+        for (int i = 0; i < problems.size(); ++i) {
+            const QString room = problems[i].section(u'|', 0, 0);
+            const QString reason = problems[i].section(u'|', 1);
+            QCOMPARE(r.skipped[i].room, room);
+            QCOMPARE(r.skipped[i].id, ids[room]);
+            // The database's own text may say more around it.
+            QVERIFY2(r.skipped[i].reason.contains(reason), qPrintable(r.skipped[i].reason));
+            expected << u"房间%1（第%2行）：%3"_s.arg(room).arg(ids[room]).arg(r.skipped[i].reason);
         }
-        QCOMPARE(r.changed.size(), written);
-        QCOMPARE(line(h.db(), a), kDay + (written >= 1 ? u" 168 1 168"_s : u" 168 0.5 84"_s));
-        QCOMPARE(line(h.db(), b), kDay + (written >= 2 ? u" 168 1 168"_s : u" 168 0.5 84"_s));
-        QCOMPARE(line(h.db(), c), kHourly + u" 30 1 30"_s);
+        QCOMPARE(r.error, RoomCharges::errorPrefix(callSite) + expected.join(u'；'));
+        QCOMPARE(r.changed.size(), updated.size());
+        QCOMPARE(line(h.db(), a), kDay + (updated.contains(u'A') ? u" 168 1 168"_s : u" 168 0.5 84"_s));
+        if (broken != u"textPrice"_s)
+            QCOMPARE(line(h.db(), b), kDay + (updated.contains(u'B') ? u" 168 1 168"_s : u" 168 0.5 84"_s));
+        QCOMPARE(line(h.db(), c), kHourly + (updated.contains(u'C') ? u" 30 2 60"_s : u" 30 1 30"_s));
         QCOMPARE(roomState(h.db(), u"103"_s), u"钟点房"_s);
+    }
+
+    // Check-out refuses a group whose own charge could not be brought up to date, and only that group.
+    void checkOutRefusesAStaleCharge() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        AppSettings s = automatic();
+        s.operatorName = u"admin"_s;
+        addType(h.db(), u"标准间"_s, u"168"_s);
+        addRoom(h.db(), u"101"_s, u"标准间"_s, u"占用"_s);
+        addRoom(h.db(), u"102"_s, u"标准间"_s, u"占用"_s);
+        addRoom(h.db(), u"103"_s, u"标准间"_s, u"占用"_s);
+        SqlQuery(h.db(), u"update 酒店手牌表 set 主牌='101' where 手牌号='103'"_s).exec();
+        const QDateTime start = at(u"2026-03-01 10:00:00"_s);
+        addLine(h.db(), u"101"_s, kDay, u"168"_s, u"0.5"_s, u"84"_s, start);
+        addLine(h.db(), u"103"_s, kDay, u"168"_s, u"0.5"_s, u"84"_s, QDateTime(), u"101"_s);
+        addLine(h.db(), u"102"_s, kDay, u"168"_s, u"0.5"_s, u"84"_s, start);
+        Clock clock;
+        clock.fix(at(u"2026-03-02 11:30:00"_s));
+        const RoomCharges charges(h.db(), s, clock);
+        QCOMPARE(charges.recalc(RoomCharges::CallSite::CheckOut).skipped.size(), 1);
+        const QString message = u"房间103的房费无法计算，不能结帐：消费时间“”不是有效的日期时间"_s;
+        try {
+            charges.checkGroup(u"101"_s);
+            QFAIL("a stale group passed");
+        } catch (const HotelError& e) {
+            QCOMPARE(e.message(), message);
+        }
+        charges.checkGroup(u"102"_s);
+
+        const CheckoutService checkout(h.db(), s, clock, QString());
+        CheckoutService::Options o;
+        o.room = u"101"_s;
+        o.paid = u"1000"_s;
+        try {
+            checkout.settle(o);
+            QFAIL("a stale group was settled");
+        } catch (const HotelError& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(h.scalar(u"select count(*) from 消费主表"_s), u"0"_s);
+        QCOMPARE(roomState(h.db(), u"101"_s), u"占用"_s);
+        QCOMPARE(h.scalar(u"select count(*) from 店内消费记录"_s), u"3"_s);
+        o.room = u"102"_s;
+        checkout.settle(o);
+        QCOMPARE(h.scalar(u"select count(*) from 消费主表"_s), u"1"_s);
+        // With manual room charges nothing is recalculated, so nothing is stale.
+        AppSettings manual = s;
+        manual.roomChargeMode = u"不自动计算"_s;
+        RoomCharges(h.db(), manual, clock).checkGroup(u"101"_s);
     }
 
     // The conversion's price query takes the room number as a value, whatever it holds.

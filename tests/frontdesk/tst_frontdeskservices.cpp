@@ -1,4 +1,5 @@
 #include "basedata/hotelsetup.h"
+#include "billing/roomcharges.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
@@ -138,6 +139,8 @@ private slots:
     void groupOfThree();
     void hourlyCheckIn();
     void modifyMode();
+    void modifySwitchesTheRoomCharge_data();
+    void modifySwitchesTheRoomCharge();
     void modifyKeepsChangesMadeMeanwhile();
     void modifyKeepsAWalkOutCommittedWhileItWaits();
     void invalidFieldsWriteNothing_data();
@@ -160,7 +163,10 @@ private slots:
     void returnRoomFeeAndRefusals();
     void returnsCannotExceedWhatIsLeft_data();
     void returnsCannotExceedWhatIsLeft();
-    void identicalLinesShareTheirReturns();
+    void returnsAreTiedToTheirLine();
+    void anEditedPriceDoesNotFreeReturnedUnits();
+    void roomChargesAreNeverDeleted_data();
+    void roomChargesAreNeverDeleted();
     void settledReturnsByDay();
     void depositTopUp();
     void depositRefusals_data();
@@ -308,6 +314,49 @@ void TestFrontDeskServices::modifyMode() {
         QCOMPARE(e.message(), u"该手牌目前状态为：空闲，无法修改登记"_s);
     }
     QCOMPARE(d.room(u"103"_s), u"空闲  0 1 0 0"_s);
+}
+
+// Ticking or unticking "钟点房" in modify mode turns the open room charge into the other kind at the
+// new price, from the same start; the next recalculation goes on with that kind.
+void TestFrontDeskServices::modifySwitchesTheRoomCharge_data() {
+    QTest::addColumn<bool>("toHourly");
+    QTest::addColumn<QString>("afterSwitch");
+    QTest::addColumn<QString>("afterRecalc");
+    QTest::addColumn<QString>("state");
+    // Checked in at 14:00, switched at 15:30, recalculated at 16:30 (hourly minimum 3, 起始天数 1).
+    QTest::newRow("day to hourly") << true << u"101 101 钟点房费 30 3 90"_s << u"101 101 钟点房费 30 3 90"_s
+                                   << u"钟点房"_s;
+    QTest::newRow("hourly to day") << false << u"101 101 房费 150 1 150"_s << u"101 101 房费 150 1 150"_s
+                                   << u"占用"_s;
+}
+
+void TestFrontDeskServices::modifySwitchesTheRoomCharge() {
+    HOTEL_REQUIRE_ENGINE();
+    QFETCH(bool, toHourly);
+    QFETCH(QString, afterSwitch);
+    QFETCH(QString, afterRecalc);
+    QFETCH(QString, state);
+    Demo d;
+    AppSettings::instance().hourlyToDayHours = u"6"_s;
+    CheckInService svc = d.checkIn();
+    CheckInService::Input in = input(u"101"_s);
+    in.hourly = !toHourly;
+    svc.checkIn(in, {});
+    Clock::instance().advance(90 * 60);
+    CheckInService::Input fix = input(u"101"_s);
+    fix.mode = CheckInService::kModify;
+    fix.hourly = toHourly;
+    fix.price = u"150"_s;
+    svc.checkIn(fix, {});
+    QCOMPARE(d.room(u"101"_s).section(u' ', 0, 0), state);
+    QCOMPARE(d.lines(), QStringList{afterSwitch});
+    QCOMPARE(d.scalar(u"select 消费时间 from 店内消费记录"_s), u"2025-03-10 14:00:00"_s);
+    Clock::instance().advance(3600);
+    QCOMPARE(RoomCharges(d.db(), AppSettings::instance(), Clock::instance())
+                 .recalc(RoomCharges::CallSite::Login)
+                 .error,
+             QString());
+    QCOMPARE(d.lines(), QStringList{afterRecalc});
 }
 
 void TestFrontDeskServices::modifyKeepsChangesMadeMeanwhile() {
@@ -649,9 +698,16 @@ void TestFrontDeskServices::addToReservedRoomOccupiesIt() {
     ReservationService(d.db()).reserve(
         {0, u"201"_s, u"李四"_s, u"139"_s, u"2"_s, kNow.addSecs(3600), kNow.addSecs(7200), {}, {}});
     QCOMPARE(d.room(u"201"_s).section(u' ', 0, 0), u"预定"_s);
-    const auto a = d.consumption().add(u"201"_s, QString(), u"矿泉水"_s, u"1"_s, QString());
+    d.setMainRoom(u"201"_s, u"101"_s); // left from an earlier stay
+    Clock::instance().advance(600);
+    const auto a = d.consumption().add(u"201"_s, u"101"_s, u"矿泉水"_s, u"1"_s, QString());
     QVERIFY(a.roomWasReserved);
-    QCOMPARE(d.room(u"201"_s).section(u' ', 0, 0), u"占用"_s);
+    // Its own main room, opened now: a bill that check-out can find and settle.
+    QCOMPARE(a.mainRoom, u"201"_s);
+    QCOMPARE(d.room(u"201"_s).section(u' ', 0, 1), u"占用 201"_s);
+    QCOMPARE(d.scalar(u"select 开单时间 from 酒店手牌表 where 手牌号='201'"_s), u"2025-03-10 14:10:00"_s);
+    QCOMPARE(d.scalar(u"select 开单员 from 酒店手牌表 where 手牌号='201'"_s), u"admin"_s);
+    QCOMPARE(d.lines(), QStringList{u"201 201 矿泉水 3 1 3"_s});
     // An idle room takes no charge.
     QVERIFY_THROWS_EXCEPTION(HotelError,
                              d.consumption().add(u"202"_s, QString(), u"矿泉水"_s, u"1"_s, QString()));
@@ -841,7 +897,8 @@ void TestFrontDeskServices::returnsCannotExceedWhatIsLeft() {
         QCOMPARE(d.stock(u"矿泉水"_s), u"120 144"_s);
 }
 
-void TestFrontDeskServices::identicalLinesShareTheirReturns() {
+// Each return names its line: two identical lines are returned each on its own account.
+void TestFrontDeskServices::returnsAreTiedToTheirLine() {
     HOTEL_REQUIRE_ENGINE();
     Demo d(false);
     d.occupy(u"101"_s);
@@ -854,15 +911,103 @@ void TestFrontDeskServices::identicalLinesShareTheirReturns() {
     const qint64 dearer = add(u"4"_s);
     c.markOld(u"101"_s);
     const ReturnsService r = d.returns();
-    // Two identical lines of 2: four can go back, from either, and no more.
-    r.returnLine(a, u"2"_s, QString());
+    const qint64 back = r.returnLine(a, u"2"_s, u"客人取消"_s);
+    QCOMPARE(OpenLines(d.db()).find(back)->returnOf, a);
+    try {
+        r.returnLine(a, u"1"_s, QString());
+        QFAIL("a line was returned beyond its quantity");
+    } catch (const HotelError& e) {
+        QCOMPARE(e.message(), u"退单数量不能超过未退数量：0"_s);
+    }
     r.returnLine(b, u"1"_s, QString());
-    r.returnLine(a, u"1"_s, QString());
+    r.returnLine(b, u"1"_s, QString());
     QVERIFY_THROWS_EXCEPTION(HotelError, r.returnLine(b, u"1"_s, QString()));
-    // A line at another price is a charge of its own.
     r.returnLine(dearer, u"2"_s, QString());
     QCOMPARE(d.scalar(u"select sum(金额) from 店内消费记录"_s), u"0"_s);
     QCOMPARE(d.stock(u"矿泉水"_s), u"120 144"_s);
+    QCOMPARE(OpenLines(d.db()).returnsOf(b).size(), 2);
+}
+
+// A price edited after a return leaves the returned units returned; a return written before returns
+// named their line still counts against a line it matches.
+void TestFrontDeskServices::anEditedPriceDoesNotFreeReturnedUnits() {
+    HOTEL_REQUIRE_ENGINE();
+    Demo d(false);
+    d.occupy(u"101"_s);
+    ConsumptionService c = d.consumption();
+    const qint64 id = c.add(u"101"_s, QString(), u"矿泉水"_s, u"2"_s, QString(), u"3"_s).lineId;
+    c.markOld(u"101"_s);
+    const ReturnsService r = d.returns();
+    r.returnLine(id, u"2"_s, u"客人取消"_s);
+    c.setPrice(id, u"4"_s);
+    const QStringList before = d.lines();
+    const QString stock = d.stock(u"矿泉水"_s);
+    try {
+        r.returnLine(id, u"1"_s, u"客人取消"_s);
+        QFAIL("units already returned were returned again");
+    } catch (const HotelError& e) {
+        QCOMPARE(e.message(), u"退单数量不能超过未退数量：0"_s);
+    }
+    QCOMPARE(d.lines(), before);
+    QCOMPARE(d.stock(u"矿泉水"_s), stock);
+
+    const qint64 other = c.add(u"101"_s, QString(), u"可口可乐"_s, u"3"_s, QString()).lineId;
+    c.markOld(u"101"_s);
+    SqlQuery(d.db(),
+             u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,技师,口味,退菜,状态) "
+             "values ('101','101','可口可乐',50000,-20000,-100000,'','','退菜','退菜')"_s)
+        .exec();
+    QVERIFY_THROWS_EXCEPTION(HotelError, r.returnLine(other, u"2"_s, QString()));
+    QVERIFY(r.returnLine(other, u"1"_s, QString()) > 0);
+}
+
+// The first room charge of a check-in (a new line) and any later one are returned with a reason,
+// never deleted: the stay keeps its trace.
+void TestFrontDeskServices::roomChargesAreNeverDeleted_data() {
+    QTest::addColumn<bool>("hourly");
+    QTest::addColumn<bool>("old");
+    QTest::addColumn<QString>("returned");
+    QTest::newRow("new day line") << false << false << u"101 101 房费[退] 168 -1 -168"_s;
+    QTest::newRow("old day line") << false << true << u"101 101 房费[退] 168 -1 -168"_s;
+    QTest::newRow("new hourly line") << true << false << u"101 101 钟点房费[退] 30 -1 -30"_s;
+}
+
+void TestFrontDeskServices::roomChargesAreNeverDeleted() {
+    HOTEL_REQUIRE_ENGINE();
+    QFETCH(bool, hourly);
+    QFETCH(bool, old);
+    QFETCH(QString, returned);
+    Demo d;
+    CheckInService::Input in = input(u"101"_s);
+    in.hourly = hourly;
+    const qint64 fee = d.checkIn().checkIn(in, {}).lineIds.first();
+    if (old)
+        d.consumption().markOld(u"101"_s);
+    const OpenLines::Line l = *OpenLines(d.db()).find(fee);
+    QCOMPARE(l.isOld(), old);
+    QCOMPARE(ConsumptionService::returnCaption(&l), u"退单F9"_s);
+    const ReturnsService r = d.returns();
+    const QStringList before = d.lines();
+    try {
+        r.deleteLine(fee, u"101"_s);
+        QFAIL("a room charge was deleted");
+    } catch (const HotelError& e) {
+        QCOMPARE(e.message(), u"房费不能删单，只能退单并填写原因！！"_s);
+    }
+    try {
+        r.returnLine(fee, u"1"_s, u" "_s, u"101"_s);
+        QFAIL("a room charge was returned without a reason");
+    } catch (const HotelError& e) {
+        QCOMPARE(e.message(), u"请填写退单原因！！"_s);
+    }
+    QCOMPARE(d.lines(), before);
+    const qint64 back = r.returnLine(fee, u"1"_s, u"开错房间"_s, u"101"_s);
+    QCOMPARE(d.lines().last(), returned);
+    const OpenLines::Line rl = *OpenLines(d.db()).find(back);
+    QCOMPARE(rl.returnReason, u"开错房间"_s);
+    QCOMPARE(rl.returned, u"退菜"_s);
+    QCOMPARE(rl.returnOf, fee);
+    QCOMPARE(d.lines().first(), before.first());
 }
 
 void TestFrontDeskServices::settledReturnsByDay() {
@@ -902,8 +1047,13 @@ void TestFrontDeskServices::depositTopUp() {
     const DepositService dep(d.db(), AppSettings::instance(), Clock::instance());
     const DepositService::Result r = dep.topUp(u"101"_s, u"300"_s);
     QCOMPARE(r.total.toString(), u"500"_s);
-    QCOMPARE(DepositService::receipt(AppSettings::instance(), u"101"_s, r).variable(u"押金金额"_s), u"300"_s);
+    const ReportData receipt = DepositService::receipt(AppSettings::instance(), u"101"_s, r);
+    QCOMPARE(receipt.variable(u"押金金额"_s), u"300"_s);
+    QCOMPARE(receipt.variable(u"押金合计"_s), u"500"_s);
     QCOMPARE(dep.topUp(u"101"_s, u"0"_s).total.toString(), u"500"_s);
+    // Some may be handed back, down to nothing.
+    QCOMPARE(dep.topUp(u"101"_s, u"-500"_s).total.toString(), u"0"_s);
+    QCOMPARE(dep.topUp(u"101"_s, u"500"_s).total.toString(), u"500"_s);
     QCOMPARE(dep.topUp(u"102"_s, u"50.5"_s).total.toString(), u"50.5"_s);
     QCOMPARE(d.scalar(u"select sum(押金) from 酒店手牌表 where 主牌='101'"_s), u"5505000"_s);
 }
@@ -912,18 +1062,35 @@ void TestFrontDeskServices::depositRefusals_data() {
     QTest::addColumn<QString>("room");
     QTest::addColumn<QString>("amount");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("stored"); // 101's deposit before the top-up
     QTest::newRow("letters") << "101"
                              << "三百"
-                             << "续交押金必须是数字：三百";
+                             << "续交押金必须是数字：三百"
+                             << "200";
     QTest::newRow("empty") << "101"
                            << ""
-                           << "续交押金必须是数字：";
+                           << "续交押金必须是数字："
+                           << "200";
     QTest::newRow("too many places") << "101"
                                      << "1.00001"
-                                     << "续交押金必须是数字：1.00001";
+                                     << "续交押金必须是数字：1.00001"
+                                     << "200";
     QTest::newRow("idle room") << "103"
                                << "100"
-                               << "该餐台目前状态为：空闲，无法续交押金";
+                               << "该餐台目前状态为：空闲，无法续交押金"
+                               << "200";
+    QTest::newRow("leaves the deposit negative") << "101"
+                                                 << "-200.5"
+                                                 << "续交后押金不能为负数！！"
+                                                 << "200";
+    QTest::newRow("beyond what one may type") << "101"
+                                              << "922337203685477"
+                                              << "续交押金不能超过10000000000元！！"
+                                              << "200";
+    QTest::newRow("total past the money range") << "101"
+                                                << "9999999999"
+                                                << "押金超出范围，无法续交！！"
+                                                << "922337200000000";
 }
 
 void TestFrontDeskServices::depositRefusals() {
@@ -931,17 +1098,24 @@ void TestFrontDeskServices::depositRefusals() {
     QFETCH(QString, room);
     QFETCH(QString, amount);
     QFETCH(QString, message);
+    QFETCH(QString, stored);
     Demo d;
     CheckInService::Input in = input(u"101"_s);
     in.deposit = u"200"_s;
     d.checkIn().checkIn(in, {});
+    SqlQuery(d.db(), u"update 酒店手牌表 set 押金=:押金 where 手牌号='101'"_s)
+        .bind(u"押金"_s, Money::parse(stored))
+        .exec();
     try {
         DepositService(d.db(), AppSettings::instance(), Clock::instance()).topUp(room, amount);
         QFAIL("an invalid top-up was accepted");
     } catch (const HotelError& e) {
         QCOMPARE(e.message(), message);
     }
-    QCOMPARE(d.room(u"101"_s).section(u' ', 2, 2), u"200"_s);
+    // Unchanged, and still an exact integer (never a floating-point value read back wrong).
+    QCOMPARE(d.room(u"101"_s).section(u' ', 2, 2), stored);
+    if (d.db().isSqlite())
+        QCOMPARE(d.scalar(u"select typeof(押金) from 酒店手牌表 where 手牌号='101'"_s), u"integer"_s);
 }
 
 void TestFrontDeskServices::reservationQueryCancel() {

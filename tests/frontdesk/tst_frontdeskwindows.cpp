@@ -64,6 +64,7 @@ class TestFrontDeskWindows : public QObject {
     QStringList m_messages;
     QList<ReportData> m_receipts;
     std::function<int(QDialog*)> m_modal;
+    bool m_confirm = true; // the answer to a confirmation
 
     const DbSession& db() const { return m_hotel->db(); }
     QString room(const QString& no) const {
@@ -117,10 +118,11 @@ private slots:
         m_messages.clear();
         m_receipts.clear();
         m_modal = nullptr;
+        m_confirm = true;
         UiPrompt::setHooks({[this](const QString& t) { m_messages << t; },
                             [this](const QString&, const QString& t) {
                                 m_messages << t;
-                                return true;
+                                return m_confirm;
                             },
                             [this](QDialog* d) { return m_modal ? m_modal(d) : int(QDialog::Rejected); }});
         ReceiptPrinter::setHook([this](const QString&, const ReportData& d) { m_receipts << d; });
@@ -417,6 +419,47 @@ private slots:
         QCOMPARE(d.reasonBox()->count(), reasons);
     }
 
+    // The check-in's room charge is returned with a reason, never deleted; deleting a new line asks first.
+    void roomChargeIsReturnedAndDeleteAsks() {
+        HOTEL_REQUIRE_ENGINE();
+        {
+            Tkaidan k(m_hotel->dm());
+            checkIn(k, u"101"_s, u"新开"_s);
+            child<QPushButton>(&k, "Button1")->click();
+        }
+        Txiaofei w(m_hotel->dm());
+        w.setRoom(u"101"_s, u"101"_s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.bill()->setCurrentCell(0, 0);
+        QCOMPARE(w.returnButton()->text(), u"退单F9"_s);
+        m_modal = [](QDialog* d) {
+            d->show();
+            auto* r = static_cast<TFtuidan_yuanyin*>(d);
+            r->quantityEdit()->setText(u"1"_s);
+            r->reasonBox()->setCurrentText(u"开错房间"_s);
+            r->Button1Click();
+            return d->result();
+        };
+        QTest::keyClick(&w, Qt::Key_F9);
+        QCOMPARE(lines(), (QStringList{u"101 101 房费 168 1 168"_s, u"101 101 房费[退] 168 -1 -168"_s}));
+
+        type(w.searchEdit(), u"kqs"_s);
+        type(w.quantityEdit(), u"2"_s);
+        QTest::keyClick(w.quantityEdit(), Qt::Key_Return);
+        QCOMPARE(lines().size(), 3);
+        QCOMPARE(w.returnButton()->text(), u"删单F9"_s);
+        m_messages.clear();
+        m_confirm = false;
+        QTest::keyClick(&w, Qt::Key_F9);
+        QCOMPARE(m_messages, QStringList{u"确实要删除该消费记录吗？"_s});
+        QCOMPARE(lines().size(), 3);
+        m_confirm = true;
+        QTest::keyClick(&w, Qt::Key_F9);
+        QCOMPARE(lines().size(), 2);
+        w.close();
+    }
+
     void depositTopUp() {
         HOTEL_REQUIRE_ENGINE();
         {
@@ -445,6 +488,7 @@ private slots:
         QCOMPARE(room(u"101"_s), u"占用 101 500 168"_s);
         QCOMPARE(m_receipts.size(), 1);
         QCOMPARE(m_receipts[0].variable(u"押金金额"_s), u"300"_s);
+        QCOMPARE(m_receipts[0].variable(u"押金合计"_s), u"500"_s);
     }
 
     void reservationAndQuery() {

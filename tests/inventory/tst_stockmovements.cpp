@@ -1,3 +1,4 @@
+#include "core/hotelerror.h"
 #include "db/sqlquery.h"
 #include "inventory/stockmovements.h"
 #include "support/testhotel.h"
@@ -94,6 +95,47 @@ private slots:
         q.bind(u"名"_s, goods).exec();
         QVERIFY(q.next());
         QCOMPARE(q.money(0).toString(), catalogueCost);
+    }
+
+    // A movement whose result would leave the money range is refused with the goods' name, and the
+    // row keeps its exact figures.
+    void resultsPastTheRangeAreRefused_data() {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("goods put back") << u"issue -1000"_s;
+        QTest::newRow("goods sold at a huge cost") << u"issue 1000000 2"_s;
+        QTest::newRow("goods received") << u"receive 1000 2000 2"_s;
+        QTest::newRow("negative write-off") << u"writeoff -1000 -2000 2"_s;
+    }
+    void resultsPastTheRangeAreRefused() {
+        HOTEL_REQUIRE_ENGINE();
+        QFETCH(QString, step);
+        TestHotel h;
+        const QString goods = u"矿泉水"_s;
+        addGoods(h.db(), goods, true);
+        const QStringList f = step.split(u' ');
+        const bool hugeCost = f.size() == 3 && f[0] == u"issue"_s;
+        SqlQuery(h.db(), u"insert into 库存总表 (项目名称,库房名称,当前库存,库存总额,单位成本) values "
+                         "(:名,'总库房',:数量,0,:成本)"_s)
+            .bind(u"名"_s, goods)
+            .bind(u"数量"_s, hugeCost ? m("10") : m("922337203685000"))
+            .bind(u"成本"_s, hugeCost ? m("922337203685") : m("0"))
+            .exec();
+        const QString before = row(h.db(), goods, u"总库房"_s);
+        const StockMovements stock(h.db(), u"总库房"_s);
+        try {
+            Transaction tx(h.db());
+            if (f[0] == u"issue"_s)
+                stock.issue(goods, Money::parse(f[1]));
+            else if (f[0] == u"receive"_s)
+                stock.receive(goods, Money::parse(f[1]), Money::parse(f[2]), Money::parse(f[3]));
+            else
+                stock.writeOff(goods, Money::parse(f[1]), Money::parse(f[2]), Money::parse(f[3]));
+            tx.commit();
+            QFAIL("a result past the range was written");
+        } catch (const HotelError& e) {
+            QCOMPARE(e.message(), u"库存数量或金额超出范围：矿泉水"_s);
+        }
+        QCOMPARE(row(h.db(), goods, u"总库房"_s), before);
     }
 
     void goodsNotStockKeptNeverGetARow() {

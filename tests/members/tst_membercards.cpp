@@ -41,19 +41,70 @@ private slots:
         QCOMPARE(r.variable(u"操作员"_s), u"admin"_s);
     }
 
+    // Nothing is written on a refusal, and the balance stays an exact integer on both engines.
     void topUpRefusals_data() {
         QTest::addColumn<bool>("known");
+        QTest::addColumn<QString>("balance");
         QTest::addColumn<QString>("amount");
-        QTest::newRow("no card") << false << "10";
-        QTest::newRow("not a number") << true << "abc";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no card") << false << "50"
+                                 << "10"
+                                 << "没有该卡信息！！";
+        QTest::newRow("not a number") << true << "50"
+                                      << "abc"
+                                      << "“abc”不是有效的数字！！";
+        QTest::newRow("zero") << true << "50"
+                              << "0"
+                              << "本次储值必须大于0！！";
+        QTest::newRow("negative") << true << "50"
+                                  << "-90"
+                                  << "本次储值必须大于0！！";
+        QTest::newRow("beyond what one may type") << true << "50"
+                                                  << "922337203685477"
+                                                  << "本次储值不能超过10000000000元！！";
+        QTest::newRow("balance past the money range") << true << "922337200000000"
+                                                      << "9999999999"
+                                                      << "储值金额超出范围，无法充值！！";
     }
     void topUpRefusals() {
         QFETCH(bool, known);
+        QFETCH(QString, balance);
         QFETCH(QString, amount);
-        card(h->db(), u"A1"_s, u"9"_s, u"50"_s);
+        QFETCH(QString, message);
+        card(h->db(), u"A1"_s, u"9"_s, balance);
         const qint64 id = known ? cards().find(u"A1"_s)->id : 0;
-        QVERIFY_THROWS_EXCEPTION(HotelError, cards().topUp(id, amount));
-        QCOMPARE(cards().find(u"A1"_s)->balance, m(u"50"_s));
+        try {
+            cards().topUp(id, amount);
+            QFAIL("the top-up was accepted");
+        } catch (const HotelError& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(cards().find(u"A1"_s)->balance, m(balance));
+        QCOMPARE(value(h->db(), u"select 储值金额 from 会员卡表 where 卡号='A1'"_s),
+                 QString::number(m(balance).raw()));
+        if (h->db().isSqlite())
+            QCOMPARE(value(h->db(), u"select typeof(储值金额) from 会员卡表 where 卡号='A1'"_s),
+                     u"integer"_s);
+    }
+
+    // Points are added by a relative update that never leaves the money range.
+    void pointsStayInRange() {
+        card(h->db(), u"P1"_s, u"10"_s, u"0"_s, u"922337203000000"_s);
+        {
+            Transaction tx(h->db());
+            MemberCards::addPoints(h->db(), u"P1"_s, m(u"600000"_s));
+            tx.commit();
+        }
+        QCOMPARE(cards().find(u"P1"_s)->points, m(u"922337203600000"_s));
+        try {
+            Transaction tx(h->db());
+            MemberCards::addPoints(h->db(), u"P1"_s, m(u"100000"_s));
+            tx.commit();
+            QFAIL("points past the range were written");
+        } catch (const HotelError& e) {
+            QCOMPARE(e.message(), u"会员卡积分超出范围！！"_s);
+        }
+        QCOMPARE(cards().find(u"P1"_s)->points, m(u"922337203600000"_s));
     }
 
     void debitNeverBelowZero_data() {
@@ -123,6 +174,68 @@ private slots:
         QCOMPARE(cards().findAll(u"D4"_s).size(), 1);
         card(h->db(), u"D4"_s, u"10"_s, u"0"_s);
         QCOMPARE(cards().findAll(u"D4"_s).size(), 2);
+    }
+
+    // A card is issued once per number, with a rate from 0 to 10 and no negative stored value;
+    // a refused issue writes neither the card nor its issue record.
+    void issueRefusals_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("message");
+        const QString rateMessage = u"折扣率必须在0到10之间（10为不打折）！！"_s;
+        QTest::newRow("number taken") << u"F6"_s << u"9"_s << u"0"_s << u"该客户已经存在！！"_s;
+        QTest::newRow("negative rate") << u"G7"_s << u"-5"_s << u"0"_s << rateMessage;
+        QTest::newRow("rate above 10") << u"G7"_s << u"25"_s << u"0"_s << rateMessage;
+        QTest::newRow("rate in letters") << u"G7"_s << u"九折"_s << u"0"_s << rateMessage;
+        QTest::newRow("negative balance")
+            << u"G7"_s << u"9"_s << u"-40"_s << u"储值金额必须在0到10000000000之间！！"_s;
+    }
+    void issueRefusals() {
+        QFETCH(QString, number);
+        QFETCH(QString, rate);
+        QFETCH(QString, balance);
+        QFETCH(QString, message);
+        MemberCards::Card first;
+        first.number = u"F6"_s;
+        first.name = u"孙七"_s;
+        first.rate = u"9"_s;
+        first.balance = m(u"100"_s);
+        cards().issue(first, u"小王"_s);
+        MemberCards::Card c;
+        c.number = number;
+        c.name = u"周八"_s;
+        c.rate = rate;
+        c.balance = m(balance);
+        try {
+            cards().issue(c, u"小王"_s);
+            QFAIL("the issue was accepted");
+        } catch (const HotelError& e) {
+            QCOMPARE(e.message(), message);
+        }
+        QCOMPARE(value(h->db(), u"select count(*) from 会员卡表"_s), u"1"_s);
+        QCOMPARE(cards().issueRecords().size(), 1);
+        QCOMPARE(cards().find(u"F6"_s)->name, u"孙七"_s);
+        QCOMPARE(cards().find(u"F6"_s)->balance, m(u"100"_s));
+    }
+
+    void issueRatesAreStoredAsNumbers_data() {
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("empty means no discount") << QString() << u"10"_s;
+        QTest::newRow("zero") << u"0"_s << u"0"_s;
+        QTest::newRow("ten") << u"10"_s << u"10"_s;
+        QTest::newRow("padded with zeros") << u" 8.50 "_s << u"8.5"_s;
+    }
+    void issueRatesAreStoredAsNumbers() {
+        QFETCH(QString, rate);
+        QFETCH(QString, stored);
+        MemberCards::Card c;
+        c.number = u"H8"_s;
+        c.rate = rate;
+        cards().issue(c, u"小王"_s);
+        QCOMPARE(cards().find(u"H8"_s)->rate, stored);
+        QCOMPARE(cards().issueRecords().first().rate, stored);
     }
 };
 

@@ -285,11 +285,15 @@ void Txiaofei::returnClick() {
         const std::optional<OpenLines::Line> l = OpenLines(m_dm.main()).find(id);
         if (!l)
             throw HotelError(u"该消费记录已不存在"_s);
-        if (l->isOld()) {
+        if (l->isOld() || l->isRoomCharge()) {
             UiPrompt::runModal(m_returnDialog);
             if (!svc.returnLine(id, m_returnDialog->quantity(), m_returnDialog->reason(), m_room))
                 return;
         } else {
+            if (!l->isReturn() &&
+                !UiPrompt::confirm(this, AppSettings::instance().productName + u"客房管理系统"_s,
+                                   u"确实要删除该消费记录吗？"_s))
+                return;
             svc.deleteLine(id, m_room);
         }
         reloadBill(true);
