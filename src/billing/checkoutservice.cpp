@@ -230,161 +230,8 @@ void CheckoutService::fail(const QString& text, const QDateTime& at, bool log) c
     throw HotelError(log ? u"结帐信息错误："_s + text : u"结帐信息错误"_s);
 }
 
-CheckoutService::Result CheckoutService::settle(const Options& o) const {
-    Result r;
-    r.at = m_clock.now();
-    const QDate today = r.at.date();
-    // 结帐日期 and 最后消费时间 are date-time columns: the day is stored as its midnight, so that
-    // both engines compare it alike against date-time bounds.
-    bool writing = false; // validation messages are not check-out errors: no log, no prefix
-    try {
-        Transaction tx(m_db);
-        // The group's rows first: a second station settling the same group waits here, then finds
-        // the rooms released instead of billing the same lines twice.
-        const RoomInfo info = room(o.room);
-        if (info.mainRoom.isEmpty() || !occupied(info.state))
-            throw HotelError(stateMessage(info.state));
-        lockGroup(info.mainRoom);
-        const Quote q = quote(o);
-        validate(q);
-        if (o.expectedDue && *o.expectedDue != q.amountDue)
-            throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
-        writing = true;
-        const bool stored = q.mode == PayMode::StoredValue;
-        r.type = q.hang ? u"挂单"_s : q.waive ? u"免单"_s : stored ? u"会员卡"_s : u"现金"_s;
-        const BillNumbers::Numbers n =
-            BillNumbers::insertWithRetry(m_db, today, [&](const BillNumbers::Numbers& n) {
-                SqlQuery h(m_db, u"insert into 消费主表 "
-                                 "(流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,"
-                                 "挂单月份,打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,消费金额,"
-                                 "找零,收现金,总流水号,"
-                                 "发票金额,押金,手牌号,开单时间,结账备注,证件号码) values "
-                                 "(:流水号,:会员姓名,:应收,:实收,:会员级别,"
-                                 ":类型,:会员卡号,:时间,:年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:"
-                                 "会员卡收取,:客户单位,"
-                                 ":优惠,:抹零,:结帐日期,:消费金额,:找零,:收现金,:总流水号,:发票金额,:押金,:"
-                                 "手牌号,:开单时间,"
-                                 ":结账备注,:证件号码)"_s);
-                h.bind(u"流水号"_s, n.billNo)
-                    .bind(u"会员姓名"_s, q.memberMode ? q.memberName : q.guestName)
-                    .bind(u"应收"_s, q.amountDue)
-                    .bind(u"实收"_s, q.hang || q.waive ? Money() : q.amountDue)
-                    .bind(u"会员级别"_s, q.memberLevel)
-                    .bind(u"类型"_s, r.type)
-                    .bind(u"时间"_s, r.at)
-                    .bind(u"打折比率"_s, q.rate)
-                    .bind(u"优惠"_s, q.discount)
-                    .bind(u"抹零"_s, q.writeOff)
-                    .bind(u"结帐日期"_s, QDateTime(today, QTime(0, 0)))
-                    .bind(u"消费金额"_s, q.consumption)
-                    .bind(u"找零"_s, q.change)
-                    .bind(u"总流水号"_s, n.totalNo)
-                    .bind(u"发票金额"_s, q.invoice)
-                    .bind(u"押金"_s, q.deposit)
-                    .bind(u"手牌号"_s, q.room.room)
-                    .bind(u"开单时间"_s, q.room.checkInTime)
-                    .bind(u"结账备注"_s, q.remark)
-                    .bind(u"证件号码"_s, q.room.idNumber);
-                if (q.hang) {
-                    h.bind(u"会员卡号"_s, QString())
-                        .bindNull(u"年份"_s)
-                        .bindNull(u"月份"_s)
-                        .bind(u"挂单年份"_s, today.year())
-                        .bind(u"挂单月份"_s, today.month())
-                        .bindNull(u"现金收取"_s)
-                        .bindNull(u"会员卡收取"_s)
-                        .bind(u"客户单位"_s, stored ? q.memberUnit : q.customerUnit)
-                        .bindNull(u"收现金"_s);
-                } else {
-                    h.bind(u"会员卡号"_s, q.cardNo)
-                        .bind(u"年份"_s, today.year())
-                        .bind(u"月份"_s, today.month())
-                        .bindNull(u"挂单年份"_s)
-                        .bindNull(u"挂单月份"_s);
-                    if (stored)
-                        h.bind(u"现金收取"_s, Money())
-                            .bind(u"会员卡收取"_s, q.amountDue)
-                            .bind(u"客户单位"_s, q.memberUnit)
-                            .bind(u"收现金"_s, Money());
-                    else
-                        h.bind(u"现金收取"_s, q.amountDue)
-                            .bindNull(u"会员卡收取"_s)
-                            .bind(u"客户单位"_s, QString())
-                            .bind(u"收现金"_s, q.paid);
-                    if (q.waive)
-                        h.bind(u"现金收取"_s, Money())
-                            .bind(u"客户单位"_s, QString())
-                            .bind(u"收现金"_s, Money());
-                }
-                h.exec();
-            });
-        r.billNo = n.billNo;
-        r.totalNo = n.totalNo;
-        insertLines(q, n.billNo, n.totalNo, r.at);
-
-        // The rooms' list before their main room is cleared.
-        SqlQuery rooms(m_db, u"select 手牌号 from 酒店手牌表 where 主牌=:主牌 order by 手牌号"_s);
-        rooms.bind(u"主牌"_s, q.room.mainRoom).exec();
-        while (rooms.next())
-            r.rooms << rooms.text(0);
-
-        if (!q.cardNo.isEmpty()) {
-            SqlQuery c(m_db, u"select 储值金额 from 会员卡表 where 卡号=:卡号"_s);
-            c.bind(u"卡号"_s, q.cardNo).exec();
-            if (c.next()) {
-                r.cardFound = true;
-                r.balanceBefore = c.money(0);
-                if (stored)
-                    MemberCards::debit(m_db, q.cardNo, q.paid);
-                Money points;
-                if (m_settings.onlyRoomChargesEarnPoints != kNo) {
-                    Money rate;
-                    if (!Money::tryParse(q.rate, &rate))
-                        rate = Money::fromInt(10);
-                    points = roomChargeSum(q.room.mainRoom).mulDiv(rate, 10);
-                } else {
-                    points = stored ? q.paid : q.amountDue;
-                }
-                MemberCards::addPoints(m_db, q.cardNo, points);
-            }
-        }
-        SqlQuery(m_db,
-                 u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:空,开单时间=null,会员卡号=:空,押金=:押金,"
-                 "结账时间=:结账时间 where 主牌=:主牌"_s)
-            .bind(u"使用状态"_s, u"脏台"_s)
-            .bind(u"空"_s, QString())
-            .bind(u"押金"_s, Money())
-            .bind(u"结账时间"_s, r.at)
-            .bind(u"主牌"_s, q.room.mainRoom)
-            .exec();
-        deleteBilledLines(q);
-        if (!q.cardNo.isEmpty()) {
-            SqlQuery(m_db, u"update 会员卡表 set 最后消费时间=:最后消费时间 where 卡号=:卡号"_s)
-                .bind(u"最后消费时间"_s, QDateTime(today, QTime(0, 0)))
-                .bind(u"卡号"_s, q.cardNo)
-                .exec();
-            SqlQuery c(m_db, u"select 储值金额,当前积分 from 会员卡表 where 卡号=:卡号"_s);
-            c.bind(u"卡号"_s, q.cardNo).exec();
-            if (c.next()) {
-                r.balanceAfter = c.money(0);
-                r.pointsAfter = c.money(1);
-            }
-        }
-        tx.commit();
-        r.quote = q;
-    } catch (const HotelError& e) {
-        if (!writing)
-            throw;
-        fail(e.message(), r.at, true);
-    }
-    return r;
-}
-
-CheckoutService::Result CheckoutService::settleMixed(const Options& o, const Tenders& t) const {
-    const Quote before = quote(o);
-    if (before.room.mainRoom.isEmpty() || !occupied(before.room.state))
-        throw HotelError(stateMessage(before.room.state));
-    if (before.amountDue != t.cash + t.voucher + t.creditCard + t.member + t.oneCard - t.change)
+void CheckoutService::validateTenders(const Quote& q, const Tenders& t) const {
+    if (q.amountDue != t.cash + t.voucher + t.creditCard + t.member + t.oneCard - t.change)
         throw HotelError(u"合计金额不正确！！"_s);
     if (t.member.isNegative() || t.cash.isNegative() || t.voucher.isNegative() || t.creditCard.isNegative() ||
         t.oneCard.isNegative())
@@ -402,119 +249,221 @@ CheckoutService::Result CheckoutService::settleMixed(const Options& o, const Ten
     } else if (!t.member.isZero()) {
         throw HotelError(u"没有这个卡号！！"_s);
     }
-    if (o.expectedDue && *o.expectedDue != before.amountDue)
-        throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
+}
 
+CheckoutService::Settlement CheckoutService::settlementOf(const Quote& q,
+                                                          const std::optional<Tenders>& t) const {
+    Settlement s;
+    s.deposit = q.deposit;
+    s.received = q.hang || q.waive ? Money() : q.amountDue;
+    if (t) {
+        s.kind = u"联合结帐"_s;
+        s.cash = t->cash - t->change;
+        s.cashHanded = t->cash;
+        s.card = t->member;
+        s.voucher = t->voucher;
+        s.creditCard = t->creditCard;
+        s.oneCard = t->oneCard;
+        s.creditCardNo = t->creditCardNo;
+        s.change = t->change;
+        s.cardNo = t->memberCardNo.trimmed();
+        s.headerCardNo = s.cardNo;
+        s.customerUnit = q.memberUnit;
+        s.debit = t->member;
+        s.pointsBase = q.amountDue;
+        return s;
+    }
+    const bool stored = q.mode == PayMode::StoredValue;
+    s.kind = q.hang ? u"挂单"_s : q.waive ? u"免单"_s : stored ? u"会员卡"_s : u"现金"_s;
+    s.change = q.change;
+    s.cardNo = q.cardNo;
+    s.debit = stored ? q.paid : Money();
+    s.pointsBase = stored ? q.paid : q.amountDue;
+    if (q.hang) {
+        s.customerUnit = stored ? q.memberUnit : q.customerUnit;
+        return s;
+    }
+    s.headerCardNo = q.cardNo;
+    if (stored) {
+        s.cash = Money();
+        s.card = q.amountDue;
+        s.customerUnit = q.memberUnit;
+        s.cashHanded = Money();
+    } else {
+        s.cash = q.amountDue;
+        s.cashHanded = q.paid;
+    }
+    if (q.waive) {
+        s.cash = Money();
+        s.customerUnit.clear();
+        s.cashHanded = Money();
+    }
+    return s;
+}
+
+CheckoutService::Result CheckoutService::settle(const Options& o) const {
+    return run(o, std::nullopt);
+}
+
+CheckoutService::Result CheckoutService::settleMixed(const Options& o, const Tenders& t) const {
+    return run(o, t);
+}
+
+CheckoutService::Result CheckoutService::run(const Options& o, const std::optional<Tenders>& t) const {
     Result r;
     r.at = m_clock.now();
-    r.type = u"联合结帐"_s;
     r.tenders = t;
-    const QDate today = r.at.date();
+    bool writing = false; // validation messages are not check-out errors: no log, no prefix
     try {
         Transaction tx(m_db);
-        lockGroup(before.room.mainRoom);
+        // The group's rows first: a second station settling the same group waits here, then finds
+        // the rooms released instead of billing the same lines twice.
+        const RoomInfo info = room(o.room);
+        if (info.mainRoom.isEmpty() || !occupied(info.state))
+            throw HotelError(stateMessage(info.state));
+        lockGroup(info.mainRoom);
         const Quote q = quote(o);
-        if (q.amountDue != before.amountDue || q.lines.size() != before.lines.size())
+        if (t)
+            validateTenders(q, *t);
+        else
+            validate(q);
+        if (o.expectedDue && *o.expectedDue != q.amountDue)
             throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
-        const BillNumbers::Numbers n =
-            BillNumbers::insertWithRetry(m_db, today, [&](const BillNumbers::Numbers& n) {
-                SqlQuery h(m_db,
-                           u"insert into 消费主表 "
-                           "(流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,"
-                           "挂单月份,打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,代金卷收取,"
-                           "信用卡收取,信用卡号,"
-                           "消费金额,找零,发票金额,收现金,手牌号,开单时间,一卡通支付,结账备注,证件号码,"
-                           "押金,总流水号) values ("
-                           ":流水号,:会员姓名,:应收,:实收,:会员级别,:类型,:会员卡号,:时间,:年份,:月份,:"
-                           "挂单年份,:挂单月份,"
-                           ":打折比率,:现金收取,:会员卡收取,:客户单位,:优惠,:抹零,:结帐日期,:代金卷收取,:"
-                           "信用卡收取,:信用卡号,"
-                           ":消费金额,:找零,:发票金额,:收现金,:手牌号,:开单时间,:一卡通支付,:结账备注,:"
-                           "证件号码,:押金,"
-                           ":总流水号)"_s);
-                h.bind(u"流水号"_s, n.billNo)
-                    .bind(u"会员姓名"_s, q.memberMode ? q.memberName : q.guestName)
-                    .bind(u"应收"_s, q.amountDue)
-                    .bind(u"实收"_s, q.hang || q.waive ? Money() : q.amountDue)
-                    .bind(u"会员级别"_s, q.memberLevel)
-                    .bind(u"类型"_s, r.type)
-                    .bind(u"会员卡号"_s, cardNo)
-                    .bind(u"时间"_s, r.at)
-                    .bind(u"年份"_s, today.year())
+        writing = true;
+        write(q, settlementOf(q, t), r);
+        tx.commit();
+        r.quote = q;
+    } catch (const HotelError& e) {
+        if (!writing)
+            throw;
+        // The mixed-tender window says only that the check-out failed.
+        fail(e.message(), r.at, !t);
+    }
+    return r;
+}
+
+void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) const {
+    const QDate today = r.at.date();
+    const bool mixed = s.kind == u"联合结帐"_s;
+    r.type = s.kind;
+    r.settlement = s;
+    const auto bindOptional = [](SqlQuery& h, const QString& name, const std::optional<Money>& m) {
+        if (m)
+            h.bind(name, *m);
+        else
+            h.bindNull(name);
+    };
+    // 结帐日期 and 最后消费时间 are date-time columns: the day is stored as its midnight, so that
+    // both engines compare it alike against date-time bounds.
+    const BillNumbers::Numbers n =
+        BillNumbers::insertWithRetry(m_db, today, [&](const BillNumbers::Numbers& n) {
+            SqlQuery h(m_db,
+                       u"insert into 消费主表 "
+                       "(流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,挂单月份,"
+                       "打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,代金卷收取,信用卡收取,"
+                       "信用卡号,消费金额,找零,发票金额,收现金,手牌号,开单时间,一卡通支付,结账备注,证件号码,"
+                       "押金,总流水号) values (:流水号,:会员姓名,:应收,:实收,:会员级别,:类型,:会员卡号,:时间,"
+                       ":年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:会员卡收取,:客户单位,:优惠,"
+                       ":抹零,:结帐日期,:代金卷收取,:信用卡收取,:信用卡号,:消费金额,:找零,:发票金额,:收现金,"
+                       ":手牌号,:开单时间,:一卡通支付,:结账备注,:证件号码,:押金,:总流水号)"_s);
+            h.bind(u"流水号"_s, n.billNo)
+                .bind(u"会员姓名"_s, q.memberMode ? q.memberName : q.guestName)
+                .bind(u"应收"_s, q.amountDue)
+                .bind(u"实收"_s, s.received)
+                .bind(u"会员级别"_s, q.memberLevel)
+                .bind(u"类型"_s, s.kind)
+                .bind(u"会员卡号"_s, s.headerCardNo)
+                .bind(u"时间"_s, r.at)
+                .bind(u"打折比率"_s, q.rate)
+                .bind(u"客户单位"_s, s.customerUnit)
+                .bind(u"优惠"_s, q.discount)
+                .bind(u"抹零"_s, q.writeOff)
+                .bind(u"结帐日期"_s, QDateTime(today, QTime(0, 0)))
+                .bind(u"信用卡号"_s, s.creditCardNo)
+                .bind(u"消费金额"_s, q.consumption)
+                .bind(u"找零"_s, s.change)
+                .bind(u"发票金额"_s, q.invoice)
+                .bind(u"手牌号"_s, q.room.room)
+                .bind(u"开单时间"_s, q.room.checkInTime)
+                .bind(u"结账备注"_s, q.remark)
+                .bind(u"证件号码"_s, q.room.idNumber)
+                .bind(u"押金"_s, s.deposit)
+                .bind(u"总流水号"_s, n.totalNo);
+            if (s.hung())
+                h.bindNull(u"年份"_s)
+                    .bindNull(u"月份"_s)
+                    .bind(u"挂单年份"_s, today.year())
+                    .bind(u"挂单月份"_s, today.month());
+            else
+                h.bind(u"年份"_s, today.year())
                     .bind(u"月份"_s, today.month())
                     .bindNull(u"挂单年份"_s)
-                    .bindNull(u"挂单月份"_s)
-                    .bind(u"打折比率"_s, q.rate)
-                    .bind(u"现金收取"_s, t.cash - t.change)
-                    .bind(u"会员卡收取"_s, t.member)
-                    .bind(u"客户单位"_s, q.memberUnit)
-                    .bind(u"优惠"_s, q.discount)
-                    .bind(u"抹零"_s, q.writeOff)
-                    .bind(u"结帐日期"_s, QDateTime(today, QTime(0, 0)))
-                    .bind(u"代金卷收取"_s, t.voucher)
-                    .bind(u"信用卡收取"_s, t.creditCard)
-                    .bind(u"信用卡号"_s, t.creditCardNo)
-                    .bind(u"消费金额"_s, q.consumption)
-                    .bind(u"找零"_s, t.change)
-                    .bind(u"发票金额"_s, q.invoice)
-                    .bind(u"收现金"_s, t.cash)
-                    .bind(u"手牌号"_s, q.room.room)
-                    .bind(u"开单时间"_s, q.room.checkInTime)
-                    .bind(u"一卡通支付"_s, t.oneCard)
-                    .bind(u"结账备注"_s, q.remark)
-                    .bind(u"证件号码"_s, q.room.idNumber)
-                    .bind(u"押金"_s, q.deposit)
-                    .bind(u"总流水号"_s, n.totalNo)
-                    .exec();
-            });
-        r.billNo = n.billNo;
-        r.totalNo = n.totalNo;
-        insertLines(q, n.billNo, std::nullopt, r.at);
+                    .bindNull(u"挂单月份"_s);
+            bindOptional(h, u"现金收取"_s, s.cash);
+            bindOptional(h, u"收现金"_s, s.cashHanded);
+            bindOptional(h, u"会员卡收取"_s, s.card);
+            bindOptional(h, u"代金卷收取"_s, s.voucher);
+            bindOptional(h, u"信用卡收取"_s, s.creditCard);
+            bindOptional(h, u"一卡通支付"_s, s.oneCard);
+            h.exec();
+        });
+    r.billNo = n.billNo;
+    r.totalNo = n.totalNo;
+    insertLines(q, n.billNo, mixed ? std::nullopt : std::optional<qint64>(n.totalNo), r.at);
+
+    // The rooms' list before their main room is cleared.
+    if (!q.room.mainRoom.isEmpty()) {
         SqlQuery rooms(m_db, u"select 手牌号 from 酒店手牌表 where 主牌=:主牌 order by 手牌号"_s);
         rooms.bind(u"主牌"_s, q.room.mainRoom).exec();
         while (rooms.next())
             r.rooms << rooms.text(0);
-        if (!cardNo.isEmpty()) {
-            SqlQuery c(m_db, u"select 储值金额 from 会员卡表 where 卡号=:卡号"_s);
-            c.bind(u"卡号"_s, cardNo).exec();
-            if (c.next()) {
-                r.cardFound = true;
-                r.balanceBefore = c.money(0);
-                SqlQuery(m_db, u"update 会员卡表 set 最后消费时间=:最后消费时间 where 卡号=:卡号"_s)
-                    .bind(u"最后消费时间"_s, QDateTime(today, QTime(0, 0)))
-                    .bind(u"卡号"_s, cardNo)
-                    .exec();
-                MemberCards::debit(m_db, cardNo, t.member);
-                Money points;
-                if (m_settings.onlyRoomChargesEarnPoints != kNo) {
-                    Money rate;
-                    if (!Money::tryParse(q.rate, &rate))
-                        rate = Money::fromInt(10);
-                    points = roomChargeSum(q.room.mainRoom).mulDiv(rate, 10);
-                } else {
-                    points = q.amountDue;
-                }
-                MemberCards::addPoints(m_db, cardNo, points);
-                SqlQuery a(m_db, u"select 储值金额,当前积分 from 会员卡表 where 卡号=:卡号"_s);
-                a.bind(u"卡号"_s, cardNo).exec();
-                if (a.next()) {
-                    r.balanceAfter = a.money(0);
-                    r.pointsAfter = a.money(1);
-                }
+    }
+
+    if (!s.cardNo.isEmpty()) {
+        SqlQuery c(m_db, u"select 储值金额 from 会员卡表 where 卡号=:卡号"_s);
+        c.bind(u"卡号"_s, s.cardNo).exec();
+        if (c.next()) {
+            r.cardFound = true;
+            r.balanceBefore = c.money(0);
+            SqlQuery(m_db, u"update 会员卡表 set 最后消费时间=:最后消费时间 where 卡号=:卡号"_s)
+                .bind(u"最后消费时间"_s, QDateTime(today, QTime(0, 0)))
+                .bind(u"卡号"_s, s.cardNo)
+                .exec();
+            if (!s.debit.isZero())
+                MemberCards::debit(m_db, s.cardNo, s.debit);
+            Money points = s.pointsBase;
+            if (m_settings.onlyRoomChargesEarnPoints != kNo) {
+                Money rate;
+                if (!Money::tryParse(q.rate, &rate))
+                    rate = Money::fromInt(10);
+                points = roomChargeSum(q.room.mainRoom).mulDiv(rate, 10);
+            }
+            MemberCards::addPoints(m_db, s.cardNo, points);
+            SqlQuery a(m_db, u"select 储值金额,当前积分 from 会员卡表 where 卡号=:卡号"_s);
+            a.bind(u"卡号"_s, s.cardNo).exec();
+            if (a.next()) {
+                r.balanceAfter = a.money(0);
+                r.pointsAfter = a.money(1);
             }
         }
+    }
+    if (mixed)
         SqlQuery(m_db, u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:空,开单时间=null where 主牌=:主牌"_s)
             .bind(u"使用状态"_s, u"脏台"_s)
             .bind(u"空"_s, QString())
             .bind(u"主牌"_s, q.room.mainRoom)
             .exec();
-        deleteBilledLines(q);
-        tx.commit();
-        r.quote = q;
-    } catch (const HotelError& e) {
-        fail(e.message(), r.at, false);
-    }
-    return r;
+    else
+        SqlQuery(m_db,
+                 u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:空,开单时间=null,会员卡号=:空,押金=:押金,"
+                 "结账时间=:结账时间 where 主牌=:主牌"_s)
+            .bind(u"使用状态"_s, u"脏台"_s)
+            .bind(u"空"_s, QString())
+            .bind(u"押金"_s, Money())
+            .bind(u"结账时间"_s, r.at)
+            .bind(u"主牌"_s, q.room.mainRoom)
+            .exec();
+    deleteBilledLines(q);
 }
 
 QString CheckoutService::billTemplate(const AppSettings& settings) {

@@ -72,6 +72,28 @@ public:
         Money cash, voucher, creditCard, member, oneCard, change;
         QString creditCardNo, memberCardNo;
     };
+    // How a bill was paid, as the bill header records it: the tenders as data. Every kind of
+    // settlement is written from one of these by the same routine. An unset amount is stored as
+    // null.
+    struct Settlement {
+        QString kind;                    // 类型: 现金, 会员卡, 挂单, 免单, 联合结帐
+        std::optional<Money> cash;       // 现金收取
+        std::optional<Money> cashHanded; // 收现金
+        std::optional<Money> card;       // 会员卡收取
+        std::optional<Money> voucher;    // 代金卷收取
+        std::optional<Money> creditCard; // 信用卡收取
+        std::optional<Money> oneCard;    // 一卡通支付
+        QString creditCardNo;            // 信用卡号
+        Money received;                  // 实收
+        Money change;                    // 找零
+        Money deposit;                   // 押金
+        QString headerCardNo;            // 会员卡号 of the header
+        QString customerUnit;            // 客户单位
+        QString cardNo;                  // the card debited and credited with points
+        Money debit;                     // taken from that card's stored value
+        Money pointsBase;                // points earned when not only room charges count
+        bool hung() const { return kind == u"挂单"_s; }
+    };
     struct Result {
         QString billNo;
         qint64 totalNo = 0;
@@ -82,6 +104,7 @@ public:
         bool cardFound = false;
         Money balanceBefore, pointsAfter, balanceAfter;
         std::optional<Tenders> tenders; // set for a mixed-tender settlement
+        Settlement settlement;          // what the header records
     };
 
     CheckoutService(const DbSession& db, const AppSettings& settings, const Clock& clock,
@@ -110,6 +133,11 @@ private:
     Money sumOf(const QString& mainRoom, const QString& flag) const;
     Money roomChargeSum(const QString& mainRoom) const;
     void validate(const Quote& q) const;
+    void validateTenders(const Quote& q, const Tenders& t) const;
+    Settlement settlementOf(const Quote& q, const std::optional<Tenders>& t) const;
+    Result run(const Options& o, const std::optional<Tenders>& t) const;
+    // Bill numbers, header, lines, rooms released, card debited and credited, open lines deleted.
+    void write(const Quote& q, const Settlement& s, Result& r) const;
     void lockGroup(const QString& mainRoom) const;
     void insertLines(const Quote& q, const QString& billNo, std::optional<qint64> totalNo,
                      const QDateTime& now) const;
