@@ -20,6 +20,14 @@ namespace {
 const QString kYes = u"是"_s;
 const QString kNo = u"否"_s;
 
+// Amounts are kept to the fen: half a fen goes away from zero.
+Money toFen(Money m) {
+    const qint64 unit = Money::Scale / 100;
+    const qint64 raw = m.raw();
+    const qint64 whole = (raw < 0 ? -raw : raw) + unit / 2;
+    return Money::fromRaw((raw < 0 ? -1 : 1) * (whole / unit * unit));
+}
+
 bool occupied(const QString& state) {
     return state == u"占用"_s || state == u"钟点房"_s;
 }
@@ -36,7 +44,7 @@ CheckoutService::CheckoutService(const DbSession& db, const AppSettings& setting
 
 CheckoutService::RoomInfo CheckoutService::room(const QString& room) const {
     SqlQuery q(m_db, u"select 主牌,使用状态,开单时间,会员卡号,房费打折,应收房费单价,实收房费单价,主客姓名,"
-                     "证件号码,开单员 from 酒店手牌表 where 手牌号=:手牌号"_s);
+                     "主客性别,证件号码,开单员 from 酒店手牌表 where 手牌号=:手牌号"_s);
     q.bind(u"手牌号"_s, room).exec();
     if (!q.next())
         throw HotelError(u"对不起，没有找到该房间号"_s);
@@ -50,6 +58,7 @@ CheckoutService::RoomInfo CheckoutService::room(const QString& room) const {
     r.listPrice = q.money(u"应收房费单价"_s);
     r.paidPrice = q.money(u"实收房费单价"_s);
     r.guestName = q.text(u"主客姓名"_s);
+    r.guestSex = q.text(u"主客性别"_s);
     r.idNumber = q.text(u"证件号码"_s);
     r.checkInOperator = q.text(u"开单员"_s);
     return r;
@@ -133,8 +142,10 @@ CheckoutService::Quote CheckoutService::quote(const Options& o) const {
         q.discountedValue = rc.discountedValue(main, Money::fromInt(10));
     }
     q.amountDue =
-        Money::parse(RoomCharges::roundAmountDue(q.consumption - q.discount - q.writeOff, m_settings));
+        toFen(Money::parse(RoomCharges::roundAmountDue(q.consumption - q.discount - q.writeOff, m_settings)));
     q.netDue = q.amountDue - q.deposit;
+    q.deposited = std::min(q.deposit, q.amountDue);
+    q.paidTyped = Money::parseOrZero(o.paid);
     if (q.mode == PayMode::StoredValue) {
         q.paid = std::min(q.balance, q.amountDue);
         // The card pays what it can; the deposit covers the rest and what is left of it goes back.
@@ -144,18 +155,31 @@ CheckoutService::Quote CheckoutService::quote(const Options& o) const {
         q.change = q.paid - q.netDue;
     }
     if (q.hang || q.waive) {
-        q.netDue = Money();
+        // A hung bill owes what the deposit does not cover; a waived one hands the deposit back.
+        q.netDue = q.hang ? q.amountDue - q.deposited : Money();
         q.paid = Money();
-        q.change = Money();
+        q.change = q.waive ? q.deposit : Money();
     }
     return q;
 }
 
-void CheckoutService::validate(const Quote& q) const {
+void CheckoutService::validateAmounts(const Quote& q) const {
     if (q.room.mainRoom.isEmpty() || !occupied(q.room.state))
         throw HotelError(stateMessage(q.room.state));
+    if (q.writeOff.isNegative() || q.writeOff > q.consumption - q.discount)
+        throw HotelError(u"抹零金额不能小于0，也不能大于消费金额减去优惠金额！！"_s);
+    if (q.paidTyped.isNegative())
+        throw HotelError(u"支付金额不能为负数！！"_s);
+    if (q.invoice.isNegative())
+        throw HotelError(u"发票金额不能为负数！！"_s);
+}
+
+void CheckoutService::validate(const Quote& q) const {
+    validateAmounts(q);
     if (q.hang && q.waive)
         throw HotelError(u"挂单和免单只能选择一项！！"_s);
+    if (q.hang && !q.amountDue.isZero() && !(q.deposit < q.amountDue))
+        throw HotelError(u"押金足够支付，不能挂单！！"_s);
     // The window takes the hang tick back at once, so its messages come before the balance check.
     if (q.hang && !q.balance.isZero())
         throw HotelError(q.balance < q.amountDue ? u"会员卡余额还有，不能挂单，您可以进行会员充值！！"_s
@@ -180,16 +204,11 @@ void CheckoutService::lockGroup(const QString& mainRoom) const {
         throw HotelError(u"该手牌已经结帐"_s);
 }
 
-void CheckoutService::insertLines(const Quote& q, const QString& billNo, std::optional<qint64> totalNo,
-                                  const QDateTime&) const {
+void CheckoutService::insertLines(const Quote& q, const QString& billNo, qint64 totalNo) const {
     const QString sql =
-        totalNo ? u"insert into 消费详细 "
-                  "(流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,手牌号,退菜,"
-                  "退菜原因,交班完毕,消费时间,操作员) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,"
-                  ":总流水号,:消费日期,:手牌号,:退菜,:退菜原因,:交班完毕,:消费时间,:操作员)"_s
-                : u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,消费日期,手牌号,退菜,"
-                  "退菜原因,交班完毕,消费时间,操作员) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,"
-                  ":消费日期,:手牌号,:退菜,:退菜原因,:交班完毕,:消费时间,:操作员)"_s;
+        u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,手牌号,退菜,"
+        "退菜原因,交班完毕,消费时间,操作员) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,"
+        ":总流水号,:消费日期,:手牌号,:退菜,:退菜原因,:交班完毕,:消费时间,:操作员)"_s;
     SqlQuery ins(m_db, sql);
     for (const Line& l : q.lines) {
         ins.bind(u"流水号"_s, billNo)
@@ -204,10 +223,9 @@ void CheckoutService::insertLines(const Quote& q, const QString& billNo, std::op
             .bind(u"退菜原因"_s, l.returnReason)
             .bind(u"交班完毕"_s, kNo)
             .bind(u"消费时间"_s, l.time)
-            .bind(u"操作员"_s, l.operatorName);
-        if (totalNo)
-            ins.bind(u"总流水号"_s, *totalNo);
-        ins.exec();
+            .bind(u"操作员"_s, l.operatorName)
+            .bind(u"总流水号"_s, totalNo)
+            .exec();
     }
 }
 
@@ -230,8 +248,17 @@ void CheckoutService::fail(const QString& text, const QDateTime& at, bool log) c
     throw HotelError(log ? u"结帐信息错误："_s + text : u"结帐信息错误"_s);
 }
 
+Money CheckoutService::tenderedDue(const Quote& q) {
+    return q.netDue.isNegative() ? Money() : q.netDue;
+}
+
 void CheckoutService::validateTenders(const Quote& q, const Tenders& t) const {
-    if (q.amountDue != t.cash + t.voucher + t.creditCard + t.member + t.oneCard - t.change)
+    validateAmounts(q);
+    // Hung and waived bills take no tenders: they are settled by the check-out itself.
+    if (q.hang || q.waive)
+        throw HotelError(u"挂单或免单不能联合结帐！！"_s);
+    // The deposit pays first; the tenders cover the rest.
+    if (tenderedDue(q) != t.cash + t.voucher + t.creditCard + t.member + t.oneCard - t.change)
         throw HotelError(u"合计金额不正确！！"_s);
     if (t.member.isNegative() || t.cash.isNegative() || t.voucher.isNegative() || t.creditCard.isNegative() ||
         t.oneCard.isNegative())
@@ -253,19 +280,22 @@ void CheckoutService::validateTenders(const Quote& q, const Tenders& t) const {
 
 CheckoutService::Settlement CheckoutService::settlementOf(const Quote& q,
                                                           const std::optional<Tenders>& t) const {
+    // Every bill adds up: 会员卡收取 + 现金收取 + the other tenders = 应收 − what is still owed, the
+    // deposit's share counted as cash.
     Settlement s;
     s.deposit = q.deposit;
-    s.received = q.hang || q.waive ? Money() : q.amountDue;
+    s.received = q.waive ? Money() : q.hang ? q.deposited : q.amountDue;
     if (t) {
+        const Money refund = q.netDue.isNegative() ? -q.netDue : Money();
         s.kind = u"联合结帐"_s;
-        s.cash = t->cash - t->change;
+        s.cash = t->cash - t->change + q.deposited;
         s.cashHanded = t->cash;
         s.card = t->member;
         s.voucher = t->voucher;
         s.creditCard = t->creditCard;
         s.oneCard = t->oneCard;
         s.creditCardNo = t->creditCardNo;
-        s.change = t->change;
+        s.change = t->change + refund;
         s.cardNo = t->memberCardNo.trimmed();
         s.headerCardNo = s.cardNo;
         s.customerUnit = q.memberUnit;
@@ -273,30 +303,33 @@ CheckoutService::Settlement CheckoutService::settlementOf(const Quote& q,
         s.pointsBase = q.amountDue;
         return s;
     }
-    const bool stored = q.mode == PayMode::StoredValue;
+    const bool stored = q.mode == PayMode::StoredValue && !q.waive;
     s.kind = q.hang ? u"挂单"_s : q.waive ? u"免单"_s : stored ? u"会员卡"_s : u"现金"_s;
     s.change = q.change;
     s.cardNo = q.cardNo;
     s.debit = stored ? q.paid : Money();
     s.pointsBase = stored ? q.paid : q.amountDue;
+    // A member's hung bill carries the card, so that the member search finds it.
+    s.headerCardNo = q.hang && q.cardNo.isEmpty() ? q.room.cardNo : q.cardNo;
     if (q.hang) {
-        s.customerUnit = stored ? q.memberUnit : q.customerUnit;
+        s.customerUnit = q.mode == PayMode::StoredValue ? q.memberUnit : q.customerUnit;
+        s.cash = q.deposited; // the deposit paid part of it
         return s;
     }
-    s.headerCardNo = q.cardNo;
-    if (stored) {
+    if (q.waive) {
         s.cash = Money();
-        s.card = q.amountDue;
+        s.card = Money();
+        s.cashHanded = Money();
+        return s;
+    }
+    if (stored) {
+        s.card = q.paid;
+        s.cash = q.amountDue - q.paid; // the deposit's share
         s.customerUnit = q.memberUnit;
         s.cashHanded = Money();
     } else {
         s.cash = q.amountDue;
         s.cashHanded = q.paid;
-    }
-    if (q.waive) {
-        s.cash = Money();
-        s.customerUnit.clear();
-        s.cashHanded = Money();
     }
     return s;
 }
@@ -344,7 +377,6 @@ CheckoutService::Result CheckoutService::run(const Options& o, const std::option
 
 void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) const {
     const QDate today = r.at.date();
-    const bool mixed = s.kind == u"联合结帐"_s;
     r.type = s.kind;
     r.settlement = s;
     const auto bindOptional = [](SqlQuery& h, const QString& name, const std::optional<Money>& m) {
@@ -409,7 +441,7 @@ void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) cons
         });
     r.billNo = n.billNo;
     r.totalNo = n.totalNo;
-    insertLines(q, n.billNo, mixed ? std::nullopt : std::optional<qint64>(n.totalNo), r.at);
+    insertLines(q, n.billNo, n.totalNo);
 
     // The rooms' list before their main room is cleared.
     if (!q.room.mainRoom.isEmpty()) {
@@ -447,22 +479,15 @@ void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) cons
             }
         }
     }
-    if (mixed)
-        SqlQuery(m_db, u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:空,开单时间=null where 主牌=:主牌"_s)
-            .bind(u"使用状态"_s, u"脏台"_s)
-            .bind(u"空"_s, QString())
-            .bind(u"主牌"_s, q.room.mainRoom)
-            .exec();
-    else
-        SqlQuery(m_db,
-                 u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:空,开单时间=null,会员卡号=:空,押金=:押金,"
-                 "结账时间=:结账时间 where 主牌=:主牌"_s)
-            .bind(u"使用状态"_s, u"脏台"_s)
-            .bind(u"空"_s, QString())
-            .bind(u"押金"_s, Money())
-            .bind(u"结账时间"_s, r.at)
-            .bind(u"主牌"_s, q.room.mainRoom)
-            .exec();
+    // The deposit has been set against the bill: the rooms keep none of it.
+    SqlQuery(m_db, u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:空,开单时间=null,会员卡号=:空,押金=:押金,"
+                   "结账时间=:结账时间 where 主牌=:主牌"_s)
+        .bind(u"使用状态"_s, u"脏台"_s)
+        .bind(u"空"_s, QString())
+        .bind(u"押金"_s, Money())
+        .bind(u"结账时间"_s, r.at)
+        .bind(u"主牌"_s, q.room.mainRoom)
+        .exec();
     deleteBilledLines(q);
 }
 
@@ -473,7 +498,6 @@ QString CheckoutService::billTemplate(const AppSettings& settings) {
 ReportData CheckoutService::billReport(const Result& r, const AppSettings& s) {
     const Quote& q = r.quote;
     ReportData d;
-    const bool stored = q.mode == PayMode::StoredValue;
     d.setVariable(u"酒店名称"_s, s.hotelName);
     d.setVariable(u"客房脚注1"_s, s.hotelPhone);
     d.setVariable(u"客房脚注2"_s, s.hotelAddress);
@@ -487,7 +511,8 @@ ReportData CheckoutService::billReport(const Result& r, const AppSettings& s) {
     d.setVariable(u"退房时间"_s, DateText::displayDateTime(r.at, s.dateSeparator));
     d.setVariable(u"押金"_s, q.deposit);
     d.setVariable(u"总计"_s, q.amountDue);
-    d.setVariable(u"会员卡号"_s, r.tenders ? r.tenders->memberCardNo : q.cardNo);
+    const Settlement& st = r.settlement;
+    d.setVariable(u"会员卡号"_s, st.cardNo);
     d.setVariable(u"会员余额"_s, r.cardFound ? r.balanceAfter : Money());
     d.setVariable(u"账单号"_s, r.billNo);
     d.setVariable(u"退款"_s, r.tenders ? Money() : q.change);
@@ -495,24 +520,21 @@ ReportData CheckoutService::billReport(const Result& r, const AppSettings& s) {
     d.setVariable(u"收银员"_s, s.operatorName);
     d.setVariable(u"结账日期"_s, DateText::display(r.at.date(), s.dateSeparator));
     d.setVariable(u"客户姓名"_s, q.memberMode ? q.memberName : q.guestName);
-    d.setVariable(u"性别"_s, u"男"_s);
+    d.setVariable(u"性别"_s, q.card ? q.card->sex : q.room.guestSex);
     d.setVariable(u"会员卡上次余额"_s, r.balanceBefore);
     d.setVariable(u"消费后积分"_s, r.pointsAfter);
-    if (r.tenders) {
-        d.setVariable(u"找零"_s, r.tenders->change);
-        d.setVariable(u"储值卡消费"_s, r.tenders->member);
-        d.setVariable(u"现金收入"_s, r.tenders->cash - r.tenders->change);
-        d.setVariable(u"代金卷收入"_s, r.tenders->voucher);
-        d.setVariable(u"信用卡收入"_s, r.tenders->creditCard);
-        d.setVariable(u"一卡通收入"_s, r.tenders->oneCard);
-    } else {
-        d.setVariable(u"找零"_s, q.change);
-        d.setVariable(u"储值卡消费"_s, stored ? q.amountDue : Money());
-        d.setVariable(u"现金收入"_s, stored ? Money() : q.amountDue);
-        d.setVariable(u"代金卷收入"_s, Money());
-        d.setVariable(u"信用卡收入"_s, Money());
-        d.setVariable(u"一卡通收入"_s, Money());
-    }
+    d.setVariable(u"消费金额"_s, q.consumption);
+    d.setVariable(u"优惠"_s, q.discount);
+    d.setVariable(u"抹零"_s, q.writeOff);
+    // What was received, tender by tender (nothing for a hung bill beyond its deposit, nothing for a
+    // waived one), and the kind of bill, so that a hung or waived bill says so.
+    d.setVariable(u"结帐方式"_s, st.kind);
+    d.setVariable(u"找零"_s, st.change);
+    d.setVariable(u"储值卡消费"_s, st.card.value_or(Money()));
+    d.setVariable(u"现金收入"_s, st.cash.value_or(Money()));
+    d.setVariable(u"代金卷收入"_s, st.voucher.value_or(Money()));
+    d.setVariable(u"信用卡收入"_s, st.creditCard.value_or(Money()));
+    d.setVariable(u"一卡通收入"_s, st.oneCard.value_or(Money()));
     d.setColumns({u"手牌号"_s, u"消费时间"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s, u"技师"_s});
     for (const Line& l : q.lines)
         d.addRow(QStringList{l.room, l.time.isValid() ? DateText::storage(l.time) : QString(), l.item,

@@ -1,5 +1,6 @@
 #include "walkoutservice.h"
 
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/money.h"
 #include "db/dbsession.h"
@@ -42,9 +43,12 @@ void WalkoutService::walkOut(const QString& room, const QString& partner) const 
             .bind(u"主牌1"_s, partner)
             .bind(u"主牌2"_s, room)
             .exec();
-    SqlQuery(m_db, u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:主牌 where 手牌号=:手牌号"_s)
-        .bind(u"使用状态"_s, u"空闲"_s)
+    // The room was slept in: it needs cleaning, and the dirty-room timer counts from now.
+    SqlQuery(m_db,
+             u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:主牌,结账时间=:结账时间 where 手牌号=:手牌号"_s)
+        .bind(u"使用状态"_s, u"脏台"_s)
         .bind(u"主牌"_s, QString())
+        .bind(u"结账时间"_s, Clock::instance().now())
         .bind(u"手牌号"_s, room)
         .exec();
     // The deposit goes with the bill: the partner's check-out deducts or refunds it. Read after the

@@ -5,6 +5,7 @@
 #include "billing/walkoutservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
 #include "settlementdata.h"
@@ -60,7 +61,10 @@ private slots:
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 主牌=:k"_s, u"102"_s), u"3"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"102"_s), u"2"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 酒店手牌表 where 主牌=:k"_s, u"102"_s), u"2"_s);
-        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s), u"空闲"_s);
+        // Slept in: released as needing cleaning, the dirty-room timer counting from the walk-out.
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s), u"脏台"_s);
+        QCOMPARE(value(h->db(), u"select 结账时间 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s),
+                 DateText::storage(Clock::instance().now()));
         QCOMPARE(value(h->db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s), QString());
     }
 
@@ -69,7 +73,7 @@ private slots:
         WalkoutService(h->db()).walkOut(u"103"_s, u"102"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 主牌=:k"_s, u"101"_s), u"3"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"103"_s), u"0"_s);
-        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"103"_s), u"空闲"_s);
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"103"_s), u"脏台"_s);
         QCOMPARE(value(h->db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, u"102"_s), u"101"_s);
     }
 
@@ -125,12 +129,12 @@ private slots:
         h->db().exec(u"create table 守卫 (x integer)"_s);
         if (h->db().isSqlite())
             h->db().exec(
-                u"create trigger 不许空闲 before update of 使用状态 on 酒店手牌表 when new.使用状态='空闲' "
+                u"create trigger 不许空闲 before update of 使用状态 on 酒店手牌表 when new.使用状态='脏台' "
                 "begin select raise(abort, 'blocked'); end"_s);
         else {
             h->db().exec(
                 u"create function 不许空闲() returns trigger language plpgsql as $$ begin "
-                "if new.使用状态 = '空闲' then raise exception 'blocked'; end if; return new; end $$"_s);
+                "if new.使用状态 = '脏台' then raise exception 'blocked'; end if; return new; end $$"_s);
             h->db().exec(u"create trigger 不许空闲 before update on 酒店手牌表 for each row "
                          "execute function 不许空闲()"_s);
         }
@@ -286,6 +290,20 @@ private slots:
         QTEST(p.acceptable(), "ok");
         p.setTicked(PaymentSplit::Voucher, false);
         QCOMPARE(p.amount(PaymentSplit::Voucher), Money());
+    }
+
+    // Unticking cash takes its change with it: a stale change would block a split that adds up.
+    void splitUntickedCashLeavesNoChange() {
+        PaymentSplit p(m(u"300"_s));
+        p.setTicked(PaymentSplit::Cash, true);
+        p.setAmount(PaymentSplit::Cash, m(u"350"_s));
+        p.setTicked(PaymentSplit::Voucher, true);
+        p.setAmount(PaymentSplit::Voucher, m(u"300"_s));
+        QCOMPARE(p.change(), m(u"350"_s));
+        p.setTicked(PaymentSplit::Cash, false);
+        QCOMPARE(p.open(), Money());
+        QCOMPARE(p.change(), Money());
+        QCOMPARE(p.total() - p.change(), p.due());
     }
 
     void drawerPulse() {

@@ -326,12 +326,20 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("paidColumn");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("change");
+        // Deposit 200 on 356: a hung bill owes 156 (the deposit paid the rest), a waived one hands
+        // the deposit back.
         QTest::newRow("hang") << "chkHang"
                               << "挂单"
+                              << "200"
+                              << "156"
                               << "0";
         QTest::newRow("waive") << "chkWaive"
                                << "免单"
-                               << "0";
+                               << "0"
+                               << "0"
+                               << "200";
     }
     void hangAndWaive() {
         QFETCH(QString, box);
@@ -348,9 +356,9 @@ private slots:
         QVERIFY(hang->isChecked() && !waive->isChecked());
         QVERIFY(child<QCheckBox>(&w, "chkPrint")->isChecked()); // hanging ticks 打印
         w.findChild<QCheckBox*>(box)->setChecked(true);
-        QCOMPARE(field(&w, "edtNet")->text(), u"0"_s);
+        QTEST(field(&w, "edtNet")->text(), "net");
         QCOMPARE(field(&w, "edtPaid")->text(), u"0"_s);
-        QCOMPARE(field(&w, "edtChange")->text(), u"0"_s);
+        QTEST(field(&w, "edtChange")->text(), "change");
         QVERIFY(!field(&w, "edtPaid")->isEnabled());
         saveShot(&w, u"Tjiezhang_"_s + box);
         QTest::keyClick(&w, Qt::Key_F5);
@@ -679,7 +687,7 @@ private slots:
         saveShot(&w, u"TFxianzou_bujiezhang"_s);
         child<QPushButton>(&w, "Button1")->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(state(leaving), u"空闲"_s);
+        QCOMPARE(state(leaving), u"脏台"_s);
         QCOMPARE(value(db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, leaving), QString());
         QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 手牌号='"_s + leaving + u'\''), u"0"_s);
         QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 手牌号='102'"_s), u"2"_s);

@@ -23,7 +23,7 @@ using namespace FormFields;
 
 Tlianhe_jiezhang::Tlianhe_jiezhang(TDM& dm, CheckoutService::Options checkout, Money due,
                                    const QString& cardNo, const QString& memberName, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_checkout(std::move(checkout)), m_due(due) {
+    : QDialog(parent), m_dm(dm), m_checkout(std::move(checkout)) {
     setObjectName(u"Tlianhe_jiezhang"_s);
     setWindowTitle(u"联合结帐方式"_s);
     auto* root = new QVBoxLayout(this);
@@ -109,8 +109,7 @@ void Tlianhe_jiezhang::okClick() {
     t.creditCardNo = m_creditNo->text().trimmed();
     t.memberCardNo =
         m_rows->tick(PaymentSplit::StoredValue)->isChecked() ? m_memberNo->text().trimmed() : QString();
-    CheckoutService::Options o = m_checkout;
-    o.expectedDue = m_due;
+    const CheckoutService::Options& o = m_checkout;
     try {
         m_result = CheckoutService(m_dm.main(), AppSettings::instance(), Clock::instance()).settleMixed(o, t);
     } catch (const HotelError& e) {

@@ -16,8 +16,8 @@ class QLineEdit;
 class Tlianhe_jiezhang : public QDialog {
     Q_OBJECT
 public:
-    // `checkout` are the check-out window's choices, `due` its 应收金额; a card number enables
-    // the member tender.
+    // `checkout` are the check-out window's choices (with the amount due it showed), `due` what
+    // the tenders cover (应收金额 − 押金); a card number enables the member tender.
     Tlianhe_jiezhang(TDM& dm, CheckoutService::Options checkout, Money due, const QString& cardNo,
                      const QString& memberName, QWidget* parent = nullptr);
 
@@ -37,7 +37,6 @@ private:
 
     TDM& m_dm;
     CheckoutService::Options m_checkout;
-    Money m_due;
     TenderRows* m_rows;
     QLineEdit *m_creditNo, *m_memberNo, *m_memberName;
     std::optional<CheckoutService::Result> m_result;
