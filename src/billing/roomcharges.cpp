@@ -61,8 +61,9 @@ struct OpenLine {
 
 // Reads the whole selection first, so that the rows are not written under an open cursor.
 QList<OpenLine> readLines(const DbSession& db, const QString& item) {
-    SqlQuery q(db, u"select ID,手牌号,单价,消费时间 from 店内消费记录 where 消费项目=:消费项目"_s);
-    q.bind(u"消费项目"_s, item).exec();
+    SqlQuery q(db, u"select ID,手牌号,单价,消费时间 from 店内消费记录 where 消费项目=:消费项目 and "
+                   "coalesce(状态,'')<>:状态"_s);
+    q.bind(u"消费项目"_s, item).bind(u"状态"_s, RoomCharges::kWalkedOut).exec();
     QList<OpenLine> out;
     while (q.next()) {
         OpenLine l;

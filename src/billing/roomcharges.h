@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 class DbSession;
 struct AppSettings;
 class Clock;
@@ -31,6 +33,9 @@ public:
         QStringList convertedRooms; // rooms moved from "钟点房" to "占用" (their tiles need a redraw)
         QString error;              // empty, or the call site's message followed by the error text
     };
+
+    // 状态 of a room-charge line frozen by a walk-out: the run leaves it as it is.
+    static inline const QString kWalkedOut = u"先走"_s;
 
     RoomCharges(const DbSession& db, const AppSettings& settings, const Clock& clock);
 

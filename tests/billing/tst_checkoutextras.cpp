@@ -2,6 +2,7 @@
 #include "billing/checkoutservice.h"
 #include "billing/hangbillservice.h"
 #include "billing/paymentsplit.h"
+#include "billing/roomcharges.h"
 #include "billing/walkoutservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -59,7 +60,9 @@ private slots:
         QCOMPARE(w.partners(u"101"_s), QStringList({u"102"_s, u"103"_s}));
         w.walkOut(u"101"_s, u"102"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 主牌=:k"_s, u"102"_s), u"3"_s);
-        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"102"_s), u"2"_s);
+        // 101's room charge stays its own line; the rest goes to 102.
+        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"102"_s), u"1"_s);
+        QCOMPARE(value(h->db(), u"select 状态 from 店内消费记录 where 手牌号=:k"_s, u"101"_s), u"先走"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 酒店手牌表 where 主牌=:k"_s, u"102"_s), u"2"_s);
         // Slept in: released as needing cleaning, the dirty-room timer counting from the walk-out.
         QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s), u"脏台"_s);
@@ -72,9 +75,38 @@ private slots:
         group();
         WalkoutService(h->db()).walkOut(u"103"_s, u"102"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 主牌=:k"_s, u"101"_s), u"3"_s);
-        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"103"_s), u"0"_s);
+        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"103"_s), u"1"_s);
+        QCOMPARE(value(h->db(), u"select 消费项目 from 店内消费记录 where 手牌号=:k"_s, u"103"_s), u"房费"_s);
         QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"103"_s), u"脏台"_s);
         QCOMPARE(value(h->db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, u"102"_s), u"101"_s);
+    }
+
+    // The leaving room's charge is brought up to date at the walk-out and then no longer grows with
+    // the partner's stay; its other lines go to the partner.
+    void walkOutFreezesTheRoomCharge() {
+        AppSettings& settings = AppSettings::instance();
+        const AppSettings saved = settings;
+        settings.roomChargeMode = u"自动计算"_s;
+        group();
+        line(h->db(), u"103"_s, u"101"_s, u"啤酒"_s, u"20"_s, u"1"_s, u"否"_s);
+        h->db().exec(u"update 店内消费记录 set 消费数量=0,金额=0 where 消费项目='房费'"_s); // stale
+        WalkoutService(h->db()).walkOut(u"103"_s, u"102"_s);
+        const QString frozen = u"select 消费数量 from 店内消费记录 where 手牌号='103' and 主牌='101'"_s;
+        const Money atWalkOut = moneyOf(h->db(), frozen);
+        QCOMPARE(atWalkOut, RoomCharges::dayQuantity(QDateTime(QDate(2026, 3, 14), QTime(12, 0)),
+                                                     Clock::instance().now(), settings));
+        QVERIFY(!atWalkOut.isZero());
+        QCOMPARE(value(h->db(), u"select 手牌号 from 店内消费记录 where 消费项目='啤酒'"_s), u"102"_s);
+        // Three days on, the partner's charge has grown; the leaving room's has not.
+        Clock::instance().fix(QDateTime(QDate(2026, 3, 18), QTime(9, 0)));
+        RoomCharges(h->db(), settings, Clock::instance()).recalc(RoomCharges::CallSite::CheckOut);
+        settings = saved;
+        QCOMPARE(moneyOf(h->db(), frozen), atWalkOut);
+        QVERIFY(
+            moneyOf(h->db(), u"select 消费数量 from 店内消费记录 where 手牌号='102' and 消费项目='房费'"_s) >
+            atWalkOut);
+        QCOMPARE(moneyOf(h->db(), u"select 金额 from 店内消费记录 where 手牌号='103'"_s),
+                 atWalkOut * m(u"100"_s));
     }
 
     // The leaving room's deposit goes to the partner, whose check-out deducts it.

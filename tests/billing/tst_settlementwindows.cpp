@@ -748,8 +748,11 @@ private slots:
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(state(leaving), u"脏台"_s);
         QCOMPARE(value(db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, leaving), QString());
-        QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 手牌号='"_s + leaving + u'\''), u"0"_s);
-        QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 手牌号='102'"_s), u"2"_s);
+        // The leaving room keeps its frozen room charge; nothing else of it is left.
+        QCOMPARE(
+            scalar(u"select count(*) from 店内消费记录 where 手牌号='"_s + leaving + u"' and 状态='先走'"_s),
+            u"1"_s);
+        QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 手牌号='102'"_s), u"1"_s);
         QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 主牌='"_s + main + u'\''), u"3"_s);
         QCOMPARE(scalar(u"select count(*) from 酒店手牌表 where 主牌='"_s + main + u'\''), u"2"_s);
     }
