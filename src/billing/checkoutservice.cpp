@@ -184,7 +184,8 @@ void CheckoutService::validate(const Quote& q) const {
     if (q.hang && !q.balance.isZero())
         throw HotelError(q.balance < q.amountDue ? u"会员卡余额还有，不能挂单，您可以进行会员充值！！"_s
                                                  : u"会员卡余额完全可以支付，不能挂单！！"_s);
-    if (q.mode == PayMode::StoredValue && q.amountDue > q.balance + q.deposit)
+    // A waived bill takes nothing from the card, so the balance does not matter.
+    if (q.mode == PayMode::StoredValue && !q.waive && q.amountDue > q.balance + q.deposit)
         throw HotelError(u"卡内余额不足！！"_s);
     if (q.hang) {
         if (q.cardNo.isEmpty() && q.guestName.trimmed().isEmpty())

@@ -563,13 +563,19 @@ private slots:
     }
 
     // A waived bill of a stored-value card debits nothing and records no card takings.
+    void waivedBillLeavesTheCard_data() {
+        QTest::addColumn<QString>("balance");
+        QTest::newRow("card could pay") << "1000";
+        QTest::newRow("card could not pay") << "50";
+    }
     void waivedBillLeavesTheCard() {
-        example(u"8888"_s, u"8"_s, u"1000"_s);
+        QFETCH(QString, balance);
+        example(u"8888"_s, u"8"_s, balance);
         CheckoutService::Options o = member();
         o.waive = true;
         const CheckoutService::Result r = svc().settle(o);
         QCOMPARE(r.type, u"免单"_s);
-        QCOMPARE(moneyOf(h->db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"8888"_s), m(u"1000"_s));
+        QCOMPARE(moneyOf(h->db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"8888"_s), m(balance));
         QCOMPARE(takings(r.billNo), Money());
         const ReportData d = CheckoutService::billReport(r, s);
         QCOMPARE(d.variable(u"储值卡消费"_s), u"0"_s);
