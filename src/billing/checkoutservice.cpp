@@ -20,6 +20,14 @@ namespace {
 const QString kYes = u"是"_s;
 const QString kNo = u"否"_s;
 
+// Amounts are kept to the fen: half a fen goes away from zero.
+Money toFen(Money m) {
+    const qint64 unit = Money::Scale / 100;
+    const qint64 raw = m.raw();
+    const qint64 whole = (raw < 0 ? -raw : raw) + unit / 2;
+    return Money::fromRaw((raw < 0 ? -1 : 1) * (whole / unit * unit));
+}
+
 bool occupied(const QString& state) {
     return state == u"占用"_s || state == u"钟点房"_s;
 }
@@ -36,7 +44,7 @@ CheckoutService::CheckoutService(const DbSession& db, const AppSettings& setting
 
 CheckoutService::RoomInfo CheckoutService::room(const QString& room) const {
     SqlQuery q(m_db, u"select 主牌,使用状态,开单时间,会员卡号,房费打折,应收房费单价,实收房费单价,主客姓名,"
-                     "证件号码,开单员 from 酒店手牌表 where 手牌号=:手牌号"_s);
+                     "主客性别,证件号码,开单员 from 酒店手牌表 where 手牌号=:手牌号"_s);
     q.bind(u"手牌号"_s, room).exec();
     if (!q.next())
         throw HotelError(u"对不起，没有找到该房间号"_s);
@@ -50,6 +58,7 @@ CheckoutService::RoomInfo CheckoutService::room(const QString& room) const {
     r.listPrice = q.money(u"应收房费单价"_s);
     r.paidPrice = q.money(u"实收房费单价"_s);
     r.guestName = q.text(u"主客姓名"_s);
+    r.guestSex = q.text(u"主客性别"_s);
     r.idNumber = q.text(u"证件号码"_s);
     r.checkInOperator = q.text(u"开单员"_s);
     return r;
@@ -133,8 +142,10 @@ CheckoutService::Quote CheckoutService::quote(const Options& o) const {
         q.discountedValue = rc.discountedValue(main, Money::fromInt(10));
     }
     q.amountDue =
-        Money::parse(RoomCharges::roundAmountDue(q.consumption - q.discount - q.writeOff, m_settings));
+        toFen(Money::parse(RoomCharges::roundAmountDue(q.consumption - q.discount - q.writeOff, m_settings)));
     q.netDue = q.amountDue - q.deposit;
+    q.deposited = std::min(q.deposit, q.amountDue);
+    q.paidTyped = Money::parseOrZero(o.paid);
     if (q.mode == PayMode::StoredValue) {
         q.paid = std::min(q.balance, q.amountDue);
         // The card pays what it can; the deposit covers the rest and what is left of it goes back.
@@ -144,24 +155,38 @@ CheckoutService::Quote CheckoutService::quote(const Options& o) const {
         q.change = q.paid - q.netDue;
     }
     if (q.hang || q.waive) {
-        q.netDue = Money();
+        // A hung bill owes what the deposit does not cover; a waived one hands the deposit back.
+        q.netDue = q.hang ? q.amountDue - q.deposited : Money();
         q.paid = Money();
-        q.change = Money();
+        q.change = q.waive ? q.deposit : Money();
     }
     return q;
 }
 
-void CheckoutService::validate(const Quote& q) const {
+void CheckoutService::validateAmounts(const Quote& q) const {
     if (q.room.mainRoom.isEmpty() || !occupied(q.room.state))
         throw HotelError(stateMessage(q.room.state));
     RoomCharges(m_db, m_settings, m_clock).checkGroup(q.room.mainRoom);
+    if (q.writeOff.isNegative() || q.writeOff > q.consumption - q.discount)
+        throw HotelError(u"抹零金额不能小于0，也不能大于消费金额减去优惠金额！！"_s);
+    if (q.paidTyped.isNegative())
+        throw HotelError(u"支付金额不能为负数！！"_s);
+    if (q.invoice.isNegative())
+        throw HotelError(u"发票金额不能为负数！！"_s);
+}
+
+void CheckoutService::validate(const Quote& q) const {
+    validateAmounts(q);
     if (q.hang && q.waive)
         throw HotelError(u"挂单和免单只能选择一项！！"_s);
+    if (q.hang && !q.amountDue.isZero() && !(q.deposit < q.amountDue))
+        throw HotelError(u"押金足够支付，不能挂单！！"_s);
     // The window takes the hang tick back at once, so its messages come before the balance check.
     if (q.hang && !q.balance.isZero())
         throw HotelError(q.balance < q.amountDue ? u"会员卡余额还有，不能挂单，您可以进行会员充值！！"_s
                                                  : u"会员卡余额完全可以支付，不能挂单！！"_s);
-    if (q.mode == PayMode::StoredValue && q.amountDue > q.balance + q.deposit)
+    // A waived bill takes nothing from the card, so the balance does not matter.
+    if (q.mode == PayMode::StoredValue && !q.waive && q.amountDue > q.balance + q.deposit)
         throw HotelError(u"卡内余额不足！！"_s);
     if (q.hang) {
         if (q.cardNo.isEmpty() && q.guestName.trimmed().isEmpty())
@@ -181,16 +206,11 @@ void CheckoutService::lockGroup(const QString& mainRoom) const {
         throw HotelError(u"该手牌已经结帐"_s);
 }
 
-void CheckoutService::insertLines(const Quote& q, const QString& billNo, std::optional<qint64> totalNo,
-                                  const QDateTime&) const {
+void CheckoutService::insertLines(const Quote& q, const QString& billNo, qint64 totalNo) const {
     const QString sql =
-        totalNo ? u"insert into 消费详细 "
-                  "(流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,手牌号,退菜,"
-                  "退菜原因,交班完毕,消费时间,操作员) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,"
-                  ":总流水号,:消费日期,:手牌号,:退菜,:退菜原因,:交班完毕,:消费时间,:操作员)"_s
-                : u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,消费日期,手牌号,退菜,"
-                  "退菜原因,交班完毕,消费时间,操作员) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,"
-                  ":消费日期,:手牌号,:退菜,:退菜原因,:交班完毕,:消费时间,:操作员)"_s;
+        u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,手牌号,退菜,"
+        "退菜原因,交班完毕,消费时间,操作员) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,"
+        ":总流水号,:消费日期,:手牌号,:退菜,:退菜原因,:交班完毕,:消费时间,:操作员)"_s;
     SqlQuery ins(m_db, sql);
     for (const Line& l : q.lines) {
         ins.bind(u"流水号"_s, billNo)
@@ -205,10 +225,9 @@ void CheckoutService::insertLines(const Quote& q, const QString& billNo, std::op
             .bind(u"退菜原因"_s, l.returnReason)
             .bind(u"交班完毕"_s, kNo)
             .bind(u"消费时间"_s, l.time)
-            .bind(u"操作员"_s, l.operatorName);
-        if (totalNo)
-            ins.bind(u"总流水号"_s, *totalNo);
-        ins.exec();
+            .bind(u"操作员"_s, l.operatorName)
+            .bind(u"总流水号"_s, totalNo)
+            .exec();
     }
 }
 
@@ -231,162 +250,17 @@ void CheckoutService::fail(const QString& text, const QDateTime& at, bool log) c
     throw HotelError(log ? u"结帐信息错误："_s + text : u"结帐信息错误"_s);
 }
 
-CheckoutService::Result CheckoutService::settle(const Options& o) const {
-    Result r;
-    r.at = m_clock.now();
-    const QDate today = r.at.date();
-    // 结帐日期 and 最后消费时间 are date-time columns: the day is stored as its midnight, so that
-    // both engines compare it alike against date-time bounds.
-    bool writing = false; // validation messages are not check-out errors: no log, no prefix
-    try {
-        Transaction tx(m_db);
-        // The group's rows first: a second station settling the same group waits here, then finds
-        // the rooms released instead of billing the same lines twice.
-        const RoomInfo info = room(o.room);
-        if (info.mainRoom.isEmpty() || !occupied(info.state))
-            throw HotelError(stateMessage(info.state));
-        lockGroup(info.mainRoom);
-        const Quote q = quote(o);
-        validate(q);
-        if (o.expectedDue && *o.expectedDue != q.amountDue)
-            throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
-        writing = true;
-        const bool stored = q.mode == PayMode::StoredValue;
-        r.type = q.hang ? u"挂单"_s : q.waive ? u"免单"_s : stored ? u"会员卡"_s : u"现金"_s;
-        const BillNumbers::Numbers n =
-            BillNumbers::insertWithRetry(m_db, today, [&](const BillNumbers::Numbers& n) {
-                SqlQuery h(m_db, u"insert into 消费主表 "
-                                 "(流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,"
-                                 "挂单月份,打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,消费金额,"
-                                 "找零,收现金,总流水号,"
-                                 "发票金额,押金,手牌号,开单时间,结账备注,证件号码) values "
-                                 "(:流水号,:会员姓名,:应收,:实收,:会员级别,"
-                                 ":类型,:会员卡号,:时间,:年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:"
-                                 "会员卡收取,:客户单位,"
-                                 ":优惠,:抹零,:结帐日期,:消费金额,:找零,:收现金,:总流水号,:发票金额,:押金,:"
-                                 "手牌号,:开单时间,"
-                                 ":结账备注,:证件号码)"_s);
-                h.bind(u"流水号"_s, n.billNo)
-                    .bind(u"会员姓名"_s, q.memberMode ? q.memberName : q.guestName)
-                    .bind(u"应收"_s, q.amountDue)
-                    .bind(u"实收"_s, q.hang || q.waive ? Money() : q.amountDue)
-                    .bind(u"会员级别"_s, q.memberLevel)
-                    .bind(u"类型"_s, r.type)
-                    .bind(u"时间"_s, r.at)
-                    .bind(u"打折比率"_s, q.rate)
-                    .bind(u"优惠"_s, q.discount)
-                    .bind(u"抹零"_s, q.writeOff)
-                    .bind(u"结帐日期"_s, QDateTime(today, QTime(0, 0)))
-                    .bind(u"消费金额"_s, q.consumption)
-                    .bind(u"找零"_s, q.change)
-                    .bind(u"总流水号"_s, n.totalNo)
-                    .bind(u"发票金额"_s, q.invoice)
-                    .bind(u"押金"_s, q.deposit)
-                    .bind(u"手牌号"_s, q.room.room)
-                    .bind(u"开单时间"_s, q.room.checkInTime)
-                    .bind(u"结账备注"_s, q.remark)
-                    .bind(u"证件号码"_s, q.room.idNumber);
-                if (q.hang) {
-                    h.bind(u"会员卡号"_s, QString())
-                        .bindNull(u"年份"_s)
-                        .bindNull(u"月份"_s)
-                        .bind(u"挂单年份"_s, today.year())
-                        .bind(u"挂单月份"_s, today.month())
-                        .bindNull(u"现金收取"_s)
-                        .bindNull(u"会员卡收取"_s)
-                        .bind(u"客户单位"_s, stored ? q.memberUnit : q.customerUnit)
-                        .bindNull(u"收现金"_s);
-                } else {
-                    h.bind(u"会员卡号"_s, q.cardNo)
-                        .bind(u"年份"_s, today.year())
-                        .bind(u"月份"_s, today.month())
-                        .bindNull(u"挂单年份"_s)
-                        .bindNull(u"挂单月份"_s);
-                    if (stored)
-                        h.bind(u"现金收取"_s, Money())
-                            .bind(u"会员卡收取"_s, q.amountDue)
-                            .bind(u"客户单位"_s, q.memberUnit)
-                            .bind(u"收现金"_s, Money());
-                    else
-                        h.bind(u"现金收取"_s, q.amountDue)
-                            .bindNull(u"会员卡收取"_s)
-                            .bind(u"客户单位"_s, QString())
-                            .bind(u"收现金"_s, q.paid);
-                    if (q.waive)
-                        h.bind(u"现金收取"_s, Money())
-                            .bind(u"客户单位"_s, QString())
-                            .bind(u"收现金"_s, Money());
-                }
-                h.exec();
-            });
-        r.billNo = n.billNo;
-        r.totalNo = n.totalNo;
-        insertLines(q, n.billNo, n.totalNo, r.at);
-
-        // The rooms' list before their main room is cleared.
-        SqlQuery rooms(m_db, u"select 手牌号 from 酒店手牌表 where 主牌=:主牌 order by 手牌号"_s);
-        rooms.bind(u"主牌"_s, q.room.mainRoom).exec();
-        while (rooms.next())
-            r.rooms << rooms.text(0);
-
-        if (!q.cardNo.isEmpty()) {
-            SqlQuery c(m_db, u"select 储值金额 from 会员卡表 where 卡号=:卡号"_s);
-            c.bind(u"卡号"_s, q.cardNo).exec();
-            if (c.next()) {
-                r.cardFound = true;
-                r.balanceBefore = c.money(0);
-                if (stored)
-                    MemberCards::debit(m_db, q.cardNo, q.paid);
-                Money points;
-                if (m_settings.onlyRoomChargesEarnPoints != kNo) {
-                    Money rate;
-                    if (!Money::tryParse(q.rate, &rate))
-                        rate = Money::fromInt(10);
-                    points = roomChargeSum(q.room.mainRoom).mulDiv(rate, 10);
-                } else {
-                    points = stored ? q.paid : q.amountDue;
-                }
-                MemberCards::addPoints(m_db, q.cardNo, points);
-            }
-        }
-        SqlQuery(m_db,
-                 u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:空,开单时间=null,会员卡号=:空,押金=:押金,"
-                 "结账时间=:结账时间 where 主牌=:主牌"_s)
-            .bind(u"使用状态"_s, u"脏台"_s)
-            .bind(u"空"_s, QString())
-            .bind(u"押金"_s, Money())
-            .bind(u"结账时间"_s, r.at)
-            .bind(u"主牌"_s, q.room.mainRoom)
-            .exec();
-        deleteBilledLines(q);
-        if (!q.cardNo.isEmpty()) {
-            SqlQuery(m_db, u"update 会员卡表 set 最后消费时间=:最后消费时间 where 卡号=:卡号"_s)
-                .bind(u"最后消费时间"_s, QDateTime(today, QTime(0, 0)))
-                .bind(u"卡号"_s, q.cardNo)
-                .exec();
-            SqlQuery c(m_db, u"select 储值金额,当前积分 from 会员卡表 where 卡号=:卡号"_s);
-            c.bind(u"卡号"_s, q.cardNo).exec();
-            if (c.next()) {
-                r.balanceAfter = c.money(0);
-                r.pointsAfter = c.money(1);
-            }
-        }
-        tx.commit();
-        r.quote = q;
-    } catch (const HotelError& e) {
-        if (!writing)
-            throw;
-        fail(e.message(), r.at, true);
-    }
-    return r;
+Money CheckoutService::tenderedDue(const Quote& q) {
+    return q.netDue.isNegative() ? Money() : q.netDue;
 }
 
-CheckoutService::Result CheckoutService::settleMixed(const Options& o, const Tenders& t) const {
-    const Quote before = quote(o);
-    if (before.room.mainRoom.isEmpty() || !occupied(before.room.state))
-        throw HotelError(stateMessage(before.room.state));
-    RoomCharges(m_db, m_settings, m_clock).checkGroup(before.room.mainRoom);
-    if (before.amountDue != t.cash + t.voucher + t.creditCard + t.member + t.oneCard - t.change)
+void CheckoutService::validateTenders(const Quote& q, const Tenders& t) const {
+    validateAmounts(q);
+    // Hung and waived bills take no tenders: they are settled by the check-out itself.
+    if (q.hang || q.waive)
+        throw HotelError(u"挂单或免单不能联合结帐！！"_s);
+    // The deposit pays first; the tenders cover the rest.
+    if (tenderedDue(q) != t.cash + t.voucher + t.creditCard + t.member + t.oneCard - t.change)
         throw HotelError(u"合计金额不正确！！"_s);
     if (t.member.isNegative() || t.cash.isNegative() || t.voucher.isNegative() || t.creditCard.isNegative() ||
         t.oneCard.isNegative())
@@ -404,119 +278,219 @@ CheckoutService::Result CheckoutService::settleMixed(const Options& o, const Ten
     } else if (!t.member.isZero()) {
         throw HotelError(u"没有这个卡号！！"_s);
     }
-    if (o.expectedDue && *o.expectedDue != before.amountDue)
-        throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
+}
 
+CheckoutService::Settlement CheckoutService::settlementOf(const Quote& q,
+                                                          const std::optional<Tenders>& t) const {
+    // Every bill adds up: 会员卡收取 + 现金收取 + the other tenders = 应收 − what is still owed, the
+    // deposit's share counted as cash.
+    Settlement s;
+    s.deposit = q.deposit;
+    s.received = q.waive ? Money() : q.hang ? q.deposited : q.amountDue;
+    if (t) {
+        const Money refund = q.netDue.isNegative() ? -q.netDue : Money();
+        s.kind = u"联合结帐"_s;
+        s.cash = t->cash - t->change + q.deposited;
+        s.cashHanded = t->cash;
+        s.card = t->member;
+        s.voucher = t->voucher;
+        s.creditCard = t->creditCard;
+        s.oneCard = t->oneCard;
+        s.creditCardNo = t->creditCardNo;
+        s.change = t->change + refund;
+        s.cardNo = t->memberCardNo.trimmed();
+        s.headerCardNo = s.cardNo;
+        s.customerUnit = q.memberUnit;
+        s.debit = t->member;
+        s.pointsBase = q.amountDue;
+        return s;
+    }
+    const bool stored = q.mode == PayMode::StoredValue && !q.waive;
+    s.kind = q.hang ? u"挂单"_s : q.waive ? u"免单"_s : stored ? u"会员卡"_s : u"现金"_s;
+    s.change = q.change;
+    s.cardNo = q.cardNo;
+    s.debit = stored ? q.paid : Money();
+    s.pointsBase = stored ? q.paid : q.amountDue;
+    // A member's hung bill carries the card, so that the member search finds it.
+    s.headerCardNo = q.hang && q.cardNo.isEmpty() ? q.room.cardNo : q.cardNo;
+    if (q.hang) {
+        s.customerUnit = q.mode == PayMode::StoredValue ? q.memberUnit : q.customerUnit;
+        s.cash = q.deposited; // the deposit paid part of it
+        return s;
+    }
+    if (q.waive) {
+        s.cash = Money();
+        s.card = Money();
+        s.cashHanded = Money();
+        return s;
+    }
+    if (stored) {
+        s.card = q.paid;
+        s.cash = q.amountDue - q.paid; // the deposit's share
+        s.customerUnit = q.memberUnit;
+        s.cashHanded = Money();
+    } else {
+        s.cash = q.amountDue;
+        s.cashHanded = q.paid;
+    }
+    return s;
+}
+
+CheckoutService::Result CheckoutService::settle(const Options& o) const {
+    return run(o, std::nullopt);
+}
+
+CheckoutService::Result CheckoutService::settleMixed(const Options& o, const Tenders& t) const {
+    return run(o, t);
+}
+
+CheckoutService::Result CheckoutService::run(const Options& o, const std::optional<Tenders>& t) const {
     Result r;
     r.at = m_clock.now();
-    r.type = u"联合结帐"_s;
     r.tenders = t;
-    const QDate today = r.at.date();
+    bool writing = false; // validation messages are not check-out errors: no log, no prefix
     try {
         Transaction tx(m_db);
-        lockGroup(before.room.mainRoom);
+        // The group's rows first: a second station settling the same group waits here, then finds
+        // the rooms released instead of billing the same lines twice.
+        const RoomInfo info = room(o.room);
+        if (info.mainRoom.isEmpty() || !occupied(info.state))
+            throw HotelError(stateMessage(info.state));
+        lockGroup(info.mainRoom);
         const Quote q = quote(o);
-        if (q.amountDue != before.amountDue || q.lines.size() != before.lines.size())
+        if (t)
+            validateTenders(q, *t);
+        else
+            validate(q);
+        if (o.expectedDue && *o.expectedDue != q.amountDue)
             throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
-        const BillNumbers::Numbers n =
-            BillNumbers::insertWithRetry(m_db, today, [&](const BillNumbers::Numbers& n) {
-                SqlQuery h(m_db,
-                           u"insert into 消费主表 "
-                           "(流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,"
-                           "挂单月份,打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,代金卷收取,"
-                           "信用卡收取,信用卡号,"
-                           "消费金额,找零,发票金额,收现金,手牌号,开单时间,一卡通支付,结账备注,证件号码,"
-                           "押金,总流水号) values ("
-                           ":流水号,:会员姓名,:应收,:实收,:会员级别,:类型,:会员卡号,:时间,:年份,:月份,:"
-                           "挂单年份,:挂单月份,"
-                           ":打折比率,:现金收取,:会员卡收取,:客户单位,:优惠,:抹零,:结帐日期,:代金卷收取,:"
-                           "信用卡收取,:信用卡号,"
-                           ":消费金额,:找零,:发票金额,:收现金,:手牌号,:开单时间,:一卡通支付,:结账备注,:"
-                           "证件号码,:押金,"
-                           ":总流水号)"_s);
-                h.bind(u"流水号"_s, n.billNo)
-                    .bind(u"会员姓名"_s, q.memberMode ? q.memberName : q.guestName)
-                    .bind(u"应收"_s, q.amountDue)
-                    .bind(u"实收"_s, q.hang || q.waive ? Money() : q.amountDue)
-                    .bind(u"会员级别"_s, q.memberLevel)
-                    .bind(u"类型"_s, r.type)
-                    .bind(u"会员卡号"_s, cardNo)
-                    .bind(u"时间"_s, r.at)
-                    .bind(u"年份"_s, today.year())
+        writing = true;
+        write(q, settlementOf(q, t), r);
+        tx.commit();
+        r.quote = q;
+    } catch (const HotelError& e) {
+        if (!writing)
+            throw;
+        // The mixed-tender window says only that the check-out failed.
+        fail(e.message(), r.at, !t);
+    }
+    return r;
+}
+
+void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) const {
+    const QDate today = r.at.date();
+    r.type = s.kind;
+    r.settlement = s;
+    const auto bindOptional = [](SqlQuery& h, const QString& name, const std::optional<Money>& m) {
+        if (m)
+            h.bind(name, *m);
+        else
+            h.bindNull(name);
+    };
+    // 结帐日期 and 最后消费时间 are date-time columns: the day is stored as its midnight, so that
+    // both engines compare it alike against date-time bounds.
+    const BillNumbers::Numbers n =
+        BillNumbers::insertWithRetry(m_db, today, [&](const BillNumbers::Numbers& n) {
+            SqlQuery h(m_db,
+                       u"insert into 消费主表 "
+                       "(流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,挂单月份,"
+                       "打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,代金卷收取,信用卡收取,"
+                       "信用卡号,消费金额,找零,发票金额,收现金,手牌号,开单时间,一卡通支付,结账备注,证件号码,"
+                       "押金,总流水号) values (:流水号,:会员姓名,:应收,:实收,:会员级别,:类型,:会员卡号,:时间,"
+                       ":年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:会员卡收取,:客户单位,:优惠,"
+                       ":抹零,:结帐日期,:代金卷收取,:信用卡收取,:信用卡号,:消费金额,:找零,:发票金额,:收现金,"
+                       ":手牌号,:开单时间,:一卡通支付,:结账备注,:证件号码,:押金,:总流水号)"_s);
+            h.bind(u"流水号"_s, n.billNo)
+                .bind(u"会员姓名"_s, q.memberMode ? q.memberName : q.guestName)
+                .bind(u"应收"_s, q.amountDue)
+                .bind(u"实收"_s, s.received)
+                .bind(u"会员级别"_s, q.memberLevel)
+                .bind(u"类型"_s, s.kind)
+                .bind(u"会员卡号"_s, s.headerCardNo)
+                .bind(u"时间"_s, r.at)
+                .bind(u"打折比率"_s, q.rate)
+                .bind(u"客户单位"_s, s.customerUnit)
+                .bind(u"优惠"_s, q.discount)
+                .bind(u"抹零"_s, q.writeOff)
+                .bind(u"结帐日期"_s, QDateTime(today, QTime(0, 0)))
+                .bind(u"信用卡号"_s, s.creditCardNo)
+                .bind(u"消费金额"_s, q.consumption)
+                .bind(u"找零"_s, s.change)
+                .bind(u"发票金额"_s, q.invoice)
+                .bind(u"手牌号"_s, q.room.room)
+                .bind(u"开单时间"_s, q.room.checkInTime)
+                .bind(u"结账备注"_s, q.remark)
+                .bind(u"证件号码"_s, q.room.idNumber)
+                .bind(u"押金"_s, s.deposit)
+                .bind(u"总流水号"_s, n.totalNo);
+            if (s.hung())
+                h.bindNull(u"年份"_s)
+                    .bindNull(u"月份"_s)
+                    .bind(u"挂单年份"_s, today.year())
+                    .bind(u"挂单月份"_s, today.month());
+            else
+                h.bind(u"年份"_s, today.year())
                     .bind(u"月份"_s, today.month())
                     .bindNull(u"挂单年份"_s)
-                    .bindNull(u"挂单月份"_s)
-                    .bind(u"打折比率"_s, q.rate)
-                    .bind(u"现金收取"_s, t.cash - t.change)
-                    .bind(u"会员卡收取"_s, t.member)
-                    .bind(u"客户单位"_s, q.memberUnit)
-                    .bind(u"优惠"_s, q.discount)
-                    .bind(u"抹零"_s, q.writeOff)
-                    .bind(u"结帐日期"_s, QDateTime(today, QTime(0, 0)))
-                    .bind(u"代金卷收取"_s, t.voucher)
-                    .bind(u"信用卡收取"_s, t.creditCard)
-                    .bind(u"信用卡号"_s, t.creditCardNo)
-                    .bind(u"消费金额"_s, q.consumption)
-                    .bind(u"找零"_s, t.change)
-                    .bind(u"发票金额"_s, q.invoice)
-                    .bind(u"收现金"_s, t.cash)
-                    .bind(u"手牌号"_s, q.room.room)
-                    .bind(u"开单时间"_s, q.room.checkInTime)
-                    .bind(u"一卡通支付"_s, t.oneCard)
-                    .bind(u"结账备注"_s, q.remark)
-                    .bind(u"证件号码"_s, q.room.idNumber)
-                    .bind(u"押金"_s, q.deposit)
-                    .bind(u"总流水号"_s, n.totalNo)
-                    .exec();
-            });
-        r.billNo = n.billNo;
-        r.totalNo = n.totalNo;
-        insertLines(q, n.billNo, std::nullopt, r.at);
+                    .bindNull(u"挂单月份"_s);
+            bindOptional(h, u"现金收取"_s, s.cash);
+            bindOptional(h, u"收现金"_s, s.cashHanded);
+            bindOptional(h, u"会员卡收取"_s, s.card);
+            bindOptional(h, u"代金卷收取"_s, s.voucher);
+            bindOptional(h, u"信用卡收取"_s, s.creditCard);
+            bindOptional(h, u"一卡通支付"_s, s.oneCard);
+            h.exec();
+        });
+    r.billNo = n.billNo;
+    r.totalNo = n.totalNo;
+    insertLines(q, n.billNo, n.totalNo);
+
+    // The rooms' list before their main room is cleared.
+    if (!q.room.mainRoom.isEmpty()) {
         SqlQuery rooms(m_db, u"select 手牌号 from 酒店手牌表 where 主牌=:主牌 order by 手牌号"_s);
         rooms.bind(u"主牌"_s, q.room.mainRoom).exec();
         while (rooms.next())
             r.rooms << rooms.text(0);
-        if (!cardNo.isEmpty()) {
-            SqlQuery c(m_db, u"select 储值金额 from 会员卡表 where 卡号=:卡号"_s);
-            c.bind(u"卡号"_s, cardNo).exec();
-            if (c.next()) {
-                r.cardFound = true;
-                r.balanceBefore = c.money(0);
-                SqlQuery(m_db, u"update 会员卡表 set 最后消费时间=:最后消费时间 where 卡号=:卡号"_s)
-                    .bind(u"最后消费时间"_s, QDateTime(today, QTime(0, 0)))
-                    .bind(u"卡号"_s, cardNo)
-                    .exec();
-                MemberCards::debit(m_db, cardNo, t.member);
-                Money points;
-                if (m_settings.onlyRoomChargesEarnPoints != kNo) {
-                    Money rate;
-                    if (!Money::tryParse(q.rate, &rate))
-                        rate = Money::fromInt(10);
-                    points = roomChargeSum(q.room.mainRoom).mulDiv(rate, 10);
-                } else {
-                    points = q.amountDue;
-                }
-                MemberCards::addPoints(m_db, cardNo, points);
-                SqlQuery a(m_db, u"select 储值金额,当前积分 from 会员卡表 where 卡号=:卡号"_s);
-                a.bind(u"卡号"_s, cardNo).exec();
-                if (a.next()) {
-                    r.balanceAfter = a.money(0);
-                    r.pointsAfter = a.money(1);
-                }
+    }
+
+    if (!s.cardNo.isEmpty()) {
+        SqlQuery c(m_db, u"select 储值金额 from 会员卡表 where 卡号=:卡号"_s);
+        c.bind(u"卡号"_s, s.cardNo).exec();
+        if (c.next()) {
+            r.cardFound = true;
+            r.balanceBefore = c.money(0);
+            SqlQuery(m_db, u"update 会员卡表 set 最后消费时间=:最后消费时间 where 卡号=:卡号"_s)
+                .bind(u"最后消费时间"_s, QDateTime(today, QTime(0, 0)))
+                .bind(u"卡号"_s, s.cardNo)
+                .exec();
+            if (!s.debit.isZero())
+                MemberCards::debit(m_db, s.cardNo, s.debit);
+            Money points = s.pointsBase;
+            if (m_settings.onlyRoomChargesEarnPoints != kNo) {
+                Money rate;
+                if (!Money::tryParse(q.rate, &rate))
+                    rate = Money::fromInt(10);
+                points = roomChargeSum(q.room.mainRoom).mulDiv(rate, 10);
+            }
+            MemberCards::addPoints(m_db, s.cardNo, points);
+            SqlQuery a(m_db, u"select 储值金额,当前积分 from 会员卡表 where 卡号=:卡号"_s);
+            a.bind(u"卡号"_s, s.cardNo).exec();
+            if (a.next()) {
+                r.balanceAfter = a.money(0);
+                r.pointsAfter = a.money(1);
             }
         }
-        SqlQuery(m_db, u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:空,开单时间=null where 主牌=:主牌"_s)
-            .bind(u"使用状态"_s, u"脏台"_s)
-            .bind(u"空"_s, QString())
-            .bind(u"主牌"_s, q.room.mainRoom)
-            .exec();
-        deleteBilledLines(q);
-        tx.commit();
-        r.quote = q;
-    } catch (const HotelError& e) {
-        fail(e.message(), r.at, false);
     }
-    return r;
+    // The deposit has been set against the bill: the rooms keep none of it.
+    SqlQuery(m_db, u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:空,开单时间=null,会员卡号=:空,押金=:押金,"
+                   "结账时间=:结账时间 where 主牌=:主牌"_s)
+        .bind(u"使用状态"_s, u"脏台"_s)
+        .bind(u"空"_s, QString())
+        .bind(u"押金"_s, Money())
+        .bind(u"结账时间"_s, r.at)
+        .bind(u"主牌"_s, q.room.mainRoom)
+        .exec();
+    deleteBilledLines(q);
 }
 
 QString CheckoutService::billTemplate(const AppSettings& settings) {
@@ -526,7 +500,6 @@ QString CheckoutService::billTemplate(const AppSettings& settings) {
 ReportData CheckoutService::billReport(const Result& r, const AppSettings& s) {
     const Quote& q = r.quote;
     ReportData d;
-    const bool stored = q.mode == PayMode::StoredValue;
     d.setVariable(u"酒店名称"_s, s.hotelName);
     d.setVariable(u"客房脚注1"_s, s.hotelPhone);
     d.setVariable(u"客房脚注2"_s, s.hotelAddress);
@@ -540,7 +513,8 @@ ReportData CheckoutService::billReport(const Result& r, const AppSettings& s) {
     d.setVariable(u"退房时间"_s, DateText::displayDateTime(r.at, s.dateSeparator));
     d.setVariable(u"押金"_s, q.deposit);
     d.setVariable(u"总计"_s, q.amountDue);
-    d.setVariable(u"会员卡号"_s, r.tenders ? r.tenders->memberCardNo : q.cardNo);
+    const Settlement& st = r.settlement;
+    d.setVariable(u"会员卡号"_s, st.cardNo);
     d.setVariable(u"会员余额"_s, r.cardFound ? r.balanceAfter : Money());
     d.setVariable(u"账单号"_s, r.billNo);
     d.setVariable(u"退款"_s, r.tenders ? Money() : q.change);
@@ -548,24 +522,21 @@ ReportData CheckoutService::billReport(const Result& r, const AppSettings& s) {
     d.setVariable(u"收银员"_s, s.operatorName);
     d.setVariable(u"结账日期"_s, DateText::display(r.at.date(), s.dateSeparator));
     d.setVariable(u"客户姓名"_s, q.memberMode ? q.memberName : q.guestName);
-    d.setVariable(u"性别"_s, u"男"_s);
+    d.setVariable(u"性别"_s, q.card ? q.card->sex : q.room.guestSex);
     d.setVariable(u"会员卡上次余额"_s, r.balanceBefore);
     d.setVariable(u"消费后积分"_s, r.pointsAfter);
-    if (r.tenders) {
-        d.setVariable(u"找零"_s, r.tenders->change);
-        d.setVariable(u"储值卡消费"_s, r.tenders->member);
-        d.setVariable(u"现金收入"_s, r.tenders->cash - r.tenders->change);
-        d.setVariable(u"代金卷收入"_s, r.tenders->voucher);
-        d.setVariable(u"信用卡收入"_s, r.tenders->creditCard);
-        d.setVariable(u"一卡通收入"_s, r.tenders->oneCard);
-    } else {
-        d.setVariable(u"找零"_s, q.change);
-        d.setVariable(u"储值卡消费"_s, stored ? q.amountDue : Money());
-        d.setVariable(u"现金收入"_s, stored ? Money() : q.amountDue);
-        d.setVariable(u"代金卷收入"_s, Money());
-        d.setVariable(u"信用卡收入"_s, Money());
-        d.setVariable(u"一卡通收入"_s, Money());
-    }
+    d.setVariable(u"消费金额"_s, q.consumption);
+    d.setVariable(u"优惠"_s, q.discount);
+    d.setVariable(u"抹零"_s, q.writeOff);
+    // What was received, tender by tender (nothing for a hung bill beyond its deposit, nothing for a
+    // waived one), and the kind of bill, so that a hung or waived bill says so.
+    d.setVariable(u"结帐方式"_s, st.kind);
+    d.setVariable(u"找零"_s, st.change);
+    d.setVariable(u"储值卡消费"_s, st.card.value_or(Money()));
+    d.setVariable(u"现金收入"_s, st.cash.value_or(Money()));
+    d.setVariable(u"代金卷收入"_s, st.voucher.value_or(Money()));
+    d.setVariable(u"信用卡收入"_s, st.creditCard.value_or(Money()));
+    d.setVariable(u"一卡通收入"_s, st.oneCard.value_or(Money()));
     d.setColumns({u"手牌号"_s, u"消费时间"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s, u"技师"_s});
     for (const Line& l : q.lines)
         d.addRow(QStringList{l.room, l.time.isValid() ? DateText::storage(l.time) : QString(), l.item,

@@ -29,7 +29,7 @@ public:
         QDateTime time;
     };
     struct RoomInfo {
-        QString room, mainRoom, state, cardNo, guestName, idNumber, checkInOperator;
+        QString room, mainRoom, state, cardNo, guestName, guestSex, idNumber, checkInOperator;
         QDateTime checkInTime;
         Money roomRatio, listPrice, paidPrice;
     };
@@ -58,9 +58,11 @@ public:
         Money discountable, nonDiscountable, consumption, discountedValue, discount, writeOff;
         Money amountDue; // 应收金额
         Money deposit;   // 押    金
-        Money netDue;    // 实收金额 = 应收金额 − 押金 (0 for hang and waive)
-        Money paid;      // cash handed over, or the part taken from the card
-        Money change;    // 找    零
+        Money netDue; // 实收金额 = 应收金额 − 押金 (what a hung bill still owes; 0 when waived)
+        Money paid;   // cash handed over, or the part taken from the card
+        Money paidTyped; // the paid amount as typed (refused when negative)
+        Money deposited; // the part of 押金 that pays the bill: min(押金, 应收金额)
+        Money change;    // 找    零 (a waived bill hands the deposit back)
         Money balance;   // 卡内余额
         QString cardNo, memberName, memberLevel, memberUnit, guestName;
         bool hang = false, waive = false;
@@ -72,6 +74,28 @@ public:
         Money cash, voucher, creditCard, member, oneCard, change;
         QString creditCardNo, memberCardNo;
     };
+    // How a bill was paid, as the bill header records it: the tenders as data. Every kind of
+    // settlement is written from one of these by the same routine. An unset amount is stored as
+    // null.
+    struct Settlement {
+        QString kind;                    // 类型: 现金, 会员卡, 挂单, 免单, 联合结帐
+        std::optional<Money> cash;       // 现金收取
+        std::optional<Money> cashHanded; // 收现金
+        std::optional<Money> card;       // 会员卡收取
+        std::optional<Money> voucher;    // 代金卷收取
+        std::optional<Money> creditCard; // 信用卡收取
+        std::optional<Money> oneCard;    // 一卡通支付
+        QString creditCardNo;            // 信用卡号
+        Money received;                  // 实收
+        Money change;                    // 找零
+        Money deposit;                   // 押金
+        QString headerCardNo;            // 会员卡号 of the header
+        QString customerUnit;            // 客户单位
+        QString cardNo;                  // the card debited and credited with points
+        Money debit;                     // taken from that card's stored value
+        Money pointsBase;                // points earned when not only room charges count
+        bool hung() const { return kind == u"挂单"_s; }
+    };
     struct Result {
         QString billNo;
         qint64 totalNo = 0;
@@ -82,6 +106,7 @@ public:
         bool cardFound = false;
         Money balanceBefore, pointsAfter, balanceAfter;
         std::optional<Tenders> tenders; // set for a mixed-tender settlement
+        Settlement settlement;          // what the header records
     };
 
     CheckoutService(const DbSession& db, const AppSettings& settings, const Clock& clock,
@@ -102,6 +127,10 @@ public:
     // The bill template file for the 默认自定义打印报表样式 setting (empty for an unknown style).
     static QString billTemplate(const AppSettings& settings);
 
+    // What the tenders of a mixed-tender settlement cover: 应收金额 − 押金, none when the deposit
+    // pays it all (what is left of the deposit is change).
+    static Money tenderedDue(const Quote& q);
+
     // 找零 of a quote for a given cash amount (what typing in the paid field shows).
     static Money changeFor(const Quote& q, Money paid) { return paid - q.netDue; }
 
@@ -109,10 +138,15 @@ private:
     QList<Line> lines(const QString& mainRoom) const;
     Money sumOf(const QString& mainRoom, const QString& flag) const;
     Money roomChargeSum(const QString& mainRoom) const;
+    void validateAmounts(const Quote& q) const;
     void validate(const Quote& q) const;
+    void validateTenders(const Quote& q, const Tenders& t) const;
+    Settlement settlementOf(const Quote& q, const std::optional<Tenders>& t) const;
+    Result run(const Options& o, const std::optional<Tenders>& t) const;
+    // Bill numbers, header, lines, rooms released, card debited and credited, open lines deleted.
+    void write(const Quote& q, const Settlement& s, Result& r) const;
     void lockGroup(const QString& mainRoom) const;
-    void insertLines(const Quote& q, const QString& billNo, std::optional<qint64> totalNo,
-                     const QDateTime& now) const;
+    void insertLines(const Quote& q, const QString& billNo, qint64 totalNo) const;
     void deleteBilledLines(const Quote& q) const;
     [[noreturn]] void fail(const QString& text, const QDateTime& at, bool log) const;
 

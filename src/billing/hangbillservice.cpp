@@ -59,57 +59,86 @@ QList<HangBillService::Bill> HangBillService::inPeriod(const QDate& from, const 
 }
 
 HangBillService::Repaid HangBillService::repay(const QStringList& billNos, bool member, const QString& cardNo,
-                                               const QString& paidText) const {
+                                               const QString& paidText,
+                                               std::optional<Money> cardAmount) const {
     if (billNos.isEmpty())
         throw HotelError(u"您没有选择任何挂单项目！！"_s);
     const QDate today = m_clock.now().date();
+    struct Owed {
+        QString billNo, cardNo;
+        Money due, owed, cash, card;
+    };
+    QList<Owed> bills;
     Repaid r;
     Transaction tx(m_db);
     for (const QString& no : billNos) {
-        SqlQuery q(m_db, u"select 应收 from 消费主表 where 流水号=:流水号 and 类型=:类型"_s);
+        SqlQuery q(m_db,
+                   u"select 应收,实收,会员卡号,现金收取,会员卡收取 from 消费主表 where 流水号=:流水号 and "
+                   "类型=:类型"_s);
         q.bind(u"流水号"_s, no).bind(u"类型"_s, kHang).exec();
         if (!q.next())
             throw HotelError(u"挂单“%1”已经归还或不存在"_s.arg(no));
-        r.due += q.money(0);
+        Owed b{no, q.text(2), q.money(0), q.money(0) - q.money(1), q.money(3), q.money(4)};
+        r.due += b.owed;
+        bills << b;
     }
     Money cardBalance;
-    if (member && !cardNo.isEmpty()) {
+    const QString card = cardNo.trimmed();
+    if (member && !card.isEmpty()) {
         SqlQuery c(m_db, u"select 储值金额 from 会员卡表 where 卡号=:卡号"_s);
-        c.bind(u"卡号"_s, cardNo).exec();
+        c.bind(u"卡号"_s, card).exec();
         if (c.next())
             cardBalance = c.money(0);
     }
-    r.fromCard = member && !cardBalance.isZero();
-    if (r.fromCard) {
-        MemberCards::debit(m_db, cardNo, r.due);
-    } else {
-        Money paid;
-        if (paidText.trimmed().isEmpty() || !Money::tryParse(paidText, &paid) || paid < r.due)
-            throw HotelError(u"请输入正确的付款金额！！"_s);
-        r.change = paid - r.due;
+    if (member && !cardBalance.isZero()) {
+        r.card = cardAmount ? *cardAmount : std::min(cardBalance, r.due);
+        if (r.card.isNegative() || r.card > r.due)
+            throw HotelError(u"储值支付金额不正确！！"_s);
+        if (r.card > cardBalance)
+            throw HotelError(u"会员卡余额不足！！"_s);
+    } else if (cardAmount && !cardAmount->isZero()) {
+        throw HotelError(u"没有找到这个卡号！！"_s);
     }
-    const QString sql =
-        r.fromCard ? u"update 消费主表 set 类型=:类型,实收=应收,年份=:年份,月份=:月份,交班完毕=:交班完毕,"
-                     "交班编号=null,现金收取=:零,会员卡收取=应收 where 流水号=:流水号 and 类型=:原类型"_s
-                   : u"update 消费主表 set 类型=:类型,实收=应收,年份=:年份,月份=:月份,交班完毕=:交班完毕,"
-                     "交班编号=null,现金收取=应收 where 流水号=:流水号 and 类型=:原类型"_s;
-    for (const QString& no : billNos) {
-        SqlQuery up(m_db, sql);
+    r.fromCard = !r.card.isZero();
+    if (r.fromCard)
+        for (const Owed& b : std::as_const(bills))
+            if (!b.cardNo.isEmpty() && b.cardNo != card)
+                throw HotelError(u"挂单“%1”不是这张会员卡的挂单"_s.arg(b.billNo));
+    r.cash = r.due - r.card;
+    if (!r.cash.isZero()) {
+        Money paid;
+        if (paidText.trimmed().isEmpty() || !Money::tryParse(paidText, &paid) || paid < r.cash)
+            throw HotelError(u"请输入正确的付款金额！！"_s);
+        r.change = paid - r.cash;
+    }
+    if (r.fromCard)
+        MemberCards::debit(m_db, card, r.card);
+    // The card's part goes to the bills in order; each bill records what it got from the card and
+    // in cash on top of what its deposit paid, so that its takings add up to 应收.
+    Money cardLeft = r.card;
+    for (const Owed& b : std::as_const(bills)) {
+        const Money fromCard = std::min(cardLeft, b.owed);
+        cardLeft -= fromCard;
+        SqlQuery up(m_db,
+                    u"update 消费主表 set 类型=:类型,实收=应收,年份=:年份,月份=:月份,交班完毕=:交班完毕,"
+                    "交班编号=null,现金收取=:现金收取,会员卡收取=:会员卡收取,会员卡号=:会员卡号 where "
+                    "流水号=:流水号 and 类型=:原类型"_s);
         up.bind(u"类型"_s, member ? u"会员卡"_s : u"现金"_s)
             .bind(u"年份"_s, today.year())
             .bind(u"月份"_s, today.month())
             .bind(u"交班完毕"_s, u"否"_s)
-            .bind(u"流水号"_s, no)
-            .bind(u"原类型"_s, kHang);
-        if (r.fromCard)
-            up.bind(u"零"_s, Money());
-        up.exec();
+            .bind(u"现金收取"_s, b.cash + b.owed - fromCard)
+            .bind(u"会员卡收取"_s, b.card + fromCard)
+            .bind(u"会员卡号"_s, fromCard.isZero() ? b.cardNo : card)
+            .bind(u"流水号"_s, b.billNo)
+            .bind(u"原类型"_s, kHang)
+            .exec();
         // Another station may have repaid it since it was read: nothing of this repayment stays.
         if (up.rowsAffected() != 1)
-            throw HotelError(u"挂单“%1”已经归还或不存在"_s.arg(no));
+            throw HotelError(u"挂单“%1”已经归还或不存在"_s.arg(b.billNo));
         SqlQuery(m_db, u"update 消费详细 set 交班完毕=:交班完毕 where 流水号=:流水号"_s)
             .bind(u"交班完毕"_s, u"否"_s)
-            .bind(u"流水号"_s, no)
+            .bind(u"流水号"_s, b.billNo)
             .exec();
     }
     tx.commit();

@@ -19,6 +19,9 @@ void PaymentSplit::setTicked(Tender t, bool ticked) {
         m_change = Money();
     } else {
         m_amounts[t] = Money();
+        // Only cash gives change: none is left over once cash is unticked.
+        if (t == Cash)
+            m_change = Money();
     }
 }
 

@@ -60,13 +60,15 @@ struct OpenLine {
 };
 
 // Reads the whole selection first, so that the rows are not written under an open cursor. A row
-// whose price or start cannot be read is kept with the reason, to be reported and skipped.
+// whose price or start cannot be read is kept with the reason, to be reported and skipped. The
+// frozen charge of a room that walked out is never read again.
 QList<OpenLine> readLines(const DbSession& db, const QString& item, const QString& mainRoom = QString()) {
-    QString sql = u"select ID,手牌号,单价,消费时间 from 店内消费记录 where 消费项目=:消费项目"_s;
+    QString sql = u"select ID,手牌号,单价,消费时间 from 店内消费记录 where 消费项目=:消费项目 and "
+                  "coalesce(状态,'')<>:状态"_s;
     if (!mainRoom.isNull())
         sql += u" and 主牌=:主牌"_s;
     SqlQuery q(db, sql + u" order by ID"_s);
-    q.bind(u"消费项目"_s, item);
+    q.bind(u"消费项目"_s, item).bind(u"状态"_s, RoomCharges::kWalkedOut);
     if (!mainRoom.isNull())
         q.bind(u"主牌"_s, mainRoom);
     q.exec();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 class DbSession;
 struct AppSettings;
 class Clock;
@@ -38,6 +40,9 @@ public:
         QList<SkippedLine> skipped; // lines left as they were, with the reason
         QString error;              // empty, or the call site's message followed by every problem
     };
+
+    // 状态 of a room-charge line frozen by a walk-out: the run leaves it as it is.
+    static inline const QString kWalkedOut = u"先走"_s;
 
     RoomCharges(const DbSession& db, const AppSettings& settings, const Clock& clock);
 

@@ -15,7 +15,8 @@ public:
     QString mainRoomOf(const QString& room) const;
     // The other rooms of the room's group: the possible settlement partners.
     QStringList partners(const QString& room) const;
-    // Hands the lines and the deposit of `room` to `partner` and frees `room` ("空闲"); when `room`
+    // Hands the lines and the deposit of `room` to `partner` and releases `room` ("脏台"); its room
+    // charge, brought up to date, stays under its number and is no longer recomputed. When `room`
     // carried the bill, the group gets `partner` as its new main room. One transaction.
     void walkOut(const QString& room, const QString& partner) const;
 

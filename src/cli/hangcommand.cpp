@@ -20,11 +20,12 @@ QDate dateArg(const QString& text) {
 
 // 挂单管理: lists hang bills (by card, by name, or hung in a period) and repays them.
 int run(CliContext& ctx) {
-    const FrontDeskArgs a =
-        FrontDeskArgs::parse(ctx.args, {u"card"_s, u"name"_s, u"from"_s, u"to"_s, u"paid"_s}, {});
+    const FrontDeskArgs a = FrontDeskArgs::parse(
+        ctx.args, {u"card"_s, u"name"_s, u"from"_s, u"to"_s, u"paid"_s, u"card-amount"_s}, {});
     const QString usage =
         u"用法：hotelctl hang list [--card NUMBER | --name TEXT | --from DATE --to DATE]\n"
-        "       hotelctl hang repay BILL... (--paid AMOUNT | --card NUMBER [--paid AMOUNT])"_s;
+        "       hotelctl hang repay BILL... (--paid AMOUNT | --card NUMBER [--card-amount AMOUNT] "
+        "[--paid AMOUNT])"_s;
     if (a.positional.isEmpty())
         throw HotelError(usage);
     try {
@@ -47,11 +48,18 @@ int run(CliContext& ctx) {
             return 0;
         }
         if (verb == u"repay"_s && a.positional.size() > 1) {
-            const HangBillService::Repaid r =
-                svc.repay(a.positional.mid(1), a.has(u"card"_s), a.value(u"card"_s), a.value(u"paid"_s));
-            CliTable t({u"笔数"_s, u"应收"_s, u"找零"_s, u"储值支付"_s});
-            t.addRow({QString::number(a.positional.size() - 1), r.due.toString(), r.change.toString(),
-                      r.fromCard ? u"是"_s : u"否"_s});
+            std::optional<Money> cardAmount;
+            if (a.has(u"card-amount"_s)) {
+                Money m;
+                if (!Money::tryParse(a.value(u"card-amount"_s), &m))
+                    throw HotelError(u"储值支付金额不正确！！"_s);
+                cardAmount = m;
+            }
+            const HangBillService::Repaid r = svc.repay(a.positional.mid(1), a.has(u"card"_s),
+                                                        a.value(u"card"_s), a.value(u"paid"_s), cardAmount);
+            CliTable t({u"笔数"_s, u"应收"_s, u"储值支付"_s, u"现金"_s, u"找零"_s});
+            t.addRow({QString::number(a.positional.size() - 1), r.due.toString(), r.card.toString(),
+                      r.cash.toString(), r.change.toString()});
             t.print(ctx.out);
             return 0;
         }
@@ -63,7 +71,7 @@ int run(CliContext& ctx) {
 
 const CliCommand::Registrar reg(u"hang"_s,
                                 u"hang       list [--card N | --name TEXT | --from DATE --to DATE] | "
-                                "repay BILL... --paid AMOUNT [--card N]  挂单管理"_s,
+                                "repay BILL... --paid AMOUNT [--card N --card-amount B]  挂单管理"_s,
                                 run);
 
 } // namespace

@@ -17,11 +17,12 @@ QStringList billVariables() {
             u"总计"_s,           u"会员卡号"_s,   u"会员余额"_s,   u"账单号"_s,   u"退款"_s,
             u"实收款"_s,         u"收银员"_s,     u"结账日期"_s,   u"客户姓名"_s, u"性别"_s,
             u"会员卡上次余额"_s, u"储值卡消费"_s, u"消费后积分"_s, u"找零"_s,     u"现金收入"_s,
-            u"代金卷收入"_s,     u"信用卡收入"_s, u"一卡通收入"_s};
+            u"代金卷收入"_s,     u"信用卡收入"_s, u"一卡通收入"_s, u"消费金额"_s, u"优惠"_s,
+            u"抹零"_s,           u"结帐方式"_s};
 }
 
 QStringList billColumns() {
-    return {u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s};
+    return {u"手牌号"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s};
 }
 
 QList<ReportCatalog::Entry> buildEntries() {
@@ -110,6 +111,10 @@ const QHash<QString, QString>& samples() {
         {u"代金卷收入"_s, u"0"_s},
         {u"信用卡收入"_s, u"0"_s},
         {u"一卡通收入"_s, u"0"_s},
+        {u"消费金额"_s, u"308"_s},
+        {u"优惠"_s, u"0"_s},
+        {u"抹零"_s, u"0"_s},
+        {u"结帐方式"_s, u"现金"_s},
         {u"证件号码"_s, u"330106198805120011"_s},
         {u"会员卡类型"_s, u"金卡"_s},
         {u"支付金额"_s, u"1000"_s},
@@ -141,9 +146,9 @@ const QHash<QString, QString>& samples() {
 QList<QStringList> sampleRows(const QStringList& columns) {
     const QStringList first = columns.mid(0, 1);
     if (columns == billColumns())
-        return {{u"房费"_s, u"144"_s, u"2"_s, u"288"_s},
-                {u"矿泉水"_s, u"5"_s, u"2"_s, u"10"_s},
-                {u"洗衣"_s, u"10"_s, u"1"_s, u"10"_s}};
+        return {{u"101"_s, u"房费"_s, u"144"_s, u"2"_s, u"288"_s},
+                {u"101"_s, u"矿泉水"_s, u"5"_s, u"2"_s, u"10"_s},
+                {u"101"_s, u"洗衣"_s, u"10"_s, u"1"_s, u"10"_s}};
     if (first == QStringList{u"品名"_s})
         return {{u"可口可乐"_s, u"5"_s, u"2"_s, u"10"_s},
                 {u"康师傅方便面"_s, u"8"_s, u"2"_s, u"16"_s},

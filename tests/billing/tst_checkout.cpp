@@ -1,5 +1,6 @@
 #include "billing/billnumbers.h"
 #include "billing/checkoutservice.h"
+#include "billing/hangbillservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
@@ -42,6 +43,16 @@ class TestCheckout : public QObject {
         return o;
     }
     int count(const QString& table) const { return h->scalar(u"select count(*) from "_s + table).toInt(); }
+    // 会员卡收取 + 现金收取 + the other tenders of a bill.
+    Money takings(const QString& billNo) const {
+        return moneyOf(h->db(),
+                       u"select coalesce(会员卡收取,0)+coalesce(现金收取,0)+coalesce(代金卷收取,0)+"
+                       "coalesce(信用卡收取,0)+coalesce(一卡通支付,0) from 消费主表 where 流水号=:k"_s,
+                       billNo);
+    }
+    QString bill(const QString& column, const QString& billNo) const {
+        return value(h->db(), u"select "_s + column + u" from 消费主表 where 流水号=:k"_s, billNo);
+    }
 
 private slots:
     void init() {
@@ -259,16 +270,19 @@ private slots:
         QTest::addColumn<QString>("paid");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("cashTaken"); // the deposit's share
         QTest::newRow("card pays part") << "50"
                                         << "120"
                                         << "50"
                                         << "30"
-                                        << "0";
+                                        << "0"
+                                        << "70";
         QTest::newRow("card pays all") << "500"
                                        << "120"
                                        << "120"
                                        << "100"
-                                       << "380";
+                                       << "380"
+                                       << "0";
     }
     void storedValue() {
         QFETCH(QString, balance);
@@ -285,8 +299,12 @@ private slots:
         QCOMPARE(r.balanceBefore, m(balance));
         QTEST(moneyOf(h->db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"55"_s).toString(),
               "after");
-        QCOMPARE(moneyOf(h->db(), u"select 会员卡收取 from 消费主表 where 流水号=:k"_s, r.billNo), m(bill));
-        QCOMPARE(moneyOf(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo), Money());
+        // The card takings are what left the card; the deposit's share is cash; together the bill.
+        QTEST(moneyOf(h->db(), u"select 会员卡收取 from 消费主表 where 流水号=:k"_s, r.billNo).toString(),
+              "paid");
+        QTEST(moneyOf(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo).toString(),
+              "cashTaken");
+        QCOMPARE(takings(r.billNo), m(bill));
         QCOMPARE(value(h->db(), u"select 客户单位 from 消费主表 where 流水号=:k"_s, r.billNo), u"某公司"_s);
         QCOMPARE(value(h->db(), u"select 会员卡号 from 消费主表 where 流水号=:k"_s, r.billNo), u"55"_s);
     }
@@ -370,15 +388,163 @@ private slots:
         o.customerUnit = u"某单位"_s;
         const CheckoutService::Result r = svc().settle(o);
         QCOMPARE(r.type, u"挂单"_s);
-        QCOMPARE(moneyOf(h->db(), u"select 实收 from 消费主表 where 流水号=:k"_s, r.billNo), Money());
+        // The deposit of 200 paid part of 356: received and counted as cash; 156 is owed.
+        QCOMPARE(moneyOf(h->db(), u"select 实收 from 消费主表 where 流水号=:k"_s, r.billNo), m(u"200"_s));
         QCOMPARE(moneyOf(h->db(), u"select 应收 from 消费主表 where 流水号=:k"_s, r.billNo), m(u"356"_s));
+        QCOMPARE(moneyOf(h->db(), u"select 押金 from 消费主表 where 流水号=:k"_s, r.billNo), m(u"200"_s));
+        QCOMPARE(r.quote.netDue, m(u"156"_s));
+        QCOMPARE(takings(r.billNo), m(u"200"_s));
+        QCOMPARE(moneyOf(h->db(), u"select 押金 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s), Money());
         QCOMPARE(value(h->db(), u"select 会员姓名 from 消费主表 where 流水号=:k"_s, r.billNo), u"客人101"_s);
         QCOMPARE(value(h->db(), u"select 会员卡号 from 消费主表 where 流水号=:k"_s, r.billNo), QString());
         QCOMPARE(value(h->db(), u"select 年份 from 消费主表 where 流水号=:k"_s, r.billNo), u"<null>"_s);
         QCOMPARE(value(h->db(), u"select 挂单年份 from 消费主表 where 流水号=:k"_s, r.billNo), u"2026"_s);
         QCOMPARE(value(h->db(), u"select 挂单月份 from 消费主表 where 流水号=:k"_s, r.billNo), u"3"_s);
-        QCOMPARE(value(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo), u"<null>"_s);
+        QCOMPARE(value(h->db(), u"select 会员卡收取 from 消费主表 where 流水号=:k"_s, r.billNo), u"<null>"_s);
+        QCOMPARE(value(h->db(), u"select 收现金 from 消费主表 where 流水号=:k"_s, r.billNo), u"<null>"_s);
         QCOMPARE(value(h->db(), u"select 客户单位 from 消费主表 where 流水号=:k"_s, r.billNo), u"某单位"_s);
+        // The hang-bill list and the repayment ask only for what is owed.
+        const HangBillService hang(h->db(), Clock::instance());
+        const QList<HangBillService::Bill> bills = hang.byName(u"客人101"_s);
+        QCOMPARE(bills.size(), 1);
+        QCOMPARE(bills[0].owed(), m(u"156"_s));
+        QVERIFY_THROWS_EXCEPTION(HotelError, hang.repay({r.billNo}, false, QString(), u"155"_s));
+        QCOMPARE(hang.repay({r.billNo}, false, QString(), u"156"_s).change, Money());
+        QCOMPARE(moneyOf(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo), m(u"356"_s));
+        QCOMPARE(takings(r.billNo), m(u"356"_s));
+    }
+
+    // A deposit that covers the whole bill leaves nothing to hang.
+    void hangBillCoveredByTheDeposit() {
+        room(h->db(), u"102"_s, u"102"_s, u"400"_s);
+        line(h->db(), u"102"_s, u"102"_s, u"房费"_s, u"168"_s, u"2"_s);
+        CheckoutService::Options o;
+        o.room = u"102"_s;
+        o.hang = true;
+        QString message;
+        try {
+            svc().settle(o);
+        } catch (const HotelError& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, u"押金足够支付，不能挂单！！"_s);
+        QCOMPARE(count(u"消费主表"_s), 0);
+        QCOMPARE(moneyOf(h->db(), u"select 押金 from 酒店手牌表 where 手牌号=:k"_s, u"102"_s), m(u"400"_s));
+    }
+
+    // A member's hung bill carries the card; the repayment takes what the card holds and the rest
+    // in cash, records the paying card, and refuses another member's card.
+    void hangBillOfAMember() {
+        example(u"8888"_s, u"8"_s, u"0"_s);
+        card(h->db(), u"9999"_s, u"10"_s, u"500"_s);
+        CheckoutService::Options o = member();
+        o.hang = true;
+        const CheckoutService::Result r = svc().settle(o);
+        QCOMPARE(bill(u"会员卡号"_s, r.billNo), u"8888"_s);
+        const HangBillService hang(h->db(), Clock::instance());
+        QCOMPARE(hang.byCard(u"8888"_s).size(), 1);
+        QCOMPARE(hang.byCard(u"8888"_s)[0].owed(), m(u"89"_s));
+        QVERIFY_THROWS_EXCEPTION(HotelError, hang.repay({r.billNo}, true, u"9999"_s, QString()));
+        QCOMPARE(moneyOf(h->db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"9999"_s), m(u"500"_s));
+        SqlQuery(h->db(), u"update 会员卡表 set 储值金额=500000 where 卡号='8888'"_s).exec();
+        const HangBillService::Repaid p = hang.repay({r.billNo}, true, u"8888"_s, u"50"_s);
+        QCOMPARE(p.card, m(u"50"_s));
+        QCOMPARE(p.cash, m(u"39"_s));
+        QCOMPARE(p.change, m(u"11"_s));
+        QCOMPARE(moneyOf(h->db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"8888"_s), Money());
+        QCOMPARE(moneyOf(h->db(), u"select 会员卡收取 from 消费主表 where 流水号=:k"_s, r.billNo),
+                 m(u"50"_s));
+        QCOMPARE(moneyOf(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo), m(u"239"_s));
+        QCOMPARE(bill(u"类型"_s, r.billNo), u"会员卡"_s);
+        QCOMPARE(bill(u"会员卡号"_s, r.billNo), u"8888"_s);
+        QCOMPARE(takings(r.billNo), m(u"289"_s));
+    }
+
+    // What is typed is bounded before anything is written.
+    void amountRefusals_data() {
+        QTest::addColumn<QString>("writeOff");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("invoice");
+        QTest::addColumn<QString>("message");
+        const QString writeOff = u"抹零金额不能小于0，也不能大于消费金额减去优惠金额！！"_s;
+        QTest::newRow("write-off above the bill") << "5000"
+                                                  << "0"
+                                                  << "0" << writeOff;
+        QTest::newRow("write-off just above") << "356.01"
+                                              << "0"
+                                              << "0" << writeOff;
+        QTest::newRow("negative write-off") << "-10"
+                                            << "500"
+                                            << "0" << writeOff;
+        QTest::newRow("negative paid") << "0"
+                                       << "-100"
+                                       << "0"
+                                       << "支付金额不能为负数！！";
+        QTest::newRow("negative invoice") << "0"
+                                          << "200"
+                                          << "-1"
+                                          << "发票金额不能为负数！！";
+    }
+    void amountRefusals() {
+        QFETCH(QString, writeOff);
+        QFETCH(QString, paid);
+        QFETCH(QString, invoice);
+        example(QString());
+        line(h->db(), u"101"_s, u"101"_s, u"小费"_s, u"0"_s, u"1"_s);
+        CheckoutService::Options o;
+        o.room = u"101"_s;
+        o.writeOff = writeOff;
+        o.paid = paid;
+        o.invoice = invoice;
+        for (bool mixed : {false, true}) {
+            QString message;
+            try {
+                if (mixed) {
+                    CheckoutService::Tenders t;
+                    t.cash = m(u"1000"_s);
+                    t.change = m(u"1000"_s) - CheckoutService::tenderedDue(svc().quote(o));
+                    svc().settleMixed(o, t);
+                } else {
+                    svc().settle(o);
+                }
+            } catch (const HotelError& e) {
+                message = e.message();
+            }
+            QTEST(message, "message");
+        }
+        QCOMPARE(count(u"消费主表"_s), 0);
+        QCOMPARE(count(u"店内消费记录"_s), 3);
+        // The whole bill written off is allowed: nothing is due, the deposit goes back.
+        o.writeOff = u"356"_s;
+        o.paid = u"0"_s;
+        o.invoice = u"0"_s;
+        const CheckoutService::Result r = svc().settle(o);
+        QCOMPARE(r.quote.amountDue, Money());
+        QCOMPARE(r.quote.change, m(u"200"_s));
+    }
+
+    // 含角分 keeps the jiao and fen of the amount due, and nothing below the fen.
+    void amountDueToTheFen_data() {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("due");
+        QTest::newRow("half a fen up") << "385.155"
+                                       << "385.16";
+        QTest::newRow("below half") << "385.1549"
+                                    << "385.15";
+        QTest::newRow("whole fen") << "385.15"
+                                   << "385.15";
+    }
+    void amountDueToTheFen() {
+        QFETCH(QString, price);
+        s.roundingRule = u"含角分"_s;
+        room(h->db(), u"103"_s, u"103"_s);
+        line(h->db(), u"103"_s, u"103"_s, u"洗衣"_s, price, u"1"_s, u"否"_s);
+        CheckoutService::Options o;
+        o.room = u"103"_s;
+        o.paid = u"400"_s;
+        const CheckoutService::Result r = svc().settle(o);
+        QTEST(r.quote.amountDue.toString(), "due");
+        QTEST(moneyOf(h->db(), u"select 应收 from 消费主表 where 流水号=:k"_s, r.billNo).toString(), "due");
     }
 
     void waivedBillStillEarnsPoints() {
@@ -391,6 +557,31 @@ private slots:
         QCOMPARE(moneyOf(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo), Money());
         QCOMPARE(moneyOf(h->db(), u"select 收现金 from 消费主表 where 流水号=:k"_s, r.billNo), Money());
         QCOMPARE(r.pointsAfter, m(u"289"_s));
+        // The deposit goes back as change; nothing counts as card takings.
+        QCOMPARE(moneyOf(h->db(), u"select 找零 from 消费主表 where 流水号=:k"_s, r.billNo), m(u"200"_s));
+        QCOMPARE(takings(r.billNo), Money());
+    }
+
+    // A waived bill of a stored-value card debits nothing and records no card takings.
+    void waivedBillLeavesTheCard_data() {
+        QTest::addColumn<QString>("balance");
+        QTest::newRow("card could pay") << "1000";
+        QTest::newRow("card could not pay") << "50";
+    }
+    void waivedBillLeavesTheCard() {
+        QFETCH(QString, balance);
+        example(u"8888"_s, u"8"_s, balance);
+        CheckoutService::Options o = member();
+        o.waive = true;
+        const CheckoutService::Result r = svc().settle(o);
+        QCOMPARE(r.type, u"免单"_s);
+        QCOMPARE(moneyOf(h->db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"8888"_s), m(balance));
+        QCOMPARE(takings(r.billNo), Money());
+        const ReportData d = CheckoutService::billReport(r, s);
+        QCOMPARE(d.variable(u"储值卡消费"_s), u"0"_s);
+        QCOMPARE(d.variable(u"现金收入"_s), u"0"_s);
+        QCOMPARE(d.variable(u"结帐方式"_s), u"免单"_s);
+        QCOMPARE(d.variable(u"退款"_s), u"200"_s);
     }
 
     // An error after the first write rolls everything back and is logged to bug.txt.
@@ -452,31 +643,104 @@ private slots:
         QCOMPARE(d.variable(u"房租打折"_s), u"100%"_s);
         QCOMPARE(d.variable(u"客户姓名"_s), u"会员8888"_s);
         QCOMPARE(d.rows().size(), 2);
+        QCOMPARE(d.variable(u"消费金额"_s), u"356"_s);
+        QCOMPARE(d.variable(u"优惠"_s), u"67.2"_s);
+        QCOMPARE(d.variable(u"抹零"_s), u"0"_s);
+        QCOMPARE(d.variable(u"结帐方式"_s), u"会员卡"_s);
     }
 
+    // The printed bill names the guest's sex as recorded (the member's in member mode), says
+    // what was received on a hung bill, and gives each line its room.
+    void billReportOfAHungBill_data() {
+        QTest::addColumn<bool>("memberMode");
+        QTest::addColumn<QString>("roomSex");
+        QTest::addColumn<QString>("cardSex");
+        QTest::addColumn<QString>("sex");
+        QTest::newRow("guest") << false << "女"
+                               << ""
+                               << "女";
+        QTest::newRow("guest unknown") << false << ""
+                                       << "男"
+                                       << "";
+        QTest::newRow("member") << true << "男"
+                                << "女"
+                                << "女";
+    }
+    void billReportOfAHungBill() {
+        QFETCH(bool, memberMode);
+        QFETCH(QString, roomSex);
+        QFETCH(QString, cardSex);
+        example(u"8888"_s, u"10"_s, u"0"_s);
+        room(h->db(), u"102"_s, u"101"_s);
+        line(h->db(), u"102"_s, u"101"_s, u"房费"_s, u"168"_s, u"1"_s);
+        SqlQuery(h->db(), u"update 酒店手牌表 set 主客性别=:k where 手牌号='101'"_s)
+            .bind(u"k"_s, roomSex)
+            .exec();
+        SqlQuery(h->db(), u"update 会员卡表 set 性别=:k where 卡号='8888'"_s).bind(u"k"_s, cardSex).exec();
+        CheckoutService::Options o = member();
+        o.memberMode = memberMode;
+        o.hang = true;
+        const CheckoutService::Result r = svc().settle(o);
+        const ReportData d = CheckoutService::billReport(r, s);
+        QTEST(d.variable(u"性别"_s), "sex");
+        QCOMPARE(d.variable(u"结帐方式"_s), u"挂单"_s);
+        QCOMPARE(d.variable(u"现金收入"_s), u"200"_s); // the deposit only
+        QCOMPARE(d.variable(u"储值卡消费"_s), u"0"_s);
+        QCOMPARE(d.variable(u"实收款"_s), u"324"_s); // still owed: 524 − 200
+        const int room = d.columns().indexOf(u"手牌号"_s);
+        QVERIFY(room >= 0);
+        QStringList rooms;
+        for (const QStringList& row : d.rows())
+            rooms << row[room];
+        QCOMPARE(rooms, (QStringList{u"101"_s, u"101"_s, u"102"_s}));
+    }
+
+    // The deposit is set against the bill as in the plain check-out: the tenders cover 应收 − 押金,
+    // a deposit larger than the bill is change, the room's deposit is cleared, and the bill adds up.
     void mixedTender_data() {
+        QTest::addColumn<QString>("deposit");
         QTest::addColumn<QString>("cash");
         QTest::addColumn<QString>("voucher");
         QTest::addColumn<QString>("credit");
         QTest::addColumn<QString>("change");
-        QTest::addColumn<QString>("cashTaken");
-        QTest::newRow("three thirds") << "100"
-                                      << "100"
-                                      << "100"
-                                      << "0"
-                                      << "100";
-        QTest::newRow("cash over") << "200"
-                                   << "150"
+        QTest::addColumn<QString>("cashTaken"); // 现金收取: cash kept plus the deposit's share
+        QTest::addColumn<QString>("billChange");
+        QTest::newRow("three parts") << "50"
+                                     << "100"
+                                     << "100"
+                                     << "50"
+                                     << "0"
+                                     << "150"
+                                     << "0";
+        QTest::newRow("cash over") << "50"
+                                   << "200"
+                                   << "100"
                                    << "0"
                                    << "50"
-                                   << "150";
+                                   << "200"
+                                   << "50";
+        QTest::newRow("no deposit") << "0"
+                                    << "100"
+                                    << "100"
+                                    << "100"
+                                    << "0"
+                                    << "100"
+                                    << "0";
+        QTest::newRow("deposit over the bill") << "400"
+                                               << "0"
+                                               << "0"
+                                               << "0"
+                                               << "0"
+                                               << "300"
+                                               << "100";
     }
     void mixedTender() {
+        QFETCH(QString, deposit);
         QFETCH(QString, cash);
         QFETCH(QString, voucher);
         QFETCH(QString, credit);
         QFETCH(QString, change);
-        room(h->db(), u"701"_s, u"701"_s, u"50"_s);
+        room(h->db(), u"701"_s, u"701"_s, deposit, u"77"_s);
         line(h->db(), u"701"_s, u"701"_s, u"房费"_s, u"300"_s, u"1"_s);
         CheckoutService::Options o;
         o.room = u"701"_s;
@@ -490,19 +754,56 @@ private slots:
         QCOMPARE(r.type, u"联合结帐"_s);
         QTEST(moneyOf(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo).toString(),
               "cashTaken");
+        QTEST(moneyOf(h->db(), u"select 找零 from 消费主表 where 流水号=:k"_s, r.billNo).toString(),
+              "billChange");
         QCOMPARE(moneyOf(h->db(), u"select 收现金 from 消费主表 where 流水号=:k"_s, r.billNo), m(cash));
         QCOMPARE(moneyOf(h->db(), u"select 代金卷收取 from 消费主表 where 流水号=:k"_s, r.billNo),
                  m(voucher));
-        QCOMPARE(
-            value(h->db(), u"select count(*) from 消费详细 where 流水号=:k and 总流水号 is null"_s, r.billNo),
-            u"1"_s);
-        // The room keeps its deposit and check-out time.
+        QCOMPARE(moneyOf(h->db(), u"select 押金 from 消费主表 where 流水号=:k"_s, r.billNo), m(deposit));
+        QCOMPARE(takings(r.billNo), m(u"300"_s));
+        // The detail rows carry the overall number like any other bill's.
+        QCOMPARE(value(h->db(),
+                       u"select count(*) from 消费详细 where 流水号=:k and 总流水号=:n"_s.replace(
+                           u":n"_s, QString::number(r.totalNo)),
+                       r.billNo),
+                 u"1"_s);
+        // The room is released as by the plain check-out: deposit, card and check-out time.
         QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"701"_s), u"脏台"_s);
-        QCOMPARE(moneyOf(h->db(), u"select 押金 from 酒店手牌表 where 手牌号=:k"_s, u"701"_s), m(u"50"_s));
-        QCOMPARE(value(h->db(), u"select 结账时间 from 酒店手牌表 where 手牌号=:k"_s, u"701"_s), u"<null>"_s);
+        QCOMPARE(moneyOf(h->db(), u"select 押金 from 酒店手牌表 where 手牌号=:k"_s, u"701"_s), Money());
+        QCOMPARE(value(h->db(), u"select 会员卡号 from 酒店手牌表 where 手牌号=:k"_s, u"701"_s), QString());
+        QCOMPARE(value(h->db(), u"select 结账时间 from 酒店手牌表 where 手牌号=:k"_s, u"701"_s),
+                 u"2026-03-15 11:30:00"_s);
         const ReportData d = CheckoutService::billReport(r, s);
         QCOMPARE(d.variable(u"退款"_s), u"0"_s);
         QTEST(d.variable(u"现金收入"_s), "cashTaken");
+    }
+
+    // Hung and waived bills take no tenders: nothing is written.
+    void mixedTenderTakesNoHangOrWaive_data() {
+        QTest::addColumn<bool>("hang");
+        QTest::newRow("hang") << true;
+        QTest::newRow("waive") << false;
+    }
+    void mixedTenderTakesNoHangOrWaive() {
+        QFETCH(bool, hang);
+        room(h->db(), u"708"_s, u"708"_s);
+        line(h->db(), u"708"_s, u"708"_s, u"房费"_s, u"300"_s, u"1"_s);
+        CheckoutService::Options o;
+        o.room = u"708"_s;
+        o.hang = hang;
+        o.waive = !hang;
+        o.guestName = u"王五"_s;
+        CheckoutService::Tenders t;
+        t.cash = m(u"300"_s);
+        QString message;
+        try {
+            svc().settleMixed(o, t);
+        } catch (const HotelError& e) {
+            message = e.message();
+        }
+        QCOMPARE(message, u"挂单或免单不能联合结帐！！"_s);
+        QCOMPARE(count(u"消费主表"_s), 0);
+        QCOMPARE(count(u"店内消费记录"_s), 1);
     }
 
     void mixedTenderRefusals_data() {

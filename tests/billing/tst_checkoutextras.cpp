@@ -2,9 +2,11 @@
 #include "billing/checkoutservice.h"
 #include "billing/hangbillservice.h"
 #include "billing/paymentsplit.h"
+#include "billing/roomcharges.h"
 #include "billing/walkoutservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
 #include "settlementdata.h"
@@ -58,9 +60,14 @@ private slots:
         QCOMPARE(w.partners(u"101"_s), QStringList({u"102"_s, u"103"_s}));
         w.walkOut(u"101"_s, u"102"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 主牌=:k"_s, u"102"_s), u"3"_s);
-        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"102"_s), u"2"_s);
+        // 101's room charge stays its own line; the rest goes to 102.
+        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"102"_s), u"1"_s);
+        QCOMPARE(value(h->db(), u"select 状态 from 店内消费记录 where 手牌号=:k"_s, u"101"_s), u"先走"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 酒店手牌表 where 主牌=:k"_s, u"102"_s), u"2"_s);
-        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s), u"空闲"_s);
+        // Slept in: released as needing cleaning, the dirty-room timer counting from the walk-out.
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s), u"脏台"_s);
+        QCOMPARE(value(h->db(), u"select 结账时间 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s),
+                 DateText::storage(Clock::instance().now()));
         QCOMPARE(value(h->db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, u"101"_s), QString());
     }
 
@@ -68,9 +75,38 @@ private slots:
         group();
         WalkoutService(h->db()).walkOut(u"103"_s, u"102"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 主牌=:k"_s, u"101"_s), u"3"_s);
-        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"103"_s), u"0"_s);
-        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"103"_s), u"空闲"_s);
+        QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"103"_s), u"1"_s);
+        QCOMPARE(value(h->db(), u"select 消费项目 from 店内消费记录 where 手牌号=:k"_s, u"103"_s), u"房费"_s);
+        QCOMPARE(value(h->db(), u"select 使用状态 from 酒店手牌表 where 手牌号=:k"_s, u"103"_s), u"脏台"_s);
         QCOMPARE(value(h->db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, u"102"_s), u"101"_s);
+    }
+
+    // The leaving room's charge is brought up to date at the walk-out and then no longer grows with
+    // the partner's stay; its other lines go to the partner.
+    void walkOutFreezesTheRoomCharge() {
+        AppSettings& settings = AppSettings::instance();
+        const AppSettings saved = settings;
+        settings.roomChargeMode = u"自动计算"_s;
+        group();
+        line(h->db(), u"103"_s, u"101"_s, u"啤酒"_s, u"20"_s, u"1"_s, u"否"_s);
+        h->db().exec(u"update 店内消费记录 set 消费数量=0,金额=0 where 消费项目='房费'"_s); // stale
+        WalkoutService(h->db()).walkOut(u"103"_s, u"102"_s);
+        const QString frozen = u"select 消费数量 from 店内消费记录 where 手牌号='103' and 主牌='101'"_s;
+        const Money atWalkOut = moneyOf(h->db(), frozen);
+        QCOMPARE(atWalkOut, RoomCharges::dayQuantity(QDateTime(QDate(2026, 3, 14), QTime(12, 0)),
+                                                     Clock::instance().now(), settings));
+        QVERIFY(!atWalkOut.isZero());
+        QCOMPARE(value(h->db(), u"select 手牌号 from 店内消费记录 where 消费项目='啤酒'"_s), u"102"_s);
+        // Three days on, the partner's charge has grown; the leaving room's has not.
+        Clock::instance().fix(QDateTime(QDate(2026, 3, 18), QTime(9, 0)));
+        RoomCharges(h->db(), settings, Clock::instance()).recalc(RoomCharges::CallSite::CheckOut);
+        settings = saved;
+        QCOMPARE(moneyOf(h->db(), frozen), atWalkOut);
+        QVERIFY(
+            moneyOf(h->db(), u"select 消费数量 from 店内消费记录 where 手牌号='102' and 消费项目='房费'"_s) >
+            atWalkOut);
+        QCOMPARE(moneyOf(h->db(), u"select 金额 from 店内消费记录 where 手牌号='103'"_s),
+                 atWalkOut * m(u"100"_s));
     }
 
     // The leaving room's deposit goes to the partner, whose check-out deducts it.
@@ -125,12 +161,12 @@ private slots:
         h->db().exec(u"create table 守卫 (x integer)"_s);
         if (h->db().isSqlite())
             h->db().exec(
-                u"create trigger 不许空闲 before update of 使用状态 on 酒店手牌表 when new.使用状态='空闲' "
+                u"create trigger 不许空闲 before update of 使用状态 on 酒店手牌表 when new.使用状态='脏台' "
                 "begin select raise(abort, 'blocked'); end"_s);
         else {
             h->db().exec(
                 u"create function 不许空闲() returns trigger language plpgsql as $$ begin "
-                "if new.使用状态 = '空闲' then raise exception 'blocked'; end if; return new; end $$"_s);
+                "if new.使用状态 = '脏台' then raise exception 'blocked'; end if; return new; end $$"_s);
             h->db().exec(u"create trigger 不许空闲 before update on 酒店手牌表 for each row "
                          "execute function 不许空闲()"_s);
         }
@@ -286,6 +322,20 @@ private slots:
         QTEST(p.acceptable(), "ok");
         p.setTicked(PaymentSplit::Voucher, false);
         QCOMPARE(p.amount(PaymentSplit::Voucher), Money());
+    }
+
+    // Unticking cash takes its change with it: a stale change would block a split that adds up.
+    void splitUntickedCashLeavesNoChange() {
+        PaymentSplit p(m(u"300"_s));
+        p.setTicked(PaymentSplit::Cash, true);
+        p.setAmount(PaymentSplit::Cash, m(u"350"_s));
+        p.setTicked(PaymentSplit::Voucher, true);
+        p.setAmount(PaymentSplit::Voucher, m(u"300"_s));
+        QCOMPARE(p.change(), m(u"350"_s));
+        p.setTicked(PaymentSplit::Cash, false);
+        QCOMPARE(p.open(), Money());
+        QCOMPARE(p.change(), Money());
+        QCOMPARE(p.total() - p.change(), p.due());
     }
 
     void drawerPulse() {

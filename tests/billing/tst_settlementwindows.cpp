@@ -1,5 +1,6 @@
 #include "basedata/hotelsetup.h"
 #include "billing/checkoutservice.h"
+#include "billing/hangbillservice.h"
 #include "billing/roomcharges.h"
 #include "billing/ui/TFkuaisu_jiezhang.h"
 #include "billing/ui/TFshoukuan_tishi.h"
@@ -326,12 +327,20 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("paidColumn");
+        QTest::addColumn<QString>("net");
+        QTest::addColumn<QString>("change");
+        // Deposit 200 on 356: a hung bill owes 156 (the deposit paid the rest), a waived one hands
+        // the deposit back.
         QTest::newRow("hang") << "chkHang"
                               << "挂单"
+                              << "200"
+                              << "156"
                               << "0";
         QTest::newRow("waive") << "chkWaive"
                                << "免单"
-                               << "0";
+                               << "0"
+                               << "0"
+                               << "200";
     }
     void hangAndWaive() {
         QFETCH(QString, box);
@@ -348,9 +357,9 @@ private slots:
         QVERIFY(hang->isChecked() && !waive->isChecked());
         QVERIFY(child<QCheckBox>(&w, "chkPrint")->isChecked()); // hanging ticks 打印
         w.findChild<QCheckBox*>(box)->setChecked(true);
-        QCOMPARE(field(&w, "edtNet")->text(), u"0"_s);
+        QTEST(field(&w, "edtNet")->text(), "net");
         QCOMPARE(field(&w, "edtPaid")->text(), u"0"_s);
-        QCOMPARE(field(&w, "edtChange")->text(), u"0"_s);
+        QTEST(field(&w, "edtChange")->text(), "change");
         QVERIFY(!field(&w, "edtPaid")->isEnabled());
         saveShot(&w, u"Tjiezhang_"_s + box);
         QTest::keyClick(&w, Qt::Key_F5);
@@ -492,6 +501,64 @@ private slots:
         QCOMPARE(m_printed.size(), 1);
         QCOMPARE(m_printed[0].data.variable(u"现金收入"_s), u"150"_s);
         QCOMPARE(m_printed[0].data.variable(u"退款"_s), u"0"_s);
+    }
+
+    // 联合结帐 with a deposit: the window asks the tenders for 应收 − 押金 only, and the bill counts
+    // the deposit as cash.
+    void mixedTenderWithDeposit() {
+        room(db(), u"101"_s, u"101"_s, u"100"_s);
+        line(db(), u"101"_s, u"101"_s, u"房费"_s, u"300"_s, u"1"_s);
+        Tjiezhang w(h->dm());
+        open(w);
+        QStringList seen;
+        m_modal = [&](QDialog* d) {
+            auto* mix = qobject_cast<Tlianhe_jiezhang*>(d);
+            if (!mix)
+                return int(QDialog::Rejected);
+            mix->show();
+            seen << field(mix, "edtTotal")->text();
+            mix->tick(PaymentSplit::Cash)->click();
+            seen << mix->amount(PaymentSplit::Cash)->text() << mix->openEdit()->text();
+            mix->okClick();
+            mix->hide();
+            return mix->settlement() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        };
+        child<QPushButton>(&w, "btnMixed")->click();
+        QCOMPARE(seen, (QStringList{u"200"_s, u"200"_s, u"0"_s}));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(moneyOf(db(), u"select 现金收取 from 消费主表"_s), m(u"300"_s));
+        QCOMPARE(moneyOf(db(), u"select 收现金 from 消费主表"_s), m(u"200"_s));
+        QCOMPARE(moneyOf(db(), u"select 押金 from 酒店手牌表 where 手牌号='101'"_s), Money());
+    }
+
+    // A repayment from a card that holds less than the debt: the card pays what it holds and the
+    // cashier takes the rest in cash.
+    void hangBillRepaidPartlyFromTheCard() {
+        room(db(), u"101"_s, u"101"_s, u"0"_s, u"7777"_s);
+        line(db(), u"101"_s, u"101"_s, u"房费"_s, u"300"_s, u"1"_s);
+        card(db(), u"7777"_s, u"10"_s, u"0"_s);
+        CheckoutService::Options o;
+        o.room = u"101"_s;
+        o.memberMode = true;
+        o.cardNo = u"7777"_s;
+        o.hang = true;
+        CheckoutService(db(), AppSettings::instance(), Clock::instance()).settle(o);
+        SqlQuery(db(), u"update 会员卡表 set 储值金额=1000000 where 卡号='7777'"_s).exec();
+        const QList<HangBillService::Bill> bills = HangBillService(db(), Clock::instance()).byCard(u"7777"_s);
+        QCOMPARE(bills.size(), 1);
+        Tguadan_guihuan r(h->dm());
+        r.setBills(true, u"7777"_s, bills);
+        r.show();
+        QCOMPARE(r.dueEdit()->text(), u"300"_s);
+        QVERIFY(!r.paidEdit()->isReadOnly());
+        type(r.paidEdit(), u"250"_s);
+        QCOMPARE(r.changeEdit()->text(), u"50"_s);
+        r.okClick();
+        QCOMPARE(m_messages, QStringList{u"归还完毕！！"_s});
+        QCOMPARE(moneyOf(db(), u"select 储值金额 from 会员卡表 where 卡号='7777'"_s), Money());
+        QCOMPARE(moneyOf(db(), u"select 会员卡收取 from 消费主表"_s), m(u"100"_s));
+        QCOMPARE(moneyOf(db(), u"select 现金收取 from 消费主表"_s), m(u"200"_s));
+        QCOMPARE(value(db(), u"select 类型 from 消费主表"_s), u"会员卡"_s);
     }
 
     // The mixed-tender window refuses splits that do not add up or overdraw the card.
@@ -679,10 +746,13 @@ private slots:
         saveShot(&w, u"TFxianzou_bujiezhang"_s);
         child<QPushButton>(&w, "Button1")->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(state(leaving), u"空闲"_s);
+        QCOMPARE(state(leaving), u"脏台"_s);
         QCOMPARE(value(db(), u"select 主牌 from 酒店手牌表 where 手牌号=:k"_s, leaving), QString());
-        QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 手牌号='"_s + leaving + u'\''), u"0"_s);
-        QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 手牌号='102'"_s), u"2"_s);
+        // The leaving room keeps its frozen room charge; nothing else of it is left.
+        QCOMPARE(
+            scalar(u"select count(*) from 店内消费记录 where 手牌号='"_s + leaving + u"' and 状态='先走'"_s),
+            u"1"_s);
+        QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 手牌号='102'"_s), u"1"_s);
         QCOMPARE(scalar(u"select count(*) from 店内消费记录 where 主牌='"_s + main + u'\''), u"3"_s);
         QCOMPARE(scalar(u"select count(*) from 酒店手牌表 where 主牌='"_s + main + u'\''), u"2"_s);
     }

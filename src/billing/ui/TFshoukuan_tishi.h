@@ -3,11 +3,11 @@
 #include "billing/paymentsplit.h"
 
 #include <QDialog>
-#include <array>
 
 class QCheckBox;
 class QLineEdit;
 class QTabWidget;
+class TenderRows;
 
 // 收款提示： how an amount due is paid — cash with change, a signed bill, or split across five
 // tenders. Computes the split and the change only; the caller writes the bill. Each showing
@@ -19,7 +19,7 @@ public:
 
     explicit TFshoukuan_tishi(QWidget* parent = nullptr);
 
-    void setDue(Money due) { m_split = PaymentSplit(due); }
+    void setDue(Money due) { m_due = due; }
 
     // What the caller reads after the window closes.
     bool confirmed() const { return m_confirmed; }
@@ -33,10 +33,10 @@ public:
     QLineEdit* receivedEdit() const { return m_receivedEdit; }
     QLineEdit* cashChangeEdit() const { return m_cashChange; }
     QLineEdit* signerEdit() const { return m_signer; }
-    QCheckBox* tick(PaymentSplit::Tender t) const { return m_ticks[t]; }
-    QLineEdit* amount(PaymentSplit::Tender t) const { return m_amounts[t]; }
-    QLineEdit* openEdit() const { return m_open; }
-    QLineEdit* splitChangeEdit() const { return m_splitChange; }
+    QCheckBox* tick(PaymentSplit::Tender t) const;
+    QLineEdit* amount(PaymentSplit::Tender t) const;
+    QLineEdit* openEdit() const;
+    QLineEdit* splitChangeEdit() const;
 
     void okClick(); // 确定
 
@@ -50,16 +50,12 @@ protected:
 
 private:
     void receivedEdited();
-    void ticked(PaymentSplit::Tender t, bool on);
-    void amountEdited(PaymentSplit::Tender t);
-    void showSplit(int except = -1);
 
-    PaymentSplit m_split;
+    Money m_due;
+    TenderRows* m_rows;
     bool m_confirmed = false;
     int m_page = 0;
     QString m_received, m_changeText;
     QTabWidget* m_pages;
-    QLineEdit *m_receivedEdit, *m_cashChange, *m_signer, *m_total, *m_open, *m_splitChange;
-    std::array<QCheckBox*, PaymentSplit::TenderCount> m_ticks{};
-    std::array<QLineEdit*, PaymentSplit::TenderCount> m_amounts{};
+    QLineEdit *m_receivedEdit, *m_cashChange, *m_signer;
 };

@@ -1,6 +1,5 @@
 #include "Tguadan_guihuan.h"
 
-#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -8,6 +7,7 @@
 #include "formfields.h"
 #include "members/membercards.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -122,10 +122,11 @@ void Tguadan_guihuan::setBills(bool member, const QString& cardOrName,
 void Tguadan_guihuan::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     m_sum = Money();
+    m_cardPart = Money();
     m_list->setRowCount(int(m_bills.size()));
     for (int i = 0; i < m_bills.size(); ++i) {
         const HangBillService::Bill& b = m_bills[i];
-        m_sum += b.due;
+        m_sum += b.owed();
         const QStringList cells{b.billNo, b.due.toString(), b.paid.toString(), b.time};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
@@ -156,10 +157,12 @@ void Tguadan_guihuan::cardChanged() {
     m_level->setText(card ? card->type : QString());
     m_rate->setText(!card ? QString() : fromCard ? card->rate : u"10"_s);
     m_balance->setText(!card ? QString() : card->balance.toString());
-    m_payCaption->setText(fromCard ? kFromCard : kCustomerPays);
-    m_paid->setReadOnly(fromCard);
-    // A card with stored value pays the whole amount itself.
-    if (fromCard)
+    // A card with stored value pays what it can; the rest is paid in cash.
+    m_cardPart = fromCard ? std::min(card->balance, m_sum) : Money();
+    const bool cardPaysAll = fromCard && m_cardPart == m_sum;
+    m_payCaption->setText(cardPaysAll ? kFromCard : kCustomerPays);
+    m_paid->setReadOnly(cardPaysAll);
+    if (cardPaysAll)
         m_paid->setText(m_sum.toString());
     else
         m_paid->clear();
@@ -170,7 +173,7 @@ void Tguadan_guihuan::paidEdited() {
     Money paid;
     if (!Money::tryParse(m_paid->text(), &paid))
         return;
-    setText(m_change, (paid - m_sum).toString());
+    setText(m_change, (paid - (m_sum - m_cardPart)).toString());
 }
 
 void Tguadan_guihuan::okClick() {

@@ -41,6 +41,7 @@ private:
     QString m_cardOrName;
     QList<HangBillService::Bill> m_bills;
     Money m_sum;
+    Money m_cardPart; // what the card pays of m_sum
     QGroupBox *m_memberBox, *m_guestBox;
     QLineEdit *m_card, *m_memberName, *m_level, *m_rate, *m_balance, *m_guest;
     QLineEdit *m_due, *m_paid, *m_change;

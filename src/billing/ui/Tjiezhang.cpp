@@ -1,7 +1,6 @@
 #include "Tjiezhang.h"
 
 #include "Tlianhe_jiezhang.h"
-#include "widgets/ui/uiprompt.h"
 #include "billing/roomcharges.h"
 #include "billpreview.h"
 #include "core/appsettings.h"
@@ -13,6 +12,7 @@
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -468,8 +468,10 @@ void Tjiezhang::settleClick() {
 }
 
 void Tjiezhang::mixedClick() {
-    Tlianhe_jiezhang w(m_dm, options(), m_quote.amountDue, m_member->isChecked() ? m_lookedUp : QString(),
-                       m_memberName->text(), this);
+    CheckoutService::Options o = options();
+    o.expectedDue = m_quote.amountDue;
+    Tlianhe_jiezhang w(m_dm, o, CheckoutService::tenderedDue(m_quote),
+                       m_member->isChecked() ? m_lookedUp : QString(), m_memberName->text(), this);
     if (UiPrompt::runModal(&w) == QDialog::Accepted && w.settlement())
         finish(*w.settlement());
 }

@@ -2,9 +2,9 @@
 
 #include "billing/checkoutservice.h"
 #include "billing/paymentsplit.h"
+#include "tenderrows.h"
 
 #include <QDialog>
-#include <array>
 #include <optional>
 
 class TDM;
@@ -16,32 +16,28 @@ class QLineEdit;
 class Tlianhe_jiezhang : public QDialog {
     Q_OBJECT
 public:
-    // `checkout` are the check-out window's choices, `due` its 应收金额; a card number enables
-    // the member tender.
+    // `checkout` are the check-out window's choices (with the amount due it showed), `due` what
+    // the tenders cover (应收金额 − 押金); a card number enables the member tender.
     Tlianhe_jiezhang(TDM& dm, CheckoutService::Options checkout, Money due, const QString& cardNo,
                      const QString& memberName, QWidget* parent = nullptr);
 
-    QCheckBox* tick(PaymentSplit::Tender t) const { return m_ticks[t]; }
-    QLineEdit* amount(PaymentSplit::Tender t) const { return m_amounts[t]; }
+    QCheckBox* tick(PaymentSplit::Tender t) const { return m_rows->tick(t); }
+    QLineEdit* amount(PaymentSplit::Tender t) const { return m_rows->amount(t); }
     QLineEdit* memberCardEdit() const { return m_memberNo; }
     QLineEdit* creditCardEdit() const { return m_creditNo; }
-    QLineEdit* openEdit() const { return m_open; }
-    QLineEdit* changeEdit() const { return m_change; }
+    QLineEdit* openEdit() const { return m_rows->openEdit(); }
+    QLineEdit* changeEdit() const { return m_rows->changeEdit(); }
 
     void memberCardEntered(); // Enter in the member card number
     void okClick();           // 确定
     const std::optional<CheckoutService::Result>& settlement() const { return m_result; }
 
 private:
-    void ticked(PaymentSplit::Tender t, bool on);
-    void amountEdited(PaymentSplit::Tender t);
-    void showSplit(std::optional<PaymentSplit::Tender> except = std::nullopt);
+    void ticked(PaymentSplit::Tender t, bool on); // the card number fields of a tender
 
     TDM& m_dm;
     CheckoutService::Options m_checkout;
-    PaymentSplit m_split;
-    std::array<QCheckBox*, PaymentSplit::TenderCount> m_ticks{};
-    std::array<QLineEdit*, PaymentSplit::TenderCount> m_amounts{};
-    QLineEdit *m_total, *m_open, *m_change, *m_creditNo, *m_memberNo, *m_memberName;
+    TenderRows* m_rows;
+    QLineEdit *m_creditNo, *m_memberNo, *m_memberName;
     std::optional<CheckoutService::Result> m_result;
 };

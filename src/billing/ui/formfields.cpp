@@ -1,5 +1,7 @@
 #include "formfields.h"
 
+#include <QBoxLayout>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,6 +54,18 @@ QLabel* label(QWidget* parent, const QString& text) {
 void setText(QLineEdit* e, const QString& text) {
     e->setText(text);
     e->setCursorPosition(0);
+}
+
+QPushButton* okCancel(QDialog* dialog, QBoxLayout* root) {
+    auto* buttons = new QHBoxLayout;
+    auto* ok = button(dialog, u"确定"_s, "btnOk");
+    auto* cancel = button(dialog, u"取消"_s, "btnCancel");
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    root->addLayout(buttons);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return ok;
 }
 
 } // namespace FormFields

@@ -5,6 +5,8 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QBoxLayout;
+class QDialog;
 class QWidget;
 
 // The few field kinds the settlement and member windows share, so that they look alike:
@@ -19,6 +21,8 @@ void makeAmount(QLineEdit* e, const QString& color, int pointSize = 16);
 void alignMoney(QLineEdit* e);
 // A button that does not steal Enter from the fields.
 QPushButton* button(QWidget* parent, const QString& caption, const char* objectName);
+// "确定" and "取消" at the right of a row added to `root`; 取消 rejects the dialog. Returns 确定.
+QPushButton* okCancel(QDialog* dialog, QBoxLayout* root);
 // A caption label.
 QLabel* label(QWidget* parent, const QString& text);
 // Sets a read-only field and tells accessibility what changed.
