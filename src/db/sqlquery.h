@@ -1,14 +1,13 @@
 #pragma once
 
 #include "core/money.h"
+#include "dbsession.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-class DbSession;
 
 // The statement helper: SQL text with Chinese named parameters (":手牌号"), bound by
 // name. Qt binds only ASCII names, so the text is rewritten to positional parameters
@@ -18,8 +17,10 @@ class SqlQuery {
 public:
     SqlQuery(const DbSession& session, const QString& sql);
 
-    // The rewritten text and the parameter name of each position (for tests).
-    static QString rewrite(const QString& sql, QStringList* names);
+    // The rewritten text and the parameter name of each position, tokenised as `dialect` reads
+    // it. Throws HotelError for a statement that mixes "?" with named parameters.
+    static QString rewrite(const QString& sql, QStringList* names,
+                           DbSession::Dialect dialect = DbSession::Dialect::SQLite);
 
     SqlQuery& bind(const QString& name, const QString& value);
     SqlQuery& bind(const QString& name, const char16_t* value) {

@@ -9,6 +9,7 @@
 #include "sqlquery.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -20,23 +21,34 @@ TDM* TDM::instance() {
     return g_instance;
 }
 
+QString TDM::runMode(const IniFile& kf) {
+    // Only a missing file or key (or "default") is standalone: a value that reads as anything
+    // else must not send the station to its local file while the others use the server.
+    const QString mode = kf.setting(u"运行模式"_s, u"值"_s, u"单机版"_s);
+    if (mode.isEmpty() || mode == u"单机版"_s)
+        return u"单机版"_s;
+    if (mode == u"网络版"_s)
+        return mode;
+    throw ConnectFailed{u"kf.ini 中的运行模式“%1”既不是单机版也不是网络版"_s.arg(mode)};
+}
+
 TDM::TDM(const QString& home, const QString& prefix) : m_home(QDir(home).absolutePath()) {
-    if (!QDir().mkpath(m_home))
-        throw HotelError(u"无法创建酒店数据目录 %1"_s.arg(m_home));
+    if (!QFileInfo(m_home).isDir())
+        throw HotelError(u"酒店数据目录 %1 不存在"_s.arg(QDir::toNativeSeparators(m_home)));
 
     AppSettings& settings = AppSettings::instance();
     const IniFile kf(path(u"kf.ini"_s));
     const QString key = u"值"_s;
-    QString mode = kf.setting(u"运行模式"_s, key, u"单机版"_s);
-    if (mode != u"网络版"_s)
-        mode = u"单机版"_s; // empty or any other value is standalone
-    settings.runMode = mode;
+    settings.runMode = runMode(kf);
 
     if (settings.isNetworkMode()) {
         DbSession::ServerParams p = DbSession::parseServer(kf.setting(u"服务器"_s, key, QString()));
         p.user = kf.setting(u"用户名"_s, key, QString());
         p.password = SixBit::decodeText(kf.setting(u"密码"_s, key, QString()));
         p.database = kf.setting(u"数据库名"_s, key, QString());
+        // libpq would fall back to a local default server and database: never guess them.
+        if (p.host.isEmpty() || p.database.isEmpty())
+            throw ConnectFailed{u"kf.ini 中没有服务器或数据库名"_s};
         try {
             m_main = DbSession::openPostgres(p, prefix + u"_main"_s);
         } catch (const HotelError& e) {

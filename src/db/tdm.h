@@ -9,6 +9,8 @@ using namespace Qt::StringLiterals;
 
 // The data module: owns the three database connections of the run (main, patch,
 // scratch) and brings the main database up to date before any window opens.
+class IniFile;
+
 class TDM {
 public:
     static inline const QString kConnectFailed = u"连接失败，请您先进行数据库设置！！"_s;
@@ -25,6 +27,9 @@ public:
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
+
+    // "单机版" or "网络版" from kf.ini; throws ConnectFailed for a value that is neither.
+    static QString runMode(const IniFile& kf);
 
     // The instance of the running program (null before one is created).
     static TDM* instance();

@@ -1,6 +1,7 @@
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
+#include "core/textcodec.h"
 #include "db/patchupgrade.h"
 #include "db/sqlquery.h"
 #include "support/testhotel.h"
@@ -52,6 +53,115 @@ private slots:
         QStringList got;
         QCOMPARE(SqlQuery::rewrite(sql, &got), expected);
         QCOMPARE(got, names);
+    }
+
+    // Shapes the engines tokenise on their own terms: (dialect, statement, rewritten, names).
+    void rewriteShapes_data() {
+        QTest::addColumn<QString>("dialect");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("names");
+        const QString both = u"both"_s, lite = u"sqlite"_s, pg = u"pg"_s;
+        QTest::newRow("block comment with quote")
+            << both << u"select /* it's :x */ :a, :b"_s << u"select   ?, ?"_s << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("line comment with quote")
+            << both << u"select :a -- it's :x\n, :b"_s << u"select ?  \n, ?"_s << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("question mark in comment")
+            << both << u"select :a /* ? */, :b"_s << u"select ?  , ?"_s << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("nested comment pg")
+            << pg << u"select /* a /* b */ ' :x */ :a"_s << u"select   ?"_s << QStringList{u"a"_s};
+        QTest::newRow("comment not nested sqlite")
+            << lite << u"select /* a /* b */ :a"_s << u"select   ?"_s << QStringList{u"a"_s};
+        QTest::newRow("bracket identifier sqlite")
+            << lite << u"select :a as [it's :x], :b"_s << u"select ? as \"it's :x\", ?"_s
+            << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("bracket subscript pg")
+            << pg << u"select (array[1,2])[:i]"_s << u"select (array[1,2])[?]"_s << QStringList{u"i"_s};
+        QTest::newRow("backtick identifier sqlite")
+            << lite << u"select :a as `x:y`"_s << u"select ? as `x:y`"_s << QStringList{u"a"_s};
+        QTest::newRow("escape string pg")
+            << pg << u"select E'it\\'s :x ?', :b"_s << u"select E'it''s :x ?', ?"_s << QStringList{u"b"_s};
+        QTest::newRow("escape string backslash pg")
+            << pg << u"select e'a\\\\', :b"_s << u"select E'a\\\\', ?"_s << QStringList{u"b"_s};
+        QTest::newRow("dollar string pg")
+            << pg << u"select $$it's :x ?$$, :b"_s << u"select E'it''s :x ?', ?"_s << QStringList{u"b"_s};
+        QTest::newRow("tagged dollar string pg")
+            << pg << u"select $q$a$$\\b$q$ || :b"_s << u"select E'a$$\\\\b' || ?"_s << QStringList{u"b"_s};
+        QTest::newRow("positional dollar is no tag pg")
+            << pg << u"select x$1 from t where a=:a"_s << u"select x$1 from t where a=?"_s
+            << QStringList{u"a"_s};
+        QTest::newRow("name outside the basic plane")
+            << both << u"select :𠀀名 , :b𝒳"_s << u"select ? , ?"_s << QStringList{u"𠀀名"_s, u"b𝒳"_s};
+    }
+    void rewriteShapes() {
+        QFETCH(QString, dialect);
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, names);
+        for (const auto d : {DbSession::Dialect::SQLite, DbSession::Dialect::PostgreSQL}) {
+            const bool isPg = d == DbSession::Dialect::PostgreSQL;
+            if (dialect != u"both"_s && (dialect == u"pg"_s) != isPg)
+                continue;
+            QStringList got;
+            QCOMPARE(SqlQuery::rewrite(sql, &got, d), expected);
+            QCOMPARE(got, names);
+        }
+    }
+
+    void questionMarkWithNamesIsRefused_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("between names") << u"select :a, ?, :b"_s;
+        QTest::newRow("first") << u"select ?, :a"_s;
+        QTest::newRow("after comment") << u"select /* x */ ? , :a"_s;
+    }
+    void questionMarkWithNamesIsRefused() {
+        QFETCH(QString, sql);
+        for (const auto d : {DbSession::Dialect::SQLite, DbSession::Dialect::PostgreSQL}) {
+            QStringList got;
+            QVERIFY_THROWS_EXCEPTION(HotelError, SqlQuery::rewrite(sql, &got, d));
+        }
+    }
+
+    // The same shapes run on the engine of this run: every value lands where its name stands.
+    void engineReadsWhatTheRewriteReads_data() {
+        QTest::addColumn<QString>("dialect");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        const QString both = u"both"_s;
+        QTest::newRow("comment with quote and marks")
+            << both << u"select :a as x, /* it's ? :z */ '?' as y, :b as z"_s
+            << QStringList{u"A"_s, u"?"_s, u"B"_s};
+        QTest::newRow("line comment")
+            << both << u"select :a as x, -- it's ?\n :b as z"_s << QStringList{u"A"_s, u"B"_s};
+        QTest::newRow("bracket name")
+            << u"sqlite"_s << u"select :a as [it's ?], :b as z"_s << QStringList{u"A"_s, u"B"_s};
+        QTest::newRow("escape string")
+            << u"pg"_s << u"select E'it\\'s ?:x' as y, :b as z"_s << QStringList{u"it's ?:x"_s, u"B"_s};
+        QTest::newRow("dollar string")
+            << u"pg"_s << u"select $$it's ?:x\\$$ as y, :b as z"_s << QStringList{u"it's ?:x\\"_s, u"B"_s};
+        QTest::newRow("nested comment")
+            << u"pg"_s << u"select :a as x /* /* */ ' */, :b as z"_s << QStringList{u"A"_s, u"B"_s};
+        QTest::newRow("wide name") << both << u"select :𠀀 as x, :b as z"_s << QStringList{u"W"_s, u"B"_s};
+    }
+    void engineReadsWhatTheRewriteReads() {
+        HOTEL_REQUIRE_ENGINE();
+        QFETCH(QString, dialect);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        if (dialect != u"both"_s && (dialect == u"pg"_s) != TestHotel::usePostgres())
+            QSKIP("a form of the other engine");
+        TestHotel h;
+        SqlQuery q(h.db(), sql);
+        QStringList names;
+        SqlQuery::rewrite(sql, &names, h.db().dialect());
+        for (const QString& name : names)
+            q.bind(name, name == u"a"_s ? u"A"_s : name == u"b"_s ? u"B"_s : u"W"_s);
+        q.exec();
+        QVERIFY(q.next());
+        QStringList got;
+        for (int i = 0; i < q.columnCount(); ++i)
+            got << q.text(i);
+        QCOMPARE(got, expected);
     }
 
     void valuesRoundTripExactly() {
@@ -193,8 +303,9 @@ private slots:
     void runModeFromKfIni_data() {
         QTest::addColumn<QByteArray>("kf");
         QTest::newRow("missing file") << QByteArray();
+        QTest::newRow("missing key") << QByteArray("[服务器]\r\n值=db.example\r\n");
         QTest::newRow("empty mode") << QByteArray("[运行模式]\r\n值=\r\n");
-        QTest::newRow("other value") << QByteArray("[运行模式]\r\n值=单机\r\n");
+        QTest::newRow("standalone") << QByteArray("[运行模式]\r\n值=单机版\r\n");
         QTest::newRow("default") << QByteArray("[运行模式]\r\n值=default\r\n");
     }
     void runModeFromKfIni() {
@@ -211,6 +322,72 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath(u"mr.db"_s)));
         QVERIFY(QFile::exists(dir.filePath(u"buding.db"_s)));
         QVERIFY(QFile::exists(dir.filePath(u"temp.db"_s)));
+    }
+
+    // A settings file that does not clearly say standalone never opens the local file.
+    void unclearRunModeStopsTheStart_data() {
+        QTest::addColumn<QByteArray>("kf");
+        const QByteArray server = "[服务器]\r\n值=/nonexistent-socket-dir:5999\r\n";
+        const QByteArray database = "[数据库名]\r\n值=nodb\r\n";
+        QTest::newRow("other value") << QByteArray("[运行模式]\r\n值=单机\r\n");
+        QTest::newRow("undecodable value") << QByteArray("[运行模式]\r\n值=\x80\x80\r\n");
+        QTest::newRow("network without server") << QByteArray("[运行模式]\r\n值=网络版\r\n") + database;
+        QTest::newRow("network without database") << QByteArray("[运行模式]\r\n值=网络版\r\n") + server;
+        QTest::newRow("utf8 file with one gbk line") << QByteArray("[运行模式]\r\n值=网络版\r\n; ") +
+                                                            TextCodec::toGbk(u"旧工作站写的注释"_s) + "\r\n" +
+                                                            server + database;
+        QTest::newRow("gbk comment byte")
+            << QByteArray("; \x80\r\n[运行模式]\r\n值=网络版\r\n") + server + database;
+    }
+    void unclearRunModeStopsTheStart() {
+        QFETCH(QByteArray, kf);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(u"kf.ini"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kf);
+        f.close();
+        bool failed = false;
+        try {
+            TDM dm(dir.path(), u"unclear"_s);
+        } catch (const TDM::ConnectFailed&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QVERIFY(!QFile::exists(dir.filePath(u"mr.db"_s)));
+    }
+
+    // A line retyped by a GBK editor leaves the rest of a UTF-8 kf.ini readable, and a save
+    // changes only the line written.
+    void mixedEncodingKfStillReachesTheServer() {
+        HOTEL_REQUIRE_ENGINE();
+        if (!TestHotel::usePostgres())
+            QSKIP("needs the server");
+        TestHotel h;
+        const QString path = h.dm().path(u"kf.ini"_s);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        QVERIFY(TextCodec::isValidUtf8(bytes));
+        const QByteArray gbkLine = "; " + TextCodec::toGbk(u"旧注释"_s) + "\r\n";
+        bytes.prepend(gbkLine);
+        h.writeFile(u"kf.ini"_s, bytes);
+        h.reopen();
+        QVERIFY(h.db().isPostgres());
+        QCOMPARE(AppSettings::instance().runMode, u"网络版"_s);
+
+        const QByteArray before = IniFile(path).read(u"用户名"_s, u"值"_s).toUtf8();
+        IniFile(path).write(u"用户名"_s, u"值"_s, u"前台"_s);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        f.close();
+        const QByteArray user = IniFile(path).read(u"用户名"_s, u"值"_s).toUtf8();
+        QCOMPARE(IniFile(path).read(u"用户名"_s, u"值"_s), u"前台"_s);
+        QVERIFY(after.startsWith(gbkLine));
+        QVERIFY(after.contains("值=" + user + "\r\n"));
+        QByteArray expected = bytes;
+        expected.replace("值=" + before + "\r\n", "值=" + user + "\r\n");
+        QCOMPARE(after, expected);
     }
 
     void networkFailureIsReported() {
