@@ -2,9 +2,13 @@
 
 #include "core/hotelerror.h"
 
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -17,7 +21,55 @@ namespace {
     throw HotelError(what.isEmpty() ? text : what + u"："_s + text);
 }
 
+struct PgState {
+    bool aborted = false;
+    std::vector<QSqlQuery> parked;
+};
+
+QMutex g_pgMutex;
+std::map<QString, PgState>& pgStates() {
+    static std::map<QString, PgState> states;
+    return states;
+}
+
+bool endsTransactionBlock(const QString& sql) {
+    const QString s = sql.trimmed();
+    return s.startsWith(u"ROLLBACK"_s, Qt::CaseInsensitive) || s.startsWith(u"COMMIT"_s, Qt::CaseInsensitive);
+}
+
 } // namespace
+
+void DbSession::noteFailure() const {
+    if (!isPostgres())
+        return;
+    QMutexLocker lock(&g_pgMutex);
+    pgStates()[m_name].aborted = true;
+}
+
+bool DbSession::parkIfAborted(QSqlQuery& query) const {
+    if (!isPostgres())
+        return false;
+    QMutexLocker lock(&g_pgMutex);
+    auto it = pgStates().find(m_name);
+    if (it == pgStates().end() || !it->second.aborted)
+        return false;
+    it->second.parked.push_back(std::move(query));
+    return true;
+}
+
+void DbSession::releaseParked() const {
+    std::vector<QSqlQuery> release;
+    {
+        QMutexLocker lock(&g_pgMutex);
+        auto it = pgStates().find(m_name);
+        if (it == pgStates().end())
+            return;
+        it->second.aborted = false;
+        release.swap(it->second.parked);
+    }
+    // Destroying them deallocates their statements, now that the transaction takes commands.
+    release.clear();
+}
 
 DbSession DbSession::openSqlite(const QString& path, const QString& connectionName) {
     if (QSqlDatabase::contains(connectionName))
@@ -81,8 +133,12 @@ QSqlDatabase DbSession::database() const {
 
 void DbSession::exec(const QString& sql) const {
     QSqlQuery q(database());
-    if (!q.exec(sql))
+    if (!q.exec(sql)) {
+        noteFailure();
         fail(QString(), q.lastError());
+    }
+    if (isPostgres() && endsTransactionBlock(sql))
+        releaseParked();
 }
 
 bool DbSession::tableExists(const QString& table) const {
@@ -110,6 +166,11 @@ QStringList DbSession::columns(const QString& table) const {
 void DbSession::close() {
     if (m_name.isEmpty())
         return;
+    if (isPostgres()) {
+        releaseParked();
+        QMutexLocker lock(&g_pgMutex);
+        pgStates().erase(m_name);
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         db.close();

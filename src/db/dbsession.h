@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +43,14 @@ public:
 
     void close();
 
+    // PostgreSQL keeps a prepared statement until it is deallocated, and refuses that while the
+    // transaction is aborted. A failed statement marks the session; a statement object that goes
+    // meanwhile is parked and freed once ROLLBACK (to a savepoint) or COMMIT has run.
+    void noteFailure() const;
+    bool parkIfAborted(QSqlQuery& query) const;
+
 private:
+    void releaseParked() const;
     DbSession(QString name, Dialect d) : m_name(std::move(name)), m_dialect(d) {}
     QString m_name;
     Dialect m_dialect = Dialect::SQLite;

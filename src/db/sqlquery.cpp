@@ -216,10 +216,15 @@ SqlQuery::SqlQuery(const DbSession& session, const QString& sql)
     m_bound.fill(false, m_names.size());
     m_query.setForwardOnly(true);
     if (!m_query.prepare(positional)) {
+        m_session.noteFailure();
         const QSqlError e = m_query.lastError();
         QString text = e.databaseText().trimmed();
         throw HotelError(text.isEmpty() ? e.text() : text);
     }
+}
+
+SqlQuery::~SqlQuery() {
+    m_session.parkIfAborted(m_query);
 }
 
 void SqlQuery::setValue(const QString& name, const QVariant& v) {
@@ -285,6 +290,7 @@ SqlQuery& SqlQuery::exec() {
         m_query.bindValue(i, m_values[i]);
     }
     if (!m_query.exec()) {
+        m_session.noteFailure();
         const QSqlError e = m_query.lastError();
         QString text = e.databaseText().trimmed();
         throw HotelError(text.isEmpty() ? e.text() : text);

@@ -16,6 +16,9 @@
 class SqlQuery {
 public:
     SqlQuery(const DbSession& session, const QString& sql);
+    ~SqlQuery();
+    SqlQuery(const SqlQuery&) = delete;
+    SqlQuery& operator=(const SqlQuery&) = delete;
 
     // The rewritten text and the parameter name of each position, tokenised as `dialect` reads
     // it. Throws HotelError for a statement that mixes "?" with named parameters.

@@ -1,3 +1,4 @@
+#include "billing/billnumbers.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
@@ -228,6 +229,54 @@ private slots:
             HotelError,
             SqlQuery(h.db(), ins).bind(u"流水号"_s, u"202612110002"_s).bind(u"总流水号"_s, 1).exec());
         QCOMPARE(h.scalar(u"select 交班完毕 from 消费主表"_s), u"否"_s);
+    }
+
+    // A bill number another station took meanwhile fails the insert on the server; the retry
+    // leaves no prepared statement behind and Qt no "Unable to free statement" warning.
+    void billNumberRetryLeavesNoStatements() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+        auto statements = [&] {
+            if (!h.db().isPostgres())
+                return QString();
+            SqlQuery q(h.db(), u"select count(*) from pg_prepared_statements"_s);
+            q.exec();
+            return q.next() ? q.text(0) : QString();
+        };
+        const QString before = statements();
+        TDM other(h.home(), u"other"_s);
+        const QDate day(2026, 3, 15);
+        int attempts = 0;
+        BillNumbers::Numbers got;
+        {
+            Transaction tx(h.db());
+            SqlQuery alive(h.db(), u"select count(*) from 消费主表"_s); // open across the failure
+            alive.exec();
+            got = BillNumbers::insertWithRetry(h.db(), day, [&](const BillNumbers::Numbers& n) {
+                const QString ins = u"insert into 消费主表 (流水号,总流水号) values (:流水号,:总流水号)"_s;
+                if (++attempts == 1 && h.db().isPostgres()) // the other station commits these numbers first
+                    SqlQuery(other.main(), ins)
+                        .bind(u"流水号"_s, n.billNo)
+                        .bind(u"总流水号"_s, n.totalNo)
+                        .exec();
+                SqlQuery(h.db(), ins).bind(u"流水号"_s, n.billNo).bind(u"总流水号"_s, n.totalNo).exec();
+            });
+            tx.commit();
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(statements(), before);
+        QVERIFY2(warnings.filter(u"free statement"_s, Qt::CaseInsensitive).isEmpty(),
+                 qPrintable(warnings.join(u'\n')));
+        if (h.db().isPostgres()) {
+            QCOMPARE(attempts, 2);
+            QCOMPARE(got.billNo, u"202603150002"_s);
+        }
+        QCOMPARE(h.scalar(u"select count(distinct 流水号) from 消费主表"_s),
+                 h.scalar(u"select count(*) from 消费主表"_s));
     }
 
     void transactionRollsBackUnlessCommitted() {

@@ -1,0 +1,114 @@
+#include "core/appsettings.h"
+#include "core/clock.h"
+#include "core/hotelerror.h"
+#include "db/sqlquery.h"
+#include "frontdesk/checkinservice.h"
+#include "support/testhotel.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// hotelctl of the same build: $HOTELCTL, else the build tree's.
+QString hotelctlPath() {
+    const QString env = qEnvironmentVariable("HOTELCTL");
+    if (!env.isEmpty())
+        return env;
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(u"../src/cli/hotelctl"_s);
+}
+
+void addRoom(const DbSession& db, const QString& no) {
+    SqlQuery(db, u"insert into 酒店手牌表 (手牌号,包房类型,使用状态) values (:手牌号,:包房类型,:使用状态)"_s)
+        .bind(u"手牌号"_s, no)
+        .bind(u"包房类型"_s, u"标准间"_s)
+        .bind(u"使用状态"_s, u"空闲"_s)
+        .exec();
+}
+
+QSet<QString> roomsOfGroup(const DbSession& db, const QString& mainRoom) {
+    SqlQuery q(db, u"select 手牌号 from 酒店手牌表 where 主牌=:主牌"_s);
+    q.bind(u"主牌"_s, mainRoom).exec();
+    QSet<QString> out;
+    while (q.next())
+        out << q.text(0);
+    return out;
+}
+
+} // namespace
+
+// Several stations on one database (and one machine's scratch database) at once.
+class TestStations : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (!QFileInfo(hotelctlPath()).isExecutable())
+            QSKIP("hotelctl is not built");
+    }
+
+    // Eight stations check in groups at the same time: this program's check-in window service and
+    // seven hotelctl runs, all sharing temp.db. Every group holds exactly the rooms its station chose.
+    void groupCheckInsStayPrivate() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        SqlQuery(h.db(), u"insert into 酒店包房类型 (包房类型,单价,钟点房价) values ('标准间',:p,:p)"_s)
+            .bind(u"p"_s, Money::fromInt(168))
+            .exec();
+        auto no = [](int s, int r) { return QString::number(s) + u"0"_s + QString::number(r); };
+        constexpr int kStations = 8;
+        for (int s = 1; s <= kStations; ++s)
+            for (int r = 1; r <= 3; ++r)
+                addRoom(h.db(), no(s, r));
+        auto chosen = [&](int s) { return QSet<QString>{no(s, 1), no(s, 2), no(s, 3)}; };
+
+        AppSettings& settings = AppSettings::instance();
+        settings.operatorName = u"admin"_s;
+        const CheckInService window(h.db(), h.dm().scratch(), settings, Clock::instance());
+        window.clearGroup();
+        window.addToGroup(u"102"_s);
+        window.addToGroup(u"103"_s);
+
+        // The other stations clear, fill and take their groups while this window has its own open.
+        QList<QProcess*> procs;
+        for (int s = 2; s <= kStations; ++s) {
+            auto* p = new QProcess(this);
+            p->start(hotelctlPath(), {u"--home"_s, h.home(), u"--now"_s, u"2026-03-15 12:00:00"_s,
+                                      u"checkin"_s, no(s, 1), u"--group"_s, no(s, 2) + u',' + no(s, 3)});
+            procs << p;
+        }
+        QStringList failures;
+        for (QProcess* p : procs) {
+            if (!p->waitForFinished(120000) || p->exitCode() != 0)
+                failures << QString::fromUtf8(p->readAllStandardError());
+            delete p;
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+
+        CheckInService::Input in;
+        in.room = u"101"_s;
+        in.guest.name = u"团体"_s;
+        const QList<CheckInService::GroupRoom> group = window.group();
+        QCOMPARE(group.size(), 2);
+        window.checkIn(in, group);
+        window.clearGroup();
+
+        for (int s = 1; s <= kStations; ++s)
+            QCOMPARE(roomsOfGroup(h.db(), no(s, 1)), chosen(s));
+        QCOMPARE(h.scalar(u"select count(*) from 酒店手牌表 where 使用状态='空闲'"_s), u"0"_s);
+        // Nothing of any station is left behind in the scratch table.
+        SqlQuery left(h.dm().scratch(), u"select count(*) from 客房开单临时表"_s);
+        left.exec();
+        QVERIFY(left.next());
+        QCOMPARE(left.text(0), u"0"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStations)
+#include "tst_stations.moc"
