@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +40,26 @@ QSet<QString> roomsOfGroup(const DbSession& db, const QString& mainRoom) {
     while (q.next())
         out << q.text(0);
     return out;
+}
+
+struct Run {
+    int rc = -1;
+    QString out, err;
+};
+
+Run hotelctl(const QString& home, const QStringList& args) {
+    QProcess p;
+    p.start(hotelctlPath(), QStringList{u"--home"_s, home, u"--now"_s, u"2026-03-15 12:00:00"_s} + args);
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 
 } // namespace
@@ -107,6 +128,66 @@ private slots:
         left.exec();
         QVERIFY(left.next());
         QCOMPARE(left.text(0), u"0"_s);
+    }
+
+    // Only init makes a hotel: a command on a folder without one says so and creates nothing.
+    void missingHotelIsRefused_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("no such folder") << u"nofolder"_s;
+        QTest::newRow("no mr.db") << u"nofile"_s;
+        QTest::newRow("empty mr.db") << u"emptyfile"_s;
+        QTest::newRow("mr.db without tables") << u"notables"_s;
+    }
+    void missingHotelIsRefused() {
+        QFETCH(QString, shape);
+        QTemporaryDir dir;
+        QString home = dir.path();
+        if (shape == u"nofolder"_s)
+            home = dir.filePath(u"酒店"_s);
+        if (shape == u"emptyfile"_s)
+            writeFile(dir.filePath(u"mr.db"_s), QByteArray());
+        if (shape == u"notables"_s) {
+            DbSession s = DbSession::openSqlite(dir.filePath(u"mr.db"_s), u"notables"_s);
+            s.exec(u"create table 其他 (x text)"_s);
+            s.close();
+        }
+        const QByteArray before =
+            QFileInfo::exists(dir.filePath(u"mr.db"_s)) ? QByteArray("x") : QByteArray();
+        const qint64 size = QFileInfo(dir.filePath(u"mr.db"_s)).size();
+        const Run r = hotelctl(home, {u"rooms"_s});
+        QCOMPARE(r.rc, 1);
+        QVERIFY2(r.err.contains(QDir::toNativeSeparators(home)), qPrintable(r.err));
+        QVERIFY2(r.err.contains(u"hotelctl init"_s), qPrintable(r.err));
+        QCOMPARE(QFileInfo::exists(home), shape != u"nofolder"_s);
+        QCOMPARE(QFileInfo::exists(dir.filePath(u"mr.db"_s)), !before.isEmpty());
+        QCOMPARE(QFileInfo(dir.filePath(u"mr.db"_s)).size(), size);
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"buding.db"_s)));
+    }
+
+    // init killed at any moment leaves no mr.db behind, so the next init builds the hotel whole.
+    void initKilledHalfWayCanBeRedone() {
+        if (TestHotel::usePostgres())
+            QSKIP("the server database is written in one transaction");
+        for (int delayMs : {5, 30, 80, 150}) {
+            QTemporaryDir dir;
+            QProcess p;
+            p.start(hotelctlPath(), {u"--home"_s, dir.path(), u"init"_s, u"--demo"_s});
+            QVERIFY(p.waitForStarted());
+            QTest::qWait(delayMs);
+            p.kill();
+            p.waitForFinished();
+            // Either it finished before the kill (a whole hotel), or nothing is in place.
+            const bool finished = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            if (!finished) {
+                QVERIFY(!QFileInfo::exists(dir.filePath(u"mr.db"_s)));
+                const Run redo = hotelctl(dir.path(), {u"init"_s, u"--demo"_s});
+                QVERIFY2(redo.rc == 0, qPrintable(redo.err));
+            }
+            const Run rooms = hotelctl(dir.path(), {u"rooms"_s});
+            QVERIFY2(rooms.rc == 0, qPrintable(rooms.err));
+            QVERIFY(rooms.out.count(u'\n') > 5);
+            QVERIFY(QDir(dir.path()).entryList({u".init-*"_s}, QDir::Dirs | QDir::Hidden).isEmpty());
+        }
     }
 };
 
