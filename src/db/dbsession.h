@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 
@@ -42,6 +43,13 @@ public:
     QStringList columns(const QString& table) const;
 
     void close();
+
+    // Where the database's own text of a failure goes (the hotel's bug.txt); empty: nowhere.
+    static void setErrorLog(const QString& path);
+    // The text people see for a failure: common ones (busy after the wait, disk full, read-only,
+    // corrupt, connection lost, deadlock) as a Chinese message that says what to do, with the
+    // database's own text written to the error log; anything else as the database's text.
+    static QString userMessage(const QSqlError& error);
 
     // PostgreSQL keeps a prepared statement until it is deallocated, and refuses that while the
     // transaction is aborted. A failed statement marks the session; a statement object that goes

@@ -4,6 +4,8 @@
 #include "core/hotelerror.h"
 #include "dbsession.h"
 
+#include <QMultiHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -12,6 +14,13 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Every live statement object per connection, to end the reads a write transaction would trip on.
+QMutex g_liveMutex;
+QMultiHash<QString, SqlQuery*>& liveQueries() {
+    static QMultiHash<QString, SqlQuery*> live;
+    return live;
+}
 
 // The code point at i (a surrogate pair counts as one) and its length in UTF-16 units.
 char32_t codePointAt(const QString& s, int i, int* len) {
@@ -217,14 +226,36 @@ SqlQuery::SqlQuery(const DbSession& session, const QString& sql)
     m_query.setForwardOnly(true);
     if (!m_query.prepare(positional)) {
         m_session.noteFailure();
-        const QSqlError e = m_query.lastError();
-        QString text = e.databaseText().trimmed();
-        throw HotelError(text.isEmpty() ? e.text() : text);
+        throw HotelError(DbSession::userMessage(m_query.lastError()));
+    }
+    {
+        QMutexLocker lock(&g_liveMutex);
+        liveQueries().insert(session.connectionName(), this);
     }
 }
 
 SqlQuery::~SqlQuery() {
+    {
+        QMutexLocker lock(&g_liveMutex);
+        liveQueries().remove(m_session.connectionName(), this);
+    }
     m_session.parkIfAborted(m_query);
+}
+
+int SqlQuery::finishOpenReads(const DbSession& session) {
+    QMutexLocker lock(&g_liveMutex);
+    int finished = 0;
+    const auto queries = liveQueries().values(session.connectionName());
+    for (SqlQuery* q : queries) {
+        QSqlQuery& r = q->m_query;
+        if (!r.isActive() || !r.isSelect() || r.at() == QSql::AfterLastRow)
+            continue;
+        if (qEnvironmentVariableIsSet("HOTEL_TRACE_OPEN_READS"))
+            qWarning("read left open before a write transaction: %s", qUtf8Printable(q->m_sql));
+        r.finish();
+        ++finished;
+    }
+    return finished;
 }
 
 void SqlQuery::setValue(const QString& name, const QVariant& v) {
@@ -291,9 +322,7 @@ SqlQuery& SqlQuery::exec() {
     }
     if (!m_query.exec()) {
         m_session.noteFailure();
-        const QSqlError e = m_query.lastError();
-        QString text = e.databaseText().trimmed();
-        throw HotelError(text.isEmpty() ? e.text() : text);
+        throw HotelError(DbSession::userMessage(m_query.lastError()));
     }
     return *this;
 }

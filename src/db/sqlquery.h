@@ -64,6 +64,12 @@ public:
 
     QSqlQuery& raw() { return m_query; }
 
+    // Ends the statements of the session still holding a read (a row not yet read to the end).
+    // On SQLite such a read pins an old snapshot: the write transaction begun after it cannot
+    // wait for another station's writer and fails at once with "database is locked".
+    // The write transaction calls this first; a result read after it has begun is fresh.
+    static int finishOpenReads(const DbSession& session);
+
 private:
     int indexOf(const QString& column) const;
     void setValue(const QString& name, const QVariant& v);

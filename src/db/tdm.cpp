@@ -65,6 +65,7 @@ TDM::TDM(const QString& home, const QString& prefix) : m_home(QDir(home).absolut
             u"酒店数据目录 %1 不存在。请确认目录是否正确（--home）；新酒店请用 hotelctl init 建立。"_s.arg(
                 QDir::toNativeSeparators(m_home)));
 
+    DbSession::setErrorLog(path(u"bug.txt"_s));
     AppSettings& settings = AppSettings::instance();
     const IniFile kf(path(u"kf.ini"_s));
     const QString key = u"值"_s;

@@ -7,6 +7,8 @@
 #include "db/sqlquery.h"
 #include "support/testhotel.h"
 
+#include <QElapsedTimer>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -277,6 +279,109 @@ private slots:
         }
         QCOMPARE(h.scalar(u"select count(distinct 流水号) from 消费主表"_s),
                  h.scalar(u"select count(*) from 消费主表"_s));
+    }
+
+    // Common failures reach people in Chinese with what to do; the database's text goes to bug.txt.
+    void databaseErrorsInChinese_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // a piece of the message, or the text itself
+        QTest::newRow("sqlite busy") << u"5"_s << u"database is locked"_s << u"稍后再试"_s;
+        QTest::newRow("sqlite full") << u"13"_s << u"database or disk is full"_s << u"磁盘空间"_s;
+        QTest::newRow("sqlite io") << u"10"_s << u"disk I/O error"_s << u"磁盘空间"_s;
+        QTest::newRow("sqlite read-only") << u"8"_s << u"attempt to write a readonly database"_s << u"只读"_s;
+        QTest::newRow("sqlite cannot open") << u"14"_s << u"unable to open database file"_s << u"无法打开"_s;
+        QTest::newRow("sqlite corrupt") << u"11"_s << u"database disk image is malformed"_s << u"备份恢复"_s;
+        QTest::newRow("sqlite not a database") << u"26"_s << u"file is not a database"_s << u"备份恢复"_s;
+        QTest::newRow("pg deadlock") << u"40P01"_s << u"deadlock detected"_s << u"重新操作"_s;
+        QTest::newRow("pg serialization") << u"40001"_s << u"could not serialize access"_s << u"重新操作"_s;
+        QTest::newRow("pg disk full") << u"53100"_s << u"could not extend file"_s << u"磁盘空间"_s;
+        QTest::newRow("pg connection lost") << u"57P01"_s << u"terminating connection"_s << u"连接已断开"_s;
+        QTest::newRow("pg connection class")
+            << u"08006"_s << u"server closed the connection"_s << u"连接已断开"_s;
+        QTest::newRow("unique stays as it is")
+            << u"23505"_s << u"duplicate key value"_s << u"duplicate key value"_s;
+    }
+    void databaseErrorsInChinese() {
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(u"bug.txt"_s);
+        DbSession::setErrorLog(log);
+        const QString message =
+            DbSession::userMessage(QSqlError(u"driver"_s, text, QSqlError::StatementError, code));
+        DbSession::setErrorLog(QString());
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QFile f(log);
+        const bool mapped = message != text;
+        QCOMPARE(f.open(QIODevice::ReadOnly), mapped);
+        if (mapped)
+            QVERIFY(QString::fromUtf8(f.readAll()).contains(text));
+    }
+
+    // The same on the engine itself: a full database, a read-only one, and a writer that waits for
+    // another station's transaction until the timeout before it refuses.
+    void sqliteFailuresReachPeopleInChinese() {
+        HOTEL_REQUIRE_ENGINE();
+        if (TestHotel::usePostgres())
+            QSKIP("SQLite's own failures");
+        TestHotel h;
+        auto failure = [&](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const HotelError& e) {
+                return e.message();
+            }
+            return QString();
+        };
+        h.db().exec(u"PRAGMA query_only=1"_s);
+        QVERIFY(failure([&] {
+                    h.db().exec(u"insert into 退菜原因 (退菜原因) values ('上错')"_s);
+                }).contains(u"只读"_s));
+        h.db().exec(u"PRAGMA query_only=0"_s);
+
+        TDM other(h.home(), u"other"_s);
+        Transaction holds(other.main());
+        h.db().exec(u"PRAGMA busy_timeout=300"_s);
+        QElapsedTimer waited;
+        waited.start();
+        const QString busy = failure([&] { Transaction tx(h.db()); });
+        QVERIFY2(busy.contains(u"数据库正忙"_s), qPrintable(busy));
+        QVERIFY(waited.elapsed() >= 250);
+        holds.rollback();
+
+        const QString big = QString(3000, u'长');
+        h.db().exec(u"PRAGMA max_page_count=%1"_s.arg(h.scalar(u"PRAGMA page_count"_s).toInt() + 2));
+        const QString full = failure([&] {
+            for (int i = 0; i < 50; ++i)
+                SqlQuery(h.db(), u"insert into 退菜原因 (退菜原因) values (:x)"_s).bind(u"x"_s, big).exec();
+        });
+        QVERIFY2(full.contains(u"磁盘空间"_s), qPrintable(full));
+        QFile bug(h.dm().path(u"bug.txt"_s));
+        QVERIFY(bug.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(bug.readAll());
+        QVERIFY2(logged.contains(u"full"_s) && logged.contains(u"locked"_s), qPrintable(logged));
+    }
+
+    // A read left open on a station's connection pins an old snapshot: the write transaction that
+    // follows must still wait for (and see) what another station committed meanwhile.
+    void readLeftOpenDoesNotLockTheWriter() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        for (const char* r : {"上错", "客人不要", "太咸"})
+            SqlQuery(h.db(), u"insert into 退菜原因 (退菜原因) values (:r)"_s)
+                .bind(u"r"_s, QString::fromUtf8(r))
+                .exec();
+        SqlQuery open(h.db(), u"select 退菜原因 from 退菜原因"_s);
+        open.exec();
+        QVERIFY(open.next()); // more rows follow: the statement stays open
+        TDM other(h.home(), u"other"_s);
+        other.main().exec(u"insert into 退菜原因 (退菜原因) values ('另一台')"_s);
+        Transaction tx(h.db());
+        h.db().exec(u"insert into 退菜原因 (退菜原因) values ('本机')"_s);
+        tx.commit();
+        QCOMPARE(h.scalar(u"select count(*) from 退菜原因"_s), u"5"_s);
     }
 
     void transactionRollsBackUnlessCommitted() {
