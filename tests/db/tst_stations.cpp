@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -128,6 +130,84 @@ private slots:
         left.exec();
         QVERIFY(left.next());
         QCOMPARE(left.text(0), u"0"_s);
+    }
+
+    // A bounded load: eight stations (hotelctl processes) at once check in a group, add goods to both
+    // rooms, return one, and check out, twice over. No "database is locked", busy or conflict reaches
+    // anyone; bill numbers are unique; stock and bills add up exactly.
+    void eightStationsAtWork() {
+        HOTEL_REQUIRE_ENGINE();
+        QTemporaryDir dir;
+        std::unique_ptr<TestHotel> server;
+        QString home = dir.path();
+        if (TestHotel::usePostgres()) {
+            server = std::make_unique<TestHotel>();
+            home = server->home();
+        }
+        const Run init = hotelctl(home, {u"init"_s, u"--demo"_s});
+        QVERIFY2(init.rc == 0, qPrintable(init.err));
+        auto sql = [&](const QString& q) {
+            const Run r = hotelctl(home, {u"sql"_s, q});
+            return r.out.split(u'\n', Qt::SkipEmptyParts).mid(1);
+        };
+        const QStringList idle =
+            sql(u"select 手牌号 from 酒店手牌表 where 使用状态='空闲' order by 手牌号"_s);
+        constexpr int kStations = 8;
+        const int rounds = std::min(2, int(idle.size()) / (2 * kStations));
+        QVERIFY2(rounds >= 1, qPrintable(idle.join(u' ')));
+        const QString cola = u"可口可乐"_s;
+        const int stockBefore =
+            sql(u"select sum(当前库存) from 库存总表 where 项目名称='可口可乐'"_s).value(0).toInt();
+        const QString lastBill = sql(u"select coalesce(max(总流水号),0) from 消费主表"_s).value(0);
+        const QStringList openBefore = sql(u"select count(*) from 店内消费记录"_s);
+        const QString newBills = u" from 消费主表 m where 总流水号>"_s + lastBill;
+
+        const QString ctl = u"'%1' --home '%2' --now '2026-03-15 12:00:00'"_s.arg(hotelctlPath(), home);
+        QList<QProcess*> stations;
+        for (int s = 0; s < kStations; ++s) {
+            QString script = u"set -e\n"_s;
+            for (int r = 0; r < rounds; ++r) {
+                const QString a = idle[(r * kStations + s) * 2], b = idle[(r * kStations + s) * 2 + 1];
+                script += u"%1 checkin %2 --group %3 --deposit 100 >/dev/null\n"_s.arg(ctl, a, b);
+                script += u"id=$(%1 add %2 %3 2 | awk -F'\\t' 'NR==2{print $1}')\n"_s.arg(ctl, b, cola);
+                script += u"%1 add %2 %3 1 >/dev/null\n"_s.arg(ctl, a, cola);
+                script += u"%1 lines %2 --close >/dev/null\n"_s.arg(ctl, b); // a return needs a closed line
+                script += u"%1 return %2 \"$id\" 1 --reason 客人不要 >/dev/null\n"_s.arg(ctl, b);
+                script += u"%1 checkout %2 --cash 100000 >/dev/null\n"_s.arg(ctl, a);
+            }
+            auto* p = new QProcess(this);
+            p->start(u"bash"_s, {u"-c"_s, script});
+            stations << p;
+        }
+        QStringList failures;
+        for (QProcess* p : stations) {
+            const bool done = p->waitForFinished(300000);
+            const QString err = QString::fromUtf8(p->readAllStandardError());
+            if (!done || p->exitCode() != 0 || err.contains(u"locked"_s) || err.contains(u"deadlock"_s) ||
+                err.contains(u"数据库正忙"_s) || err.contains(u"重新操作"_s))
+                failures << err;
+            delete p;
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+
+        const int bills = kStations * rounds;
+        QCOMPARE(sql(u"select count(*), count(distinct 流水号), count(distinct 总流水号)"_s + newBills),
+                 QStringList{u"%1\t%1\t%1"_s.arg(bills)});
+        QCOMPARE(sql(u"select count(*) - count(distinct 流水号) from 消费主表"_s), QStringList{u"0"_s});
+        // Each group took three colas and gave one back.
+        QCOMPARE(sql(u"select sum(当前库存) from 库存总表 where 项目名称='可口可乐'"_s).value(0).toInt(),
+                 stockBefore - 2 * bills);
+        QCOMPARE(sql(u"select sum(d.消费数量) from 消费详细 d where d.消费项目='可口可乐' and d.流水号 in "
+                     "(select m.流水号"_s +
+                     newBills + u")"_s)
+                     .value(0)
+                     .toDouble(),
+                 2.0 * bills);
+        // Every bill holds its own lines and no more: the header agrees with its details.
+        QCOMPARE(sql(u"select count(*)"_s + newBills +
+                     u" and 消费金额<>(select sum(金额) from 消费详细 d where d.流水号=m.流水号)"_s),
+                 QStringList{u"0"_s});
+        QCOMPARE(sql(u"select count(*) from 店内消费记录"_s), openBefore);
     }
 
     // Only init makes a hotel: a command on a folder without one says so and creates nothing.
