@@ -2,12 +2,12 @@
 #include "app/ui/Tlogin.h"
 #include "app/ui/Tmain.h"
 #include "app/ui/appstyle.h"
-#include "widgets/ui/uiprompt.h"
 #include "app/ui/windowopeners.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/hotelhome.h"
 #include "db/tdm.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -74,17 +73,19 @@ int main(int argc, char* argv[]) {
     args.process(app);
 
     std::unique_ptr<TDM> dm;
+    const QString home = HotelHome::resolve(args.value(u"home"_s));
     try {
         Clock::instance().fixFromEnvironment();
         if (args.isSet(u"now"_s))
             Clock::instance().fixFromText(args.value(u"now"_s));
-        dm = std::make_unique<TDM>(HotelHome::resolve(args.value(u"home"_s)));
+        TDM::setExistingOnly(true);
+        dm = std::make_unique<TDM>(home);
     } catch (const TDM::ConnectFailed&) {
         UiPrompt::info(nullptr, TDM::kConnectFailed);
-        const QString dbsetup =
-            QDir(QApplication::applicationDirPath()).absoluteFilePath(u"../dbsetup/dbsetup"_s);
-        const QString local = QDir(QApplication::applicationDirPath()).absoluteFilePath(u"dbsetup"_s);
-        QProcess::startDetached(QFile::exists(local) ? local : dbsetup, {});
+        if (!TDM::startDbsetup(QApplication::applicationDirPath(), home))
+            QMessageBox::critical(nullptr, u"酒店客房管理系统"_s,
+                                  u"找不到数据库设置程序 dbsetup，请在程序目录中运行 dbsetup --home %1"_s.arg(
+                                      QDir::toNativeSeparators(home)));
         return 1;
     } catch (const HotelError& e) {
         QMessageBox::critical(nullptr, u"酒店客房管理系统"_s, e.message());

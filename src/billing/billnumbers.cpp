@@ -34,6 +34,11 @@ BillNumbers::Numbers BillNumbers::next(const DbSession& db, const QDate& day) {
 
 BillNumbers::Numbers BillNumbers::insertWithRetry(const DbSession& db, const QDate& day,
                                                   const std::function<void(const Numbers&)>& insertHeader) {
+    // On the server, stations take numbers one after another until their commit: a conflict
+    // would abort the statement, and the wait is the one the unique index imposes anyway.
+    // (SQLite writers are already one at a time.)
+    if (db.isPostgres())
+        db.exec(u"select pg_advisory_xact_lock(7355609)"_s);
     for (int attempt = 1;; ++attempt) {
         const Numbers n = next(db, day);
         db.exec(u"SAVEPOINT bill_header"_s);

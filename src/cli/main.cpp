@@ -2,6 +2,7 @@
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/hotelhome.h"
+#include "db/tdm.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
             printUsage(err);
             return 2;
         }
+        // Only init makes a hotel; every other command refuses a folder without one.
+        TDM::setExistingOnly(name != u"init"_s);
         CliContext ctx{HotelHome::resolve(home), args, out, err};
         const int rc = (*handler)(ctx);
         out.flush();

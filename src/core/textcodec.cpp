@@ -16,6 +16,21 @@ bool isValidUtf8(const QByteArray& bytes) {
     return !decoder.hasError();
 }
 
+bool isValidGbk(const QByteArray& bytes) {
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = uchar(bytes[i]);
+        if (c < 0x80)
+            continue;
+        if (c == 0x80 || c == 0xFF || i + 1 >= n)
+            return false;
+        const uchar t = uchar(bytes[++i]);
+        if (t < 0x40 || t == 0x7F || t == 0xFF)
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 QByteArray convert(const char* to, const char* from, const char* src, int32_t len) {
@@ -44,6 +59,13 @@ QByteArray toGbk(const QString& text) {
         return {};
     const QByteArray utf8 = text.toUtf8();
     return convert("GBK", "UTF-8", utf8.constData(), int32_t(utf8.size()));
+}
+
+QByteArray toGbkStrict(const QString& text, bool* ok) {
+    const QByteArray bytes = toGbk(text);
+    // A character without a code comes back as a substitute: compare the round trip.
+    *ok = fromGbk(bytes) == text;
+    return bytes;
 }
 
 } // namespace TextCodec

@@ -1,23 +1,152 @@
 #include "dbsession.h"
 
+#include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
+#include "sqlquery.h"
 
+#include <QFile>
+#include <QTextStream>
+
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+QString g_errorLog;
+
 [[noreturn]] void fail(const QString& what, const QSqlError& e) {
-    QString text = e.databaseText().trimmed();
-    if (text.isEmpty())
-        text = e.text().trimmed();
+    const QString text = DbSession::userMessage(e);
     throw HotelError(what.isEmpty() ? text : what + u"："_s + text);
 }
 
+struct Known {
+    QStringList codes; // SQLite result codes or PostgreSQL SQLSTATEs (a prefix of two marks a class)
+    QStringList texts; // pieces of the database's text
+    QString message;
+};
+
+const QList<Known>& known() {
+    static const QList<Known> list = {
+        {{u"5"_s, u"6"_s, u"517"_s, u"55P03"_s},
+         {u"database is locked"_s, u"database table is locked"_s, u"lock timeout"_s},
+         u"数据库正忙：其他工作站正在保存，等候超时，本次操作没有保存。请稍后再试。"_s},
+        {{u"40P01"_s, u"40001"_s},
+         {u"deadlock detected"_s, u"could not serialize"_s},
+         u"本次操作与其他工作站同时修改了相同的数据，没有保存。请重新操作一次。"_s},
+        {{u"13"_s, u"53100"_s},
+         {u"database or disk is full"_s, u"No space left on device"_s, u"disk I/O error"_s,
+          u"could not extend file"_s},
+         u"磁盘空间已满或无法写入磁盘，本次操作没有保存。请清理磁盘空间（或检查磁盘）后再试。"_s},
+        {{u"8"_s, u"25006"_s},
+         {u"readonly database"_s, u"read-only"_s},
+         u"数据库是只读的，本次操作没有保存。请检查酒店数据目录和数据库文件的写入权限。"_s},
+        {{u"14"_s},
+         {u"unable to open database file"_s},
+         u"无法打开数据库文件。请检查酒店数据目录是否存在、是否可以读写。"_s},
+        {{u"11"_s, u"26"_s, u"XX001"_s, u"XX002"_s},
+         {u"malformed"_s, u"file is not a database"_s, u"file is encrypted"_s},
+         u"数据库文件已损坏。请停止使用本程序，并从备份恢复数据库。"_s},
+        {{u"08"_s, u"57P01"_s, u"57P02"_s, u"57P03"_s},
+         {u"server closed the connection"_s, u"no connection to the server"_s, u"terminating connection"_s,
+          u"connection to server"_s, u"could not connect"_s},
+         u"与数据库服务器的连接已断开。请检查网络和数据库服务器，然后重新启动程序。"_s},
+    };
+    return list;
+}
+
+void logOriginal(const QString& text) {
+    if (g_errorLog.isEmpty())
+        return;
+    QFile f(g_errorLog);
+    if (f.open(QIODevice::Append | QIODevice::Text)) {
+        QTextStream s(&f);
+        s.setEncoding(QStringConverter::Utf8);
+        s << DateText::storage(Clock::instance().now()) << u"："_s << text << u'\n';
+    }
+}
+
+struct PgState {
+    bool aborted = false;
+    std::vector<QSqlQuery> parked;
+};
+
+QMutex g_pgMutex;
+std::map<QString, PgState>& pgStates() {
+    static std::map<QString, PgState> states;
+    return states;
+}
+
+bool endsTransactionBlock(const QString& sql) {
+    const QString s = sql.trimmed();
+    return s.startsWith(u"ROLLBACK"_s, Qt::CaseInsensitive) || s.startsWith(u"COMMIT"_s, Qt::CaseInsensitive);
+}
+
 } // namespace
+
+void DbSession::setErrorLog(const QString& path) {
+    g_errorLog = path;
+}
+
+QString DbSession::userMessage(const QSqlError& e) {
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty())
+        text = e.text().trimmed();
+    const QString code = e.nativeErrorCode().trimmed();
+    const QString all = text + u' ' + e.driverText();
+    for (const Known& k : known()) {
+        bool match = false;
+        for (const QString& c : k.codes)
+            match = match || (!code.isEmpty() &&
+                              (code == c || (c.size() == 2 && code.size() == 5 && code.startsWith(c))));
+        for (const QString& t : k.texts)
+            match = match || all.contains(t, Qt::CaseInsensitive);
+        if (match) {
+            logOriginal(text.isEmpty() ? code : text);
+            return k.message;
+        }
+    }
+    return text;
+}
+
+void DbSession::noteFailure() const {
+    if (!isPostgres())
+        return;
+    QMutexLocker lock(&g_pgMutex);
+    pgStates()[m_name].aborted = true;
+}
+
+bool DbSession::parkIfAborted(QSqlQuery& query) const {
+    if (!isPostgres())
+        return false;
+    QMutexLocker lock(&g_pgMutex);
+    auto it = pgStates().find(m_name);
+    if (it == pgStates().end() || !it->second.aborted)
+        return false;
+    it->second.parked.push_back(std::move(query));
+    return true;
+}
+
+void DbSession::releaseParked() const {
+    std::vector<QSqlQuery> release;
+    {
+        QMutexLocker lock(&g_pgMutex);
+        auto it = pgStates().find(m_name);
+        if (it == pgStates().end())
+            return;
+        it->second.aborted = false;
+        release.swap(it->second.parked);
+    }
+    // Destroying them deallocates their statements, now that the transaction takes commands.
+    release.clear();
+}
 
 DbSession DbSession::openSqlite(const QString& path, const QString& connectionName) {
     if (QSqlDatabase::contains(connectionName))
@@ -81,8 +210,12 @@ QSqlDatabase DbSession::database() const {
 
 void DbSession::exec(const QString& sql) const {
     QSqlQuery q(database());
-    if (!q.exec(sql))
+    if (!q.exec(sql)) {
+        noteFailure();
         fail(QString(), q.lastError());
+    }
+    if (isPostgres() && endsTransactionBlock(sql))
+        releaseParked();
 }
 
 bool DbSession::tableExists(const QString& table) const {
@@ -110,6 +243,11 @@ QStringList DbSession::columns(const QString& table) const {
 void DbSession::close() {
     if (m_name.isEmpty())
         return;
+    if (isPostgres()) {
+        releaseParked();
+        QMutexLocker lock(&g_pgMutex);
+        pgStates().erase(m_name);
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         db.close();
@@ -119,6 +257,8 @@ void DbSession::close() {
 }
 
 Transaction::Transaction(const DbSession& session) : m_session(session) {
+    if (m_session.isSqlite())
+        SqlQuery::finishOpenReads(m_session);
     m_session.exec(m_session.isSqlite() ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
     m_open = true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +44,21 @@ public:
 
     void close();
 
+    // Where the database's own text of a failure goes (the hotel's bug.txt); empty: nowhere.
+    static void setErrorLog(const QString& path);
+    // The text people see for a failure: common ones (busy after the wait, disk full, read-only,
+    // corrupt, connection lost, deadlock) as a Chinese message that says what to do, with the
+    // database's own text written to the error log; anything else as the database's text.
+    static QString userMessage(const QSqlError& error);
+
+    // PostgreSQL keeps a prepared statement until it is deallocated, and refuses that while the
+    // transaction is aborted. A failed statement marks the session; a statement object that goes
+    // meanwhile is parked and freed once ROLLBACK (to a savepoint) or COMMIT has run.
+    void noteFailure() const;
+    bool parkIfAborted(QSqlQuery& query) const;
+
 private:
+    void releaseParked() const;
     DbSession(QString name, Dialect d) : m_name(std::move(name)), m_dialect(d) {}
     QString m_name;
     Dialect m_dialect = Dialect::SQLite;

@@ -33,8 +33,11 @@ Result run(const DbSession& main, const DbSession& patch) {
 
     SqlQuery stored(main, u"select * from 版本号"_s);
     stored.exec();
-    if (stored.next())
-        r.storedVersion = normalise(stored.text(u"版本号"_s));
+    QString storedText;
+    if (stored.next()) {
+        storedText = stored.text(u"版本号"_s);
+        r.storedVersion = normalise(storedText);
+    }
     // An open read statement would keep a SQLite snapshot that the write transaction below cannot
     // upgrade once another station has written ("database is locked" at once, without waiting).
     stored.raw().finish();
@@ -54,6 +57,9 @@ Result run(const DbSession& main, const DbSession& patch) {
         }
     }
 
+    // A station that finds nothing to do writes nothing: starting stays one read on a shared database.
+    if (r.executed == 0 && r.failed == 0 && storedText == r.targetVersion)
+        return r;
     Transaction tx(main);
     main.exec(u"delete from 版本号"_s);
     SqlQuery(main, u"insert into 版本号 (版本号) values (:版本号)"_s)

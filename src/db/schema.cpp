@@ -1,7 +1,10 @@
 #include "schema.h"
 
+#include "core/hotelerror.h"
 #include "dbsession.h"
 #include "sqlquery.h"
+
+#include <QCryptographicHash>
 
 using namespace Qt::StringLiterals;
 
@@ -186,7 +189,10 @@ QList<Table> scratchTables() {
     t << Tb(u"串口编号", {T(u"编号")});
     t << Tb(u"来电路数", {T(u"路数")});
     t << Tb(u"录音设备", {T(u"录音设备")});
-    t << Tb(u"客房开单临时表", {T(u"手牌号"), T(u"房间类型"), M(u"原房价"), M(u"折扣率"), M(u"现房价")});
+    // 工作组: the check-in (one program or hotelctl run) whose group the row belongs to.
+    t << Tb(u"客房开单临时表",
+            {T(u"手牌号"), T(u"房间类型"), M(u"原房价"), M(u"折扣率"), M(u"现房价"), T(u"工作组", 100)},
+            {Ix("ix_group_scratch", {u"工作组"})});
     t << Tb(u"销售临时表", {T(u"条形码"), T(u"品名"), M(u"销售价"), M(u"数量"), M(u"金额合计"), T(u"时间"),
                             M(u"打折"), M(u"进货价")});
     for (const char16_t* name : {u"采购进货临时表", u"采购退货临时表"})
@@ -286,8 +292,46 @@ void ensureRow(const DbSession& session, const QString& table, const QString& in
 
 } // namespace
 
-void ensure(const DbSession& session, Database which) {
-    Transaction tx(session);
+QString fingerprint(Database which) {
+    QString text;
+    for (const Table& t : tables(which)) {
+        text += t.name + u'(';
+        for (const Column& c : t.columns)
+            text += u"%1 %2 %3 %4 %5,"_s.arg(c.name)
+                        .arg(int(c.kind))
+                        .arg(c.width)
+                        .arg(c.defaultText)
+                        .arg(c.defaultToday);
+        for (const Index& ix : t.indexes)
+            text += u"%1 %2 %3,"_s.arg(ix.name, ix.columns.join(u'+')).arg(ix.unique);
+        text += u')';
+    }
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+namespace {
+
+const QString kVersionTable = u"结构版本"_s;
+
+// Inside a transaction the table is looked up first: a failed statement would abort it on the server.
+QString storedFingerprint(const DbSession& session, bool inTransaction) {
+    if (inTransaction && !session.tableExists(kVersionTable))
+        return {};
+    try {
+        SqlQuery q(session, u"select 结构版本 from 结构版本"_s);
+        q.exec();
+        const QString v = q.next() ? q.text(0) : QString();
+        q.raw().finish();
+        return v;
+    } catch (const HotelError&) {
+        if (inTransaction)
+            throw;
+        return {}; // a new database: no table yet
+    }
+}
+
+void build(const DbSession& session, Database which) {
     for (const Table& t : tables(which)) {
         if (!session.tableExists(t.name)) {
             session.exec(createTableSql(session, t));
@@ -323,7 +367,30 @@ void ensure(const DbSession& session, Database which) {
         ensureRow(session, u"门锁设置"_s,
                   u"insert into 门锁设置 (酒店标识,酒店密码,门锁型号,通讯端口) values ('','','','COM1')"_s);
     }
+    session.exec(u"CREATE TABLE IF NOT EXISTS 结构版本 (结构版本 text)"_s);
+    session.exec(u"delete from 结构版本"_s);
+    SqlQuery(session, u"insert into 结构版本 (结构版本) values (:结构版本)"_s)
+        .bind(u"结构版本"_s, fingerprint(which))
+        .exec();
+}
+
+} // namespace
+
+bool ensure(const DbSession& session, Database which) {
+    const QString wanted = fingerprint(which);
+    if (storedFingerprint(session, false) == wanted)
+        return false;
+    Transaction tx(session);
+    // One station changes the structure; the others wait here, then find it done.
+    if (session.isPostgres())
+        session.exec(u"select pg_advisory_xact_lock(7355608)"_s);
+    if (storedFingerprint(session, true) == wanted) {
+        tx.commit();
+        return false;
+    }
+    build(session, which);
     tx.commit();
+    return true;
 }
 
 } // namespace Schema

@@ -49,8 +49,13 @@ const Table* find(Database which, const QString& table);
 QString sqlType(const DbSession& session, const Column& column);
 QString createTableSql(const DbSession& session, const Table& table);
 
-// Creates every missing table, column and index of the database; existing data is kept.
-// Single-row tables that must always have their row get it. One transaction.
-void ensure(const DbSession& session, Database which);
+// A short digest of the tables, columns and indexes the program expects of the database.
+QString fingerprint(Database which);
+
+// At start: one read of the stored structure digest. Only a database that is behind gets the
+// missing tables, columns and indexes (existing data kept) and the single-row tables their row,
+// in one transaction under a lock that makes other stations wait rather than repeat it.
+// Returns whether anything was changed.
+bool ensure(const DbSession& session, Database which);
 
 } // namespace Schema

@@ -4,6 +4,8 @@
 #include "core/hotelerror.h"
 #include "dbsession.h"
 
+#include <QMultiHash>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -13,40 +15,182 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool isNameChar(QChar c) {
-    return c.isLetterOrNumber() || c == u'_';
+// Every live statement object per connection, to end the reads a write transaction would trip on.
+QMutex g_liveMutex;
+QMultiHash<QString, SqlQuery*>& liveQueries() {
+    static QMultiHash<QString, SqlQuery*> live;
+    return live;
+}
+
+// The code point at i (a surrogate pair counts as one) and its length in UTF-16 units.
+char32_t codePointAt(const QString& s, int i, int* len) {
+    const QChar c = s[i];
+    if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+        *len = 2;
+        return QChar::surrogateToUcs4(c, s[i + 1]);
+    }
+    *len = 1;
+    return c.unicode();
+}
+
+bool isNameChar(char32_t c) {
+    if (c == U'_')
+        return true;
+    if (QChar::isLetterOrNumber(c))
+        return true;
+    const QChar::Category cat = QChar::category(c);
+    return cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining;
+}
+
+bool isIdentChar(QChar c) {
+    return c == u'_' || c == u'$' || c.isLetterOrNumber() || c.isSurrogate();
+}
+
+// The end (one past) of a quoted token opened at i whose quote doubles to escape itself.
+int quotedEnd(const QString& sql, int i, QChar close) {
+    const int n = int(sql.size());
+    ++i;
+    while (i < n) {
+        if (sql[i] == close) {
+            if (i + 1 < n && sql[i + 1] == close) {
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        ++i;
+    }
+    return n;
+}
+
+// A PostgreSQL dollar-quote tag ("$$" or "$name$") starting at i, or an empty text.
+QString dollarTag(const QString& sql, int i) {
+    const int n = int(sql.size());
+    int j = i + 1;
+    if (j < n && sql[j] != u'$') {
+        if (!(sql[j].isLetter() || sql[j] == u'_'))
+            return {};
+        while (j < n && (sql[j].isLetterOrNumber() || sql[j] == u'_'))
+            ++j;
+    }
+    if (j >= n || sql[j] != u'$')
+        return {};
+    return sql.mid(i, j - i + 1);
+}
+
+// A literal in the one form Qt's own placeholder scan reads the same way as both engines.
+QString escapeStringLiteral(QStringView content) {
+    QString out = u"E'"_s;
+    for (QChar c : content) {
+        if (c == u'\'')
+            out += u"''"_s;
+        else if (c == u'\\')
+            out += u"\\\\"_s;
+        else
+            out += c;
+    }
+    return out + u'\'';
 }
 
 } // namespace
 
-QString SqlQuery::rewrite(const QString& sql, QStringList* names) {
+// The engines' tokens are copied, or turned into an equal form that Qt's placeholder scan
+// (which knows only '…', "…" and `…`) cannot misread: comments become a space, a SQLite
+// [identifier] becomes "identifier", a PostgreSQL E'…\'…' or $$…$$ string becomes E'…''…'.
+QString SqlQuery::rewrite(const QString& sql, QStringList* names, DbSession::Dialect dialect) {
+    const bool pg = dialect == DbSession::Dialect::PostgreSQL;
     QString out;
     out.reserve(sql.size());
+    bool bareQuestionMark = false;
     const int n = int(sql.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = sql[i];
-        if (c == u'\'' || c == u'"') {
-            // Quoted text or identifier: copied as is ('' and "" are escaped quotes).
-            const int start = i;
-            ++i;
-            while (i < n) {
-                if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c) {
-                        i += 2;
+        const bool afterIdent = i > 0 && isIdentChar(sql[i - 1]);
+        if (pg && (c == u'E' || c == u'e') && !afterIdent && i + 1 < n && sql[i + 1] == u'\'') {
+            // Escape string: a backslash escapes the next character, a quote included.
+            QString content;
+            int j = i + 2;
+            while (j < n) {
+                if (sql[j] == u'\\' && j + 1 < n) {
+                    if (sql[j + 1] == u'\'')
+                        content += u"''"_s;
+                    else
+                        content += sql.mid(j, 2);
+                    j += 2;
+                    continue;
+                }
+                if (sql[j] == u'\'') {
+                    if (j + 1 < n && sql[j + 1] == u'\'') {
+                        content += u"''"_s;
+                        j += 2;
                         continue;
                     }
                     break;
                 }
-                ++i;
+                content += sql[j];
+                ++j;
             }
-            out += QStringView(sql).mid(start, i - start + 1);
+            out += u"E'"_s + content + u'\'';
+            i = j;
             continue;
         }
-        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') { // line comment
-            const int end = sql.indexOf(u'\n', i);
-            const int stop = end < 0 ? n : end;
-            out += QStringView(sql).mid(i, stop - i);
-            i = stop - 1;
+        if (pg && c == u'$' && !afterIdent) {
+            const QString tag = dollarTag(sql, i);
+            if (!tag.isEmpty()) {
+                const int start = i + int(tag.size());
+                int close = int(sql.indexOf(tag, start));
+                if (close < 0)
+                    close = n; // unterminated: the server reports it
+                out += escapeStringLiteral(QStringView(sql).mid(start, close - start));
+                i = std::min(n, close + int(tag.size())) - 1;
+                continue;
+            }
+        }
+        if (c == u'\'' || c == u'"' || (!pg && c == u'`')) {
+            const int end = quotedEnd(sql, i, c);
+            out += QStringView(sql).mid(i, end - i);
+            i = end - 1;
+            continue;
+        }
+        if (!pg && c == u'[') {
+            // SQLite's bracket identifier: no escape, it ends at the first ']'.
+            int end = int(sql.indexOf(u']', i + 1));
+            if (end < 0)
+                end = n;
+            QString ident = sql.mid(i + 1, end - i - 1);
+            ident.replace(u'"', u"\"\""_s);
+            out += u'"' + ident + u'"';
+            i = end;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            const int end = int(sql.indexOf(u'\n', i));
+            out += u' ';
+            i = (end < 0 ? n : end) - 1;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            // PostgreSQL nests block comments, SQLite does not; unterminated runs to the end.
+            int depth = 1;
+            int j = i + 2;
+            while (j < n && depth > 0) {
+                if (sql[j] == u'*' && j + 1 < n && sql[j + 1] == u'/') {
+                    --depth;
+                    j += 2;
+                } else if (pg && sql[j] == u'/' && j + 1 < n && sql[j + 1] == u'*') {
+                    ++depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            out += u' ';
+            i = j - 1;
+            continue;
+        }
+        if (c == u'?') {
+            bareQuestionMark = true;
+            out += c;
             continue;
         }
         if (c == u':') {
@@ -56,8 +200,9 @@ QString SqlQuery::rewrite(const QString& sql, QStringList* names) {
                 continue;
             }
             int j = i + 1;
-            while (j < n && isNameChar(sql[j]))
-                ++j;
+            int len = 0;
+            while (j < n && isNameChar(codePointAt(sql, j, &len)))
+                j += len;
             if (j > i + 1) {
                 names->append(sql.mid(i + 1, j - i - 1));
                 out += u'?';
@@ -67,20 +212,50 @@ QString SqlQuery::rewrite(const QString& sql, QStringList* names) {
         }
         out += c;
     }
+    // A "?" takes a position of its own: every later name would bind to the wrong place.
+    if (bareQuestionMark && !names->isEmpty())
+        throw HotelError(u"语句中不能同时使用 ? 和命名参数：%1"_s.arg(sql));
     return out;
 }
 
 SqlQuery::SqlQuery(const DbSession& session, const QString& sql)
     : m_session(session), m_sql(sql), m_query(session.database()) {
-    const QString positional = rewrite(sql, &m_names);
+    const QString positional = rewrite(sql, &m_names, session.dialect());
     m_values.resize(m_names.size());
     m_bound.fill(false, m_names.size());
     m_query.setForwardOnly(true);
     if (!m_query.prepare(positional)) {
-        const QSqlError e = m_query.lastError();
-        QString text = e.databaseText().trimmed();
-        throw HotelError(text.isEmpty() ? e.text() : text);
+        m_session.noteFailure();
+        throw HotelError(DbSession::userMessage(m_query.lastError()));
     }
+    {
+        QMutexLocker lock(&g_liveMutex);
+        liveQueries().insert(session.connectionName(), this);
+    }
+}
+
+SqlQuery::~SqlQuery() {
+    {
+        QMutexLocker lock(&g_liveMutex);
+        liveQueries().remove(m_session.connectionName(), this);
+    }
+    m_session.parkIfAborted(m_query);
+}
+
+int SqlQuery::finishOpenReads(const DbSession& session) {
+    QMutexLocker lock(&g_liveMutex);
+    int finished = 0;
+    const auto queries = liveQueries().values(session.connectionName());
+    for (SqlQuery* q : queries) {
+        QSqlQuery& r = q->m_query;
+        if (!r.isActive() || !r.isSelect() || r.at() == QSql::AfterLastRow)
+            continue;
+        if (qEnvironmentVariableIsSet("HOTEL_TRACE_OPEN_READS"))
+            qWarning("read left open before a write transaction: %s", qUtf8Printable(q->m_sql));
+        r.finish();
+        ++finished;
+    }
+    return finished;
 }
 
 void SqlQuery::setValue(const QString& name, const QVariant& v) {
@@ -146,9 +321,8 @@ SqlQuery& SqlQuery::exec() {
         m_query.bindValue(i, m_values[i]);
     }
     if (!m_query.exec()) {
-        const QSqlError e = m_query.lastError();
-        QString text = e.databaseText().trimmed();
-        throw HotelError(text.isEmpty() ? e.text() : text);
+        m_session.noteFailure();
+        throw HotelError(DbSession::userMessage(m_query.lastError()));
     }
     return *this;
 }

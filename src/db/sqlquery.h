@@ -1,14 +1,13 @@
 #pragma once
 
 #include "core/money.h"
+#include "dbsession.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-class DbSession;
 
 // The statement helper: SQL text with Chinese named parameters (":手牌号"), bound by
 // name. Qt binds only ASCII names, so the text is rewritten to positional parameters
@@ -17,9 +16,14 @@ class DbSession;
 class SqlQuery {
 public:
     SqlQuery(const DbSession& session, const QString& sql);
+    ~SqlQuery();
+    SqlQuery(const SqlQuery&) = delete;
+    SqlQuery& operator=(const SqlQuery&) = delete;
 
-    // The rewritten text and the parameter name of each position (for tests).
-    static QString rewrite(const QString& sql, QStringList* names);
+    // The rewritten text and the parameter name of each position, tokenised as `dialect` reads
+    // it. Throws HotelError for a statement that mixes "?" with named parameters.
+    static QString rewrite(const QString& sql, QStringList* names,
+                           DbSession::Dialect dialect = DbSession::Dialect::SQLite);
 
     SqlQuery& bind(const QString& name, const QString& value);
     SqlQuery& bind(const QString& name, const char16_t* value) {
@@ -59,6 +63,12 @@ public:
     static QDateTime dateTimeFromVariant(const QVariant& v);
 
     QSqlQuery& raw() { return m_query; }
+
+    // Ends the statements of the session still holding a read (a row not yet read to the end).
+    // On SQLite such a read pins an old snapshot: the write transaction begun after it cannot
+    // wait for another station's writer and fails at once with "database is locked".
+    // The write transaction calls this first; a result read after it has begun is fresh.
+    static int finishOpenReads(const DbSession& session);
 
 private:
     int indexOf(const QString& column) const;

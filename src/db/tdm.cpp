@@ -9,41 +9,95 @@
 #include "sqlquery.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 TDM* g_instance = nullptr;
+bool g_existingOnly = false;
+
+QString noDatabase(const QString& home) {
+    return u"酒店数据目录 %1 中没有酒店数据库（mr.db 不存在或是空的）。\n"
+           "请确认目录是否正确（--home），或从备份恢复；新酒店请用 hotelctl init 建立。"_s.arg(
+               QDir::toNativeSeparators(home));
+}
+} // namespace
+
+void TDM::setExistingOnly(bool on) {
+    g_existingOnly = on;
+}
+
+QString TDM::dbsetupProgram(const QString& programDir) {
+    const QDir dir(programDir);
+    for (const QString& candidate : {u"dbsetup"_s, u"dbsetup/dbsetup"_s, u"../dbsetup/dbsetup"_s}) {
+        const QFileInfo f(dir.filePath(candidate));
+        if (f.isFile() && f.isExecutable())
+            return f.canonicalFilePath();
+    }
+    return {};
+}
+
+bool TDM::startDbsetup(const QString& programDir, const QString& home) {
+    const QString program = dbsetupProgram(programDir);
+    return !program.isEmpty() && QProcess::startDetached(program, dbsetupArguments(home), home);
 }
 
 TDM* TDM::instance() {
     return g_instance;
 }
 
-TDM::TDM(const QString& home, const QString& prefix) : m_home(QDir(home).absolutePath()) {
-    if (!QDir().mkpath(m_home))
-        throw HotelError(u"无法创建酒店数据目录 %1"_s.arg(m_home));
+QString TDM::runMode(const IniFile& kf) {
+    // Only a missing file or key (or "default") is standalone: a value that reads as anything
+    // else must not send the station to its local file while the others use the server.
+    const QString mode = kf.setting(u"运行模式"_s, u"值"_s, u"单机版"_s);
+    if (mode.isEmpty() || mode == u"单机版"_s)
+        return u"单机版"_s;
+    if (mode == u"网络版"_s)
+        return mode;
+    throw ConnectFailed{u"kf.ini 中的运行模式“%1”既不是单机版也不是网络版"_s.arg(mode)};
+}
 
+TDM::TDM(const QString& home, const QString& prefix) : m_home(QDir(home).absolutePath()) {
+    if (!QFileInfo(m_home).isDir())
+        throw HotelError(
+            u"酒店数据目录 %1 不存在。请确认目录是否正确（--home）；新酒店请用 hotelctl init 建立。"_s.arg(
+                QDir::toNativeSeparators(m_home)));
+
+    DbSession::setErrorLog(path(u"bug.txt"_s));
     AppSettings& settings = AppSettings::instance();
     const IniFile kf(path(u"kf.ini"_s));
     const QString key = u"值"_s;
-    QString mode = kf.setting(u"运行模式"_s, key, u"单机版"_s);
-    if (mode != u"网络版"_s)
-        mode = u"单机版"_s; // empty or any other value is standalone
-    settings.runMode = mode;
+    settings.runMode = runMode(kf);
 
     if (settings.isNetworkMode()) {
         DbSession::ServerParams p = DbSession::parseServer(kf.setting(u"服务器"_s, key, QString()));
         p.user = kf.setting(u"用户名"_s, key, QString());
         p.password = SixBit::decodeText(kf.setting(u"密码"_s, key, QString()));
         p.database = kf.setting(u"数据库名"_s, key, QString());
+        // libpq would fall back to a local default server and database: never guess them.
+        if (p.host.isEmpty() || p.database.isEmpty())
+            throw ConnectFailed{u"kf.ini 中没有服务器或数据库名"_s};
         try {
             m_main = DbSession::openPostgres(p, prefix + u"_main"_s);
         } catch (const HotelError& e) {
             throw ConnectFailed{e.message()};
         }
     } else {
-        m_main = DbSession::openSqlite(path(u"mr.db"_s), prefix + u"_main"_s);
+        const QFileInfo file(path(u"mr.db"_s));
+        if (g_existingOnly && (!file.isFile() || file.size() == 0))
+            throw HotelError(noDatabase(m_home));
+        m_main = DbSession::openSqlite(file.filePath(), prefix + u"_main"_s);
+    }
+    // A database without its operators' table was never made by init (or was emptied).
+    if (g_existingOnly && !m_main.tableExists(u"登陆"_s)) {
+        const bool server = m_main.isPostgres();
+        m_main.close();
+        if (server)
+            throw HotelError(
+                u"服务器上的数据库还没有酒店数据。请确认数据库设置是否正确；新酒店请用 hotelctl init 建立。"_s);
+        throw HotelError(noDatabase(m_home));
     }
     m_patch = DbSession::openSqlite(path(u"buding.db"_s), prefix + u"_patch"_s);
     m_scratch = DbSession::openSqlite(path(u"temp.db"_s), prefix + u"_temp"_s);

@@ -4,11 +4,14 @@
 #include "patchupgrade.h"
 
 #include <QString>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 // The data module: owns the three database connections of the run (main, patch,
 // scratch) and brings the main database up to date before any window opens.
+class IniFile;
+
 class TDM {
 public:
     static inline const QString kConnectFailed = u"连接失败，请您先进行数据库设置！！"_s;
@@ -25,6 +28,20 @@ public:
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
+
+    // "单机版" or "网络版" from kf.ini; throws ConnectFailed for a value that is neither.
+    static QString runMode(const IniFile& kf);
+
+    // Set by the programs (all but `hotelctl init`): the hotel folder must already hold its
+    // database. A missing or empty one is refused with a message naming the folder instead of
+    // being created empty (the hotel would look empty). Tests and init leave it off.
+    static void setExistingOnly(bool on);
+
+    // The dbsetup program beside this one (installed, or in the build tree), or empty.
+    static QString dbsetupProgram(const QString& programDir);
+    static QStringList dbsetupArguments(const QString& home) { return {u"--home"_s, home}; }
+    // Starts it for this hotel's folder; false when it is not found or does not start.
+    static bool startDbsetup(const QString& programDir, const QString& home);
 
     // The instance of the running program (null before one is created).
     static TDM* instance();

@@ -10,7 +10,9 @@
 #include "db/sqlquery.h"
 #include "openlines.h"
 
+#include <QCoreApplication>
 #include <QSet>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -307,16 +309,26 @@ CheckInService::Result CheckInService::checkIn(const Input& in, const QList<Grou
     return res;
 }
 
+QString CheckInService::groupKey() {
+    // The process id alone could come back after a crash left rows behind: add a random part.
+    static const QString key = u"%1-%2"_s.arg(QCoreApplication::applicationPid())
+                                   .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return key;
+}
+
 void CheckInService::clearGroup() const {
-    m_scratch.exec(u"delete from 客房开单临时表"_s);
+    SqlQuery(m_scratch, u"delete from 客房开单临时表 where 工作组=:工作组"_s)
+        .bind(u"工作组"_s, groupKey())
+        .exec();
 }
 
 CheckInService::GroupRoom CheckInService::addToGroup(const QString& roomNo) const {
     const RoomInfo info = room(roomNo);
     const GroupRoom g{roomNo, info.type, info.presetPrice, Money::fromInt(1), info.presetPrice};
-    SqlQuery q(m_scratch, u"insert into 客房开单临时表 (手牌号,房间类型,原房价,折扣率,现房价) values "
-                          "(:手牌号,:房间类型,:原房价,:折扣率,:现房价)"_s);
-    q.bind(u"手牌号"_s, g.room)
+    SqlQuery q(m_scratch, u"insert into 客房开单临时表 (手牌号,房间类型,原房价,折扣率,现房价,工作组) values "
+                          "(:手牌号,:房间类型,:原房价,:折扣率,:现房价,:工作组)"_s);
+    q.bind(u"工作组"_s, groupKey())
+        .bind(u"手牌号"_s, g.room)
         .bind(u"房间类型"_s, g.type)
         .bind(u"原房价"_s, g.listPrice)
         .bind(u"折扣率"_s, g.ratio)
@@ -326,14 +338,15 @@ CheckInService::GroupRoom CheckInService::addToGroup(const QString& roomNo) cons
 }
 
 void CheckInService::removeFromGroup(const QString& roomNo) const {
-    SqlQuery(m_scratch, u"delete from 客房开单临时表 where 手牌号=:手牌号"_s)
+    SqlQuery(m_scratch, u"delete from 客房开单临时表 where 手牌号=:手牌号 and 工作组=:工作组"_s)
         .bind(u"手牌号"_s, roomNo)
+        .bind(u"工作组"_s, groupKey())
         .exec();
 }
 
 QList<CheckInService::GroupRoom> CheckInService::group() const {
-    SqlQuery q(m_scratch, u"select * from 客房开单临时表 order by rowid"_s);
-    q.exec();
+    SqlQuery q(m_scratch, u"select * from 客房开单临时表 where 工作组=:工作组 order by rowid"_s);
+    q.bind(u"工作组"_s, groupKey()).exec();
     QList<GroupRoom> out;
     while (q.next())
         out << groupRow(q);
@@ -348,10 +361,12 @@ CheckInService::GroupRoom CheckInService::setGroupRatio(const QString& roomNo,
             continue;
         g.ratio = ratio;
         g.price = g.listPrice * ratio;
-        SqlQuery(m_scratch, u"update 客房开单临时表 set 折扣率=:折扣率,现房价=:现房价 where 手牌号=:手牌号"_s)
+        SqlQuery(m_scratch, u"update 客房开单临时表 set 折扣率=:折扣率,现房价=:现房价 where 手牌号=:手牌号 "
+                            "and 工作组=:工作组"_s)
             .bind(u"折扣率"_s, g.ratio)
             .bind(u"现房价"_s, g.price)
             .bind(u"手牌号"_s, roomNo)
+            .bind(u"工作组"_s, groupKey())
             .exec();
         return g;
     }
@@ -367,10 +382,12 @@ CheckInService::GroupRoom CheckInService::setGroupPrice(const QString& roomNo,
         g.price = price;
         if (const auto r = ratioFromPrice(price, g.listPrice))
             g.ratio = *r;
-        SqlQuery(m_scratch, u"update 客房开单临时表 set 折扣率=:折扣率,现房价=:现房价 where 手牌号=:手牌号"_s)
+        SqlQuery(m_scratch, u"update 客房开单临时表 set 折扣率=:折扣率,现房价=:现房价 where 手牌号=:手牌号 "
+                            "and 工作组=:工作组"_s)
             .bind(u"折扣率"_s, g.ratio)
             .bind(u"现房价"_s, g.price)
             .bind(u"手牌号"_s, roomNo)
+            .bind(u"工作组"_s, groupKey())
             .exec();
         return g;
     }

@@ -16,7 +16,8 @@ struct AppSettings;
 
 // Check-in of a room, alone or with further rooms as one bill group, and the correction of an
 // occupied room's guest details ("修改"). The group's further rooms are gathered in the
-// workstation's scratch table 客房开单临时表.
+// scratch table 客房开单临时表, in rows of this program's own (工作组): programs and hotelctl
+// runs sharing the machine's scratch database never see each other's group.
 class CheckInService {
 public:
     static inline const QString kNew = u"新开"_s;
@@ -72,7 +73,7 @@ public:
     // charge into the new kind at the new price. Nothing is written when anything fails.
     Result checkIn(const Input& input, const QList<GroupRoom>& group) const;
 
-    // The scratch table of the group page.
+    // The scratch rows of the group page: only this program's (see groupKey()).
     void clearGroup() const;
     // Appends a room at its type's price with ratio 1.
     GroupRoom addToGroup(const QString& room) const;
@@ -91,6 +92,8 @@ public:
 
     // 实际单价 from a ratio: preset × ratio to whole yuan, ties to even.
     static Money priceFromRatio(Money preset, Money ratio);
+    // The key of this program's rows in 客房开单临时表: unique per process, never reused.
+    static QString groupKey();
     // 打折比率 from a price, four places; nullopt when the preset is zero.
     static std::optional<Money> ratioFromPrice(Money price, Money preset);
     // The receipt variables of 客房开单小票.

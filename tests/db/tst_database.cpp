@@ -1,10 +1,14 @@
+#include "billing/billnumbers.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
+#include "core/textcodec.h"
 #include "db/patchupgrade.h"
 #include "db/sqlquery.h"
 #include "support/testhotel.h"
 
+#include <QElapsedTimer>
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +56,115 @@ private slots:
         QStringList got;
         QCOMPARE(SqlQuery::rewrite(sql, &got), expected);
         QCOMPARE(got, names);
+    }
+
+    // Shapes the engines tokenise on their own terms: (dialect, statement, rewritten, names).
+    void rewriteShapes_data() {
+        QTest::addColumn<QString>("dialect");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QStringList>("names");
+        const QString both = u"both"_s, lite = u"sqlite"_s, pg = u"pg"_s;
+        QTest::newRow("block comment with quote")
+            << both << u"select /* it's :x */ :a, :b"_s << u"select   ?, ?"_s << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("line comment with quote")
+            << both << u"select :a -- it's :x\n, :b"_s << u"select ?  \n, ?"_s << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("question mark in comment")
+            << both << u"select :a /* ? */, :b"_s << u"select ?  , ?"_s << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("nested comment pg")
+            << pg << u"select /* a /* b */ ' :x */ :a"_s << u"select   ?"_s << QStringList{u"a"_s};
+        QTest::newRow("comment not nested sqlite")
+            << lite << u"select /* a /* b */ :a"_s << u"select   ?"_s << QStringList{u"a"_s};
+        QTest::newRow("bracket identifier sqlite")
+            << lite << u"select :a as [it's :x], :b"_s << u"select ? as \"it's :x\", ?"_s
+            << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("bracket subscript pg")
+            << pg << u"select (array[1,2])[:i]"_s << u"select (array[1,2])[?]"_s << QStringList{u"i"_s};
+        QTest::newRow("backtick identifier sqlite")
+            << lite << u"select :a as `x:y`"_s << u"select ? as `x:y`"_s << QStringList{u"a"_s};
+        QTest::newRow("escape string pg")
+            << pg << u"select E'it\\'s :x ?', :b"_s << u"select E'it''s :x ?', ?"_s << QStringList{u"b"_s};
+        QTest::newRow("escape string backslash pg")
+            << pg << u"select e'a\\\\', :b"_s << u"select E'a\\\\', ?"_s << QStringList{u"b"_s};
+        QTest::newRow("dollar string pg")
+            << pg << u"select $$it's :x ?$$, :b"_s << u"select E'it''s :x ?', ?"_s << QStringList{u"b"_s};
+        QTest::newRow("tagged dollar string pg")
+            << pg << u"select $q$a$$\\b$q$ || :b"_s << u"select E'a$$\\\\b' || ?"_s << QStringList{u"b"_s};
+        QTest::newRow("positional dollar is no tag pg")
+            << pg << u"select x$1 from t where a=:a"_s << u"select x$1 from t where a=?"_s
+            << QStringList{u"a"_s};
+        QTest::newRow("name outside the basic plane")
+            << both << u"select :𠀀名 , :b𝒳"_s << u"select ? , ?"_s << QStringList{u"𠀀名"_s, u"b𝒳"_s};
+    }
+    void rewriteShapes() {
+        QFETCH(QString, dialect);
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QFETCH(QStringList, names);
+        for (const auto d : {DbSession::Dialect::SQLite, DbSession::Dialect::PostgreSQL}) {
+            const bool isPg = d == DbSession::Dialect::PostgreSQL;
+            if (dialect != u"both"_s && (dialect == u"pg"_s) != isPg)
+                continue;
+            QStringList got;
+            QCOMPARE(SqlQuery::rewrite(sql, &got, d), expected);
+            QCOMPARE(got, names);
+        }
+    }
+
+    void questionMarkWithNamesIsRefused_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("between names") << u"select :a, ?, :b"_s;
+        QTest::newRow("first") << u"select ?, :a"_s;
+        QTest::newRow("after comment") << u"select /* x */ ? , :a"_s;
+    }
+    void questionMarkWithNamesIsRefused() {
+        QFETCH(QString, sql);
+        for (const auto d : {DbSession::Dialect::SQLite, DbSession::Dialect::PostgreSQL}) {
+            QStringList got;
+            QVERIFY_THROWS_EXCEPTION(HotelError, SqlQuery::rewrite(sql, &got, d));
+        }
+    }
+
+    // The same shapes run on the engine of this run: every value lands where its name stands.
+    void engineReadsWhatTheRewriteReads_data() {
+        QTest::addColumn<QString>("dialect");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("expected");
+        const QString both = u"both"_s;
+        QTest::newRow("comment with quote and marks")
+            << both << u"select :a as x, /* it's ? :z */ '?' as y, :b as z"_s
+            << QStringList{u"A"_s, u"?"_s, u"B"_s};
+        QTest::newRow("line comment")
+            << both << u"select :a as x, -- it's ?\n :b as z"_s << QStringList{u"A"_s, u"B"_s};
+        QTest::newRow("bracket name")
+            << u"sqlite"_s << u"select :a as [it's ?], :b as z"_s << QStringList{u"A"_s, u"B"_s};
+        QTest::newRow("escape string")
+            << u"pg"_s << u"select E'it\\'s ?:x' as y, :b as z"_s << QStringList{u"it's ?:x"_s, u"B"_s};
+        QTest::newRow("dollar string")
+            << u"pg"_s << u"select $$it's ?:x\\$$ as y, :b as z"_s << QStringList{u"it's ?:x\\"_s, u"B"_s};
+        QTest::newRow("nested comment")
+            << u"pg"_s << u"select :a as x /* /* */ ' */, :b as z"_s << QStringList{u"A"_s, u"B"_s};
+        QTest::newRow("wide name") << both << u"select :𠀀 as x, :b as z"_s << QStringList{u"W"_s, u"B"_s};
+    }
+    void engineReadsWhatTheRewriteReads() {
+        HOTEL_REQUIRE_ENGINE();
+        QFETCH(QString, dialect);
+        QFETCH(QString, sql);
+        QFETCH(QStringList, expected);
+        if (dialect != u"both"_s && (dialect == u"pg"_s) != TestHotel::usePostgres())
+            QSKIP("a form of the other engine");
+        TestHotel h;
+        SqlQuery q(h.db(), sql);
+        QStringList names;
+        SqlQuery::rewrite(sql, &names, h.db().dialect());
+        for (const QString& name : names)
+            q.bind(name, name == u"a"_s ? u"A"_s : name == u"b"_s ? u"B"_s : u"W"_s);
+        q.exec();
+        QVERIFY(q.next());
+        QStringList got;
+        for (int i = 0; i < q.columnCount(); ++i)
+            got << q.text(i);
+        QCOMPARE(got, expected);
     }
 
     void valuesRoundTripExactly() {
@@ -118,6 +231,157 @@ private slots:
             HotelError,
             SqlQuery(h.db(), ins).bind(u"流水号"_s, u"202612110002"_s).bind(u"总流水号"_s, 1).exec());
         QCOMPARE(h.scalar(u"select 交班完毕 from 消费主表"_s), u"否"_s);
+    }
+
+    // A bill number another station took meanwhile fails the insert on the server; the retry
+    // leaves no prepared statement behind and Qt no "Unable to free statement" warning.
+    void billNumberRetryLeavesNoStatements() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+        auto statements = [&] {
+            if (!h.db().isPostgres())
+                return QString();
+            SqlQuery q(h.db(), u"select count(*) from pg_prepared_statements"_s);
+            q.exec();
+            return q.next() ? q.text(0) : QString();
+        };
+        const QString before = statements();
+        TDM other(h.home(), u"other"_s);
+        const QDate day(2026, 3, 15);
+        int attempts = 0;
+        BillNumbers::Numbers got;
+        {
+            Transaction tx(h.db());
+            SqlQuery alive(h.db(), u"select count(*) from 消费主表"_s); // open across the failure
+            alive.exec();
+            got = BillNumbers::insertWithRetry(h.db(), day, [&](const BillNumbers::Numbers& n) {
+                const QString ins = u"insert into 消费主表 (流水号,总流水号) values (:流水号,:总流水号)"_s;
+                if (++attempts == 1 && h.db().isPostgres()) // the other station commits these numbers first
+                    SqlQuery(other.main(), ins)
+                        .bind(u"流水号"_s, n.billNo)
+                        .bind(u"总流水号"_s, n.totalNo)
+                        .exec();
+                SqlQuery(h.db(), ins).bind(u"流水号"_s, n.billNo).bind(u"总流水号"_s, n.totalNo).exec();
+            });
+            tx.commit();
+        }
+        qInstallMessageHandler(previous);
+        QCOMPARE(statements(), before);
+        QVERIFY2(warnings.filter(u"free statement"_s, Qt::CaseInsensitive).isEmpty(),
+                 qPrintable(warnings.join(u'\n')));
+        if (h.db().isPostgres()) {
+            QCOMPARE(attempts, 2);
+            QCOMPARE(got.billNo, u"202603150002"_s);
+        }
+        QCOMPARE(h.scalar(u"select count(distinct 流水号) from 消费主表"_s),
+                 h.scalar(u"select count(*) from 消费主表"_s));
+    }
+
+    // Common failures reach people in Chinese with what to do; the database's text goes to bug.txt.
+    void databaseErrorsInChinese_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected"); // a piece of the message, or the text itself
+        QTest::newRow("sqlite busy") << u"5"_s << u"database is locked"_s << u"稍后再试"_s;
+        QTest::newRow("sqlite full") << u"13"_s << u"database or disk is full"_s << u"磁盘空间"_s;
+        QTest::newRow("sqlite io") << u"10"_s << u"disk I/O error"_s << u"磁盘空间"_s;
+        QTest::newRow("sqlite read-only") << u"8"_s << u"attempt to write a readonly database"_s << u"只读"_s;
+        QTest::newRow("sqlite cannot open") << u"14"_s << u"unable to open database file"_s << u"无法打开"_s;
+        QTest::newRow("sqlite corrupt") << u"11"_s << u"database disk image is malformed"_s << u"备份恢复"_s;
+        QTest::newRow("sqlite not a database") << u"26"_s << u"file is not a database"_s << u"备份恢复"_s;
+        QTest::newRow("pg deadlock") << u"40P01"_s << u"deadlock detected"_s << u"重新操作"_s;
+        QTest::newRow("pg serialization") << u"40001"_s << u"could not serialize access"_s << u"重新操作"_s;
+        QTest::newRow("pg disk full") << u"53100"_s << u"could not extend file"_s << u"磁盘空间"_s;
+        QTest::newRow("pg connection lost") << u"57P01"_s << u"terminating connection"_s << u"连接已断开"_s;
+        QTest::newRow("pg connection class")
+            << u"08006"_s << u"server closed the connection"_s << u"连接已断开"_s;
+        QTest::newRow("unique stays as it is")
+            << u"23505"_s << u"duplicate key value"_s << u"duplicate key value"_s;
+    }
+    void databaseErrorsInChinese() {
+        QFETCH(QString, code);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString log = dir.filePath(u"bug.txt"_s);
+        DbSession::setErrorLog(log);
+        const QString message =
+            DbSession::userMessage(QSqlError(u"driver"_s, text, QSqlError::StatementError, code));
+        DbSession::setErrorLog(QString());
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QFile f(log);
+        const bool mapped = message != text;
+        QCOMPARE(f.open(QIODevice::ReadOnly), mapped);
+        if (mapped)
+            QVERIFY(QString::fromUtf8(f.readAll()).contains(text));
+    }
+
+    // The same on the engine itself: a full database, a read-only one, and a writer that waits for
+    // another station's transaction until the timeout before it refuses.
+    void sqliteFailuresReachPeopleInChinese() {
+        HOTEL_REQUIRE_ENGINE();
+        if (TestHotel::usePostgres())
+            QSKIP("SQLite's own failures");
+        TestHotel h;
+        auto failure = [&](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const HotelError& e) {
+                return e.message();
+            }
+            return QString();
+        };
+        h.db().exec(u"PRAGMA query_only=1"_s);
+        QVERIFY(failure([&] {
+                    h.db().exec(u"insert into 退菜原因 (退菜原因) values ('上错')"_s);
+                }).contains(u"只读"_s));
+        h.db().exec(u"PRAGMA query_only=0"_s);
+
+        TDM other(h.home(), u"other"_s);
+        Transaction holds(other.main());
+        h.db().exec(u"PRAGMA busy_timeout=300"_s);
+        QElapsedTimer waited;
+        waited.start();
+        const QString busy = failure([&] { Transaction tx(h.db()); });
+        QVERIFY2(busy.contains(u"数据库正忙"_s), qPrintable(busy));
+        QVERIFY(waited.elapsed() >= 250);
+        holds.rollback();
+
+        const QString big = QString(3000, u'长');
+        h.db().exec(u"PRAGMA max_page_count=%1"_s.arg(h.scalar(u"PRAGMA page_count"_s).toInt() + 2));
+        const QString full = failure([&] {
+            for (int i = 0; i < 50; ++i)
+                SqlQuery(h.db(), u"insert into 退菜原因 (退菜原因) values (:x)"_s).bind(u"x"_s, big).exec();
+        });
+        QVERIFY2(full.contains(u"磁盘空间"_s), qPrintable(full));
+        QFile bug(h.dm().path(u"bug.txt"_s));
+        QVERIFY(bug.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(bug.readAll());
+        QVERIFY2(logged.contains(u"full"_s) && logged.contains(u"locked"_s), qPrintable(logged));
+    }
+
+    // A read left open on a station's connection pins an old snapshot: the write transaction that
+    // follows must still wait for (and see) what another station committed meanwhile.
+    void readLeftOpenDoesNotLockTheWriter() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        for (const char* r : {"上错", "客人不要", "太咸"})
+            SqlQuery(h.db(), u"insert into 退菜原因 (退菜原因) values (:r)"_s)
+                .bind(u"r"_s, QString::fromUtf8(r))
+                .exec();
+        SqlQuery open(h.db(), u"select 退菜原因 from 退菜原因"_s);
+        open.exec();
+        QVERIFY(open.next()); // more rows follow: the statement stays open
+        TDM other(h.home(), u"other"_s);
+        other.main().exec(u"insert into 退菜原因 (退菜原因) values ('另一台')"_s);
+        Transaction tx(h.db());
+        h.db().exec(u"insert into 退菜原因 (退菜原因) values ('本机')"_s);
+        tx.commit();
+        QCOMPARE(h.scalar(u"select count(*) from 退菜原因"_s), u"5"_s);
     }
 
     void transactionRollsBackUnlessCommitted() {
@@ -193,8 +457,9 @@ private slots:
     void runModeFromKfIni_data() {
         QTest::addColumn<QByteArray>("kf");
         QTest::newRow("missing file") << QByteArray();
+        QTest::newRow("missing key") << QByteArray("[服务器]\r\n值=db.example\r\n");
         QTest::newRow("empty mode") << QByteArray("[运行模式]\r\n值=\r\n");
-        QTest::newRow("other value") << QByteArray("[运行模式]\r\n值=单机\r\n");
+        QTest::newRow("standalone") << QByteArray("[运行模式]\r\n值=单机版\r\n");
         QTest::newRow("default") << QByteArray("[运行模式]\r\n值=default\r\n");
     }
     void runModeFromKfIni() {
@@ -211,6 +476,72 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath(u"mr.db"_s)));
         QVERIFY(QFile::exists(dir.filePath(u"buding.db"_s)));
         QVERIFY(QFile::exists(dir.filePath(u"temp.db"_s)));
+    }
+
+    // A settings file that does not clearly say standalone never opens the local file.
+    void unclearRunModeStopsTheStart_data() {
+        QTest::addColumn<QByteArray>("kf");
+        const QByteArray server = "[服务器]\r\n值=/nonexistent-socket-dir:5999\r\n";
+        const QByteArray database = "[数据库名]\r\n值=nodb\r\n";
+        QTest::newRow("other value") << QByteArray("[运行模式]\r\n值=单机\r\n");
+        QTest::newRow("undecodable value") << QByteArray("[运行模式]\r\n值=\x80\x80\r\n");
+        QTest::newRow("network without server") << QByteArray("[运行模式]\r\n值=网络版\r\n") + database;
+        QTest::newRow("network without database") << QByteArray("[运行模式]\r\n值=网络版\r\n") + server;
+        QTest::newRow("utf8 file with one gbk line") << QByteArray("[运行模式]\r\n值=网络版\r\n; ") +
+                                                            TextCodec::toGbk(u"旧工作站写的注释"_s) + "\r\n" +
+                                                            server + database;
+        QTest::newRow("gbk comment byte")
+            << QByteArray("; \x80\r\n[运行模式]\r\n值=网络版\r\n") + server + database;
+    }
+    void unclearRunModeStopsTheStart() {
+        QFETCH(QByteArray, kf);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(u"kf.ini"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kf);
+        f.close();
+        bool failed = false;
+        try {
+            TDM dm(dir.path(), u"unclear"_s);
+        } catch (const TDM::ConnectFailed&) {
+            failed = true;
+        }
+        QVERIFY(failed);
+        QVERIFY(!QFile::exists(dir.filePath(u"mr.db"_s)));
+    }
+
+    // A line retyped by a GBK editor leaves the rest of a UTF-8 kf.ini readable, and a save
+    // changes only the line written.
+    void mixedEncodingKfStillReachesTheServer() {
+        HOTEL_REQUIRE_ENGINE();
+        if (!TestHotel::usePostgres())
+            QSKIP("needs the server");
+        TestHotel h;
+        const QString path = h.dm().path(u"kf.ini"_s);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray bytes = f.readAll();
+        f.close();
+        QVERIFY(TextCodec::isValidUtf8(bytes));
+        const QByteArray gbkLine = "; " + TextCodec::toGbk(u"旧注释"_s) + "\r\n";
+        bytes.prepend(gbkLine);
+        h.writeFile(u"kf.ini"_s, bytes);
+        h.reopen();
+        QVERIFY(h.db().isPostgres());
+        QCOMPARE(AppSettings::instance().runMode, u"网络版"_s);
+
+        const QByteArray before = IniFile(path).read(u"用户名"_s, u"值"_s).toUtf8();
+        IniFile(path).write(u"用户名"_s, u"值"_s, u"前台"_s);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        f.close();
+        const QByteArray user = IniFile(path).read(u"用户名"_s, u"值"_s).toUtf8();
+        QCOMPARE(IniFile(path).read(u"用户名"_s, u"值"_s), u"前台"_s);
+        QVERIFY(after.startsWith(gbkLine));
+        QVERIFY(after.contains("值=" + user + "\r\n"));
+        QByteArray expected = bytes;
+        expected.replace("值=" + before + "\r\n", "值=" + user + "\r\n");
+        QCOMPARE(after, expected);
     }
 
     void networkFailureIsReported() {

@@ -2,6 +2,7 @@
 #include "core/inifile.h"
 #include "core/sixbit.h"
 #include "db/sqlquery.h"
+#include "db/tdm.h"
 #include "dbsetupdialog.h"
 #include "kfsettings.h"
 #include "support/testhotel.h"
@@ -54,6 +55,7 @@ private slots:
     void cliSettingsReachTheServer();
     void badServerFailsToConnect();
     void dialogLoadsAndSaves();
+    void programStartsDbsetupBesideIt();
     void dialogTestsTheConnection();
 };
 
@@ -214,3 +216,24 @@ void TstDbsetup::dialogTestsTheConnection() {
 
 QTEST_MAIN(TstDbsetup)
 #include "tst_dbsetup.moc"
+
+// After "连接失败，请您先进行数据库设置！！" the program starts the dbsetup built or installed beside
+// it, for its own hotel folder.
+void TstDbsetup::programStartsDbsetupBesideIt() {
+    const QFileInfo dbsetup(QString::fromUtf8(DBSETUP_PATH));
+    const QString buildTree = dbsetup.dir().absoluteFilePath(u".."_s); // where the hotel program is built
+    QCOMPARE(TDM::dbsetupProgram(buildTree), dbsetup.canonicalFilePath());
+    QCOMPARE(TDM::dbsetupProgram(dbsetup.absolutePath()), dbsetup.canonicalFilePath()); // installed beside
+    QTemporaryDir elsewhere;
+    QVERIFY(TDM::dbsetupProgram(elsewhere.path()).isEmpty());
+    QVERIFY(!TDM::startDbsetup(elsewhere.path(), elsewhere.path()));
+
+    // Its arguments name the hotel: given them, dbsetup writes that folder's kf.ini.
+    QTemporaryDir home;
+    QProcess p;
+    p.start(TDM::dbsetupProgram(buildTree),
+            TDM::dbsetupArguments(home.path()) + QStringList{u"--cli"_s, u"--mode"_s, u"网络版"_s});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(kfValue(home.path(), u"运行模式"_s), u"网络版"_s);
+}
