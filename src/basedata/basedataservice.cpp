@@ -3,6 +3,7 @@
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
+#include "core/pinyin.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 #include "inventory/stockmovements.h"
@@ -419,6 +420,39 @@ void BaseDataService::deleteItem(const QString& name) const {
         throw HotelError(u"服务项目 %1 还有库存（%2），不能删除！！"_s.arg(name, held.join(u"、"_s)));
     SqlQuery(m_db, u"delete from 酒店服务项目 where 项目名称=:项目名称"_s).bind(u"项目名称"_s, name).exec();
     tx.commit();
+}
+
+void BaseDataService::renameRoomType(const QString& oldName, const QString& newName) const {
+    SqlQuery q(m_db, u"select 单价, 钟点房价 from 酒店包房类型 where 包房类型=:包房类型"_s);
+    q.bind(u"包房类型"_s, oldName).exec();
+    if (!q.next())
+        throw HotelError(u"包房类型 %1 不存在！！"_s.arg(oldName));
+    saveRoomType(oldName, newName, q.money(0), q.money(1));
+}
+
+void BaseDataService::renameCategory(const QString& oldName, const QString& newName) const {
+    SqlQuery q(m_db, u"select 是否需要服务生, 是否参与打折 from 酒店美容类别 where 类别=:类别"_s);
+    q.bind(u"类别"_s, oldName).exec();
+    if (!q.next())
+        throw HotelError(u"服务类别 %1 不存在！！"_s.arg(oldName));
+    saveCategory(oldName, newName, q.text(0), q.text(1));
+}
+
+std::optional<BaseDataService::Item> BaseDataService::item(const QString& name) const {
+    for (const Item& i : items()) {
+        if (i.name == name)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void BaseDataService::renameItem(const QString& oldName, const QString& newName) const {
+    std::optional<Item> i = item(oldName);
+    if (!i)
+        throw HotelError(u"服务项目 %1 不存在！！"_s.arg(oldName));
+    i->name = newName;
+    i->pinyin = Pinyin::abbreviation(newName.trimmed());
+    saveItem(oldName, *i);
 }
 
 void BaseDataService::saveCardType(const QString& oldName, const QString& nameText, const QString& rateText,

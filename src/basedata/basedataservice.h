@@ -61,6 +61,12 @@ public:
     void saveItem(const QString& oldName, const Item& item) const;
     void deleteItem(const QString& name) const;
 
+    // Renames keeping every other value (the item's pinyin follows its new name).
+    void renameRoomType(const QString& oldName, const QString& newName) const;
+    void renameCategory(const QString& oldName, const QString& newName) const;
+    void renameItem(const QString& oldName, const QString& newName) const;
+    std::optional<Item> item(const QString& name) const;
+
     // Member card types
     void saveCardType(const QString& oldName, const QString& name, const QString& rate,
                       const QString& commission, const QString& description) const;
