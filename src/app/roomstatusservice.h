@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/clock.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,12 +10,14 @@ class DbSession;
 // The room status tools: setting the state of a room that is not occupied, the idle rooms.
 class RoomStatusService {
 public:
-    explicit RoomStatusService(const DbSession& db) : m_db(db) {}
+    explicit RoomStatusService(const DbSession& db, const Clock& clock = Clock::instance())
+        : m_db(db), m_clock(clock) {}
 
     // The five states the state changer may set, in button order.
     static QStringList settableStates();
 
-    // Sets 使用状态 only; occupied rooms are refused (their state belongs to check-in and check-out).
+    // Sets 使用状态 (and, for 脏台, the time it became dirty); occupied rooms are refused (their
+    // state belongs to check-in and check-out).
     void setState(const QString& room, const QString& state) const;
     QString state(const QString& room) const;
     // Every 包房类型, in table order.
@@ -24,4 +28,5 @@ public:
 
 private:
     const DbSession& m_db;
+    const Clock& m_clock;
 };

@@ -3,6 +3,7 @@
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
+#include "core/pinyin.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 #include "inventory/stockmovements.h"
@@ -48,6 +49,39 @@ Money moneyField(const QString& text, const QString& what) {
     return m;
 }
 
+// A price, cost or commission: never negative, and small enough that quantities times it cannot overflow.
+Money boundedAmount(Money m, const QString& what, Money maximum = Money::fromInt(100000000)) {
+    if (m.isNegative())
+        throw HotelError(u"%1不能为负数！！"_s.arg(what));
+    if (m > maximum)
+        throw HotelError(u"%1不能大于%2！！"_s.arg(what, maximum.toString()));
+    return m;
+}
+
+// The room states in which a room holds no guest, no bill and no reservation. A room without
+// a state (created before new rooms started idle) holds nothing either.
+bool isVacantState(const QString& state) {
+    return state.isEmpty() || state == u"空闲"_s || state == u"停用"_s;
+}
+
+// "房间 101、102、103、104、105 等 12 间": what still uses a name, for the refusal.
+QString listOf(const QString& noun, const QStringList& names, const QString& unit) {
+    constexpr int kShown = 5;
+    QString out = noun + u' ' + names.mid(0, kShown).join(u"、"_s);
+    if (names.size() > kShown)
+        out += u" 等 %1 %2"_s.arg(names.size()).arg(unit);
+    return out;
+}
+
+QStringList column(const DbSession& db, const QString& sql, const QString& name, const QString& value) {
+    SqlQuery q(db, sql);
+    q.bind(name, value).exec();
+    QStringList out;
+    while (q.next())
+        out << q.text(0);
+    return out;
+}
+
 } // namespace
 
 BaseDataService::BaseDataService(const DbSession& db, AppSettings& settings)
@@ -84,13 +118,16 @@ BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fro
     for (qint64 n = from; n <= to; ++n)
         r.created << prefix.trimmed() + QString::number(n);
     Transaction tx(m_db);
+    requireRoomType(roomType);
     for (const QString& room : r.created) {
         if (roomExists(room))
             throw HotelError(u"房间 %1 已经存在，没有增加任何房间！！"_s.arg(room));
     }
-    SqlQuery ins(m_db, u"insert into 酒店手牌表 (手牌号,包房类型) values (:手牌号,:包房类型)"_s);
+    // A new room is idle at once: it shows on the board, counts and can be checked in.
+    SqlQuery ins(m_db,
+                 u"insert into 酒店手牌表 (手牌号,包房类型,使用状态) values (:手牌号,:包房类型,:使用状态)"_s);
     for (const QString& room : r.created)
-        ins.bind(u"手牌号"_s, room).bind(u"包房类型"_s, roomType).exec();
+        ins.bind(u"手牌号"_s, room).bind(u"包房类型"_s, roomType).bind(u"使用状态"_s, u"空闲"_s).exec();
     tx.commit();
     return r;
 }
@@ -98,11 +135,14 @@ BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fro
 void BaseDataService::addRoom(const QString& roomText, const QString& roomType) const {
     const QString room = required(roomText, u"请输入手牌号！！"_s);
     Transaction tx(m_db);
+    requireRoomType(roomType);
     if (roomExists(room))
         throw HotelError(u"房间 %1 已经存在！！"_s.arg(room));
-    SqlQuery(m_db, u"insert into 酒店手牌表 (手牌号,包房类型) values (:手牌号,:包房类型)"_s)
+    SqlQuery(m_db,
+             u"insert into 酒店手牌表 (手牌号,包房类型,使用状态) values (:手牌号,:包房类型,:使用状态)"_s)
         .bind(u"手牌号"_s, room)
         .bind(u"包房类型"_s, roomType)
+        .bind(u"使用状态"_s, u"空闲"_s)
         .exec();
     tx.commit();
 }
@@ -111,10 +151,21 @@ void BaseDataService::updateRoom(const QString& room, const QString& newNumberTe
                                  const QString& roomType) const {
     const QString newNumber = required(newNumberText, u"请输入手牌号！！"_s);
     Transaction tx(m_db);
+    if (!roomExists(room))
+        throw HotelError(u"房间 %1 不存在！！"_s.arg(room));
     if (roomHasOpenLines(room))
         throw HotelError(u"此房间正在消费，不能修改"_s);
-    if (newNumber != room && roomExists(newNumber))
-        throw HotelError(u"房间 %1 已经存在！！"_s.arg(newNumber));
+    requireRoomType(roomType);
+    if (newNumber != room) {
+        requireVacant(room, u"修改手牌号"_s);
+        if (roomExists(newNumber))
+            throw HotelError(u"房间 %1 已经存在！！"_s.arg(newNumber));
+        // The room's reservations follow it to its new number.
+        SqlQuery(m_db, u"update 预定信息 set 手牌号=:新号 where 手牌号=:手牌号"_s)
+            .bind(u"新号"_s, newNumber)
+            .bind(u"手牌号"_s, room)
+            .exec();
+    }
     SqlQuery(m_db, u"update 酒店手牌表 set 手牌号=:新号, 包房类型=:包房类型 where 手牌号=:手牌号"_s)
         .bind(u"新号"_s, newNumber)
         .bind(u"包房类型"_s, roomType)
@@ -123,10 +174,36 @@ void BaseDataService::updateRoom(const QString& room, const QString& newNumberTe
     tx.commit();
 }
 
+void BaseDataService::requireVacant(const QString& room, const QString& action) const {
+    SqlQuery q(m_db, u"select 使用状态 from 酒店手牌表 where 手牌号=:手牌号"_s);
+    q.bind(u"手牌号"_s, room).exec();
+    const QString state = q.next() ? q.text(0) : QString();
+    if (!isVacantState(state))
+        throw HotelError(
+            u"房间 %1 目前状态为：%2，只有空闲或停用的房间才能%3！！"_s.arg(room, state, action));
+    // Another room whose bill this room heads (a group left behind) would lose its main room.
+    const QStringList members =
+        column(m_db, u"select 手牌号 from 酒店手牌表 where 主牌=:主牌 and 手牌号<>:主牌 order by 手牌号"_s,
+               u"主牌"_s, room);
+    if (!members.isEmpty())
+        throw HotelError(
+            u"房间 %1 是%2 的主牌，不能%3！！"_s.arg(room, listOf(u"房间"_s, members, u"间"_s), action));
+}
+
+void BaseDataService::requireRoomType(const QString& roomType) const {
+    SqlQuery q(m_db, u"select 1 from 酒店包房类型 where 包房类型=:包房类型"_s);
+    q.bind(u"包房类型"_s, roomType).exec();
+    if (!q.next())
+        throw HotelError(u"包房类型 %1 不存在！！"_s.arg(roomType));
+}
+
 void BaseDataService::deleteRoom(const QString& room) const {
     Transaction tx(m_db);
+    if (!roomExists(room))
+        throw HotelError(u"房间 %1 不存在！！"_s.arg(room));
     if (roomHasOpenLines(room))
         throw HotelError(u"此房间正在消费，不能删除"_s);
+    requireVacant(room, u"删除"_s);
     SqlQuery(m_db, u"delete from 酒店手牌表 where 手牌号=:手牌号"_s).bind(u"手牌号"_s, room).exec();
     tx.commit();
 }
@@ -134,6 +211,8 @@ void BaseDataService::deleteRoom(const QString& room) const {
 void BaseDataService::saveRoomType(const QString& oldName, const QString& nameText, Money dayPrice,
                                    Money hourPrice) const {
     const QString name = required(nameText, u"请输入包房类型！！"_s);
+    boundedAmount(dayPrice, u"单价"_s);
+    boundedAmount(hourPrice, u"钟点房价"_s);
     Transaction tx(m_db);
     SqlQuery dup(m_db, u"select 1 from 酒店包房类型 where 包房类型=:包房类型"_s);
     dup.bind(u"包房类型"_s, name).exec();
@@ -147,20 +226,35 @@ void BaseDataService::saveRoomType(const QString& oldName, const QString& nameTe
             .bind(u"钟点房价"_s, hourPrice)
             .exec();
     } else {
-        SqlQuery(m_db, u"update 酒店包房类型 set 包房类型=:包房类型, 单价=:单价, "
-                       "钟点房价=:钟点房价 where 包房类型=:原类型"_s)
-            .bind(u"包房类型"_s, name)
+        SqlQuery upd(m_db, u"update 酒店包房类型 set 包房类型=:包房类型, 单价=:单价, "
+                           "钟点房价=:钟点房价 where 包房类型=:原类型"_s);
+        upd.bind(u"包房类型"_s, name)
             .bind(u"单价"_s, dayPrice)
             .bind(u"钟点房价"_s, hourPrice)
             .bind(u"原类型"_s, oldName)
             .exec();
+        if (upd.rowsAffected() == 0)
+            throw HotelError(u"包房类型 %1 不存在！！"_s.arg(oldName));
+        // Rooms know their type by name: they follow it, occupied ones too.
+        if (name != oldName)
+            SqlQuery(m_db, u"update 酒店手牌表 set 包房类型=:包房类型 where 包房类型=:原类型"_s)
+                .bind(u"包房类型"_s, name)
+                .bind(u"原类型"_s, oldName)
+                .exec();
     }
     tx.commit();
 }
 
 void BaseDataService::deleteRoomType(const QString& name) const {
-    // Rooms of the type stay as they are.
+    Transaction tx(m_db);
+    const QStringList rooms =
+        column(m_db, u"select 手牌号 from 酒店手牌表 where 包房类型=:包房类型 order by 手牌号"_s,
+               u"包房类型"_s, name);
+    if (!rooms.isEmpty())
+        throw HotelError(
+            u"包房类型 %1 还有%2 在用，不能删除！！"_s.arg(name, listOf(u"房间"_s, rooms, u"间"_s)));
     SqlQuery(m_db, u"delete from 酒店包房类型 where 包房类型=:包房类型"_s).bind(u"包房类型"_s, name).exec();
+    tx.commit();
 }
 
 void BaseDataService::saveCategory(const QString& oldName, const QString& nameText,
@@ -169,6 +263,10 @@ void BaseDataService::saveCategory(const QString& oldName, const QString& nameTe
         throw HotelError(u"请选择是否需要服务生！！"_s);
     const QString name = required(nameText, u"请输入类别！！"_s);
     Transaction tx(m_db);
+    SqlQuery dup(m_db, u"select 1 from 酒店美容类别 where 类别=:类别"_s);
+    dup.bind(u"类别"_s, name).exec();
+    if (name != oldName && dup.next())
+        throw HotelError(u"服务类别 %1 已经存在！！"_s.arg(name));
     if (oldName.isEmpty()) {
         SqlQuery(
             m_db,
@@ -178,32 +276,81 @@ void BaseDataService::saveCategory(const QString& oldName, const QString& nameTe
             .bind(u"打折"_s, discountable)
             .exec();
     } else {
-        SqlQuery(m_db, u"update 酒店美容类别 set 类别=:类别, 是否需要服务生=:服务生, "
-                       "是否参与打折=:打折 where 类别=:原类别"_s)
-            .bind(u"类别"_s, name)
+        SqlQuery upd(m_db, u"update 酒店美容类别 set 类别=:类别, 是否需要服务生=:服务生, "
+                           "是否参与打折=:打折 where 类别=:原类别"_s);
+        upd.bind(u"类别"_s, name)
             .bind(u"服务生"_s, needsWaiter)
             .bind(u"打折"_s, discountable)
             .bind(u"原类别"_s, oldName)
             .exec();
+        if (upd.rowsAffected() == 0)
+            throw HotelError(u"服务类别 %1 不存在！！"_s.arg(oldName));
+        // Items find their waiter and discount rules through the category name.
+        if (name != oldName)
+            SqlQuery(m_db, u"update 酒店服务项目 set 项目类别=:类别 where 项目类别=:原类别"_s)
+                .bind(u"类别"_s, name)
+                .bind(u"原类别"_s, oldName)
+                .exec();
     }
     tx.commit();
 }
 
 void BaseDataService::deleteCategory(const QString& name) const {
+    Transaction tx(m_db);
+    const QStringList items =
+        column(m_db, u"select 项目名称 from 酒店服务项目 where 项目类别=:类别 order by 项目编号, 项目名称"_s,
+               u"类别"_s, name);
+    if (!items.isEmpty())
+        throw HotelError(
+            u"服务类别 %1 还有%2 在用，不能删除！！"_s.arg(name, listOf(u"服务项目"_s, items, u"项"_s)));
     SqlQuery(m_db, u"delete from 酒店美容类别 where 类别=:类别"_s).bind(u"类别"_s, name).exec();
+    tx.commit();
+}
+
+QStringList BaseDataService::stockHeld(const QString& goods) const {
+    SqlQuery q(m_db, u"select 库房名称, 当前库存, 库存总额 from 库存总表 where 项目名称=:项目名称 "
+                     "order by 库房名称"_s);
+    q.bind(u"项目名称"_s, goods).exec();
+    QStringList out;
+    while (q.next()) {
+        if (!q.money(1).isZero() || !q.money(2).isZero())
+            out << u"%1 %2"_s.arg(q.text(0), q.money(1).toString());
+    }
+    return out;
 }
 
 void BaseDataService::saveItem(const QString& oldName, const Item& item) const {
     const QString name = required(item.name, u"请输入项目名称！！"_s);
-    const Money price = moneyField(item.price, u"销售价格"_s);
-    const Money cost = moneyField(item.cost, u"成本"_s);
-    const Money commission = moneyField(item.commission, u"项目提成"_s);
+    const QString code = item.code.trimmed();
+    const Money price = boundedAmount(moneyField(item.price, u"销售价格"_s), u"销售价格"_s);
+    const Money cost = boundedAmount(moneyField(item.cost, u"成本"_s), u"成本"_s);
+    const Money commission =
+        boundedAmount(moneyField(item.commission, u"项目提成"_s), u"项目提成"_s, Money::fromInt(100));
     const QString stockFlag = item.stockKept ? u"是"_s : u"否"_s;
     Transaction tx(m_db);
     SqlQuery dup(m_db, u"select 1 from 酒店服务项目 where 项目名称=:项目名称"_s);
     dup.bind(u"项目名称"_s, name).exec();
     if (name != oldName && dup.next())
         throw HotelError(u"服务项目 %1 已经存在！！"_s.arg(name));
+    // Items are looked up by code at the counter: a code names one item.
+    if (!code.isEmpty()) {
+        SqlQuery sameCode(m_db, u"select 项目名称 from 酒店服务项目 where 项目编号=:项目编号"_s);
+        sameCode.bind(u"项目编号"_s, code).exec();
+        while (sameCode.next()) {
+            if (oldName.isEmpty() || sameCode.text(0) != oldName)
+                throw HotelError(u"项目编码 %1 已被服务项目 %2 使用！！"_s.arg(code, sameCode.text(0)));
+        }
+    }
+    const bool renamed = !oldName.isEmpty() && name != oldName;
+    if (renamed) {
+        // Stock rows left under the new name by goods deleted earlier: an empty one gives way,
+        // one holding stock is not silently merged.
+        const QStringList held = stockHeld(name);
+        if (!held.isEmpty())
+            throw HotelError(
+                u"库存总表中“%1”还有库存（%2），不能改为此名称！！"_s.arg(name, held.join(u"、"_s)));
+        SqlQuery(m_db, u"delete from 库存总表 where 项目名称=:项目名称"_s).bind(u"项目名称"_s, name).exec();
+    }
     const QString sql =
         oldName.isEmpty()
             ? u"insert into 酒店服务项目 "
@@ -214,9 +361,9 @@ void BaseDataService::saveItem(const QString& oldName, const Item& item) const {
               "项目类别=:项目类别, 项目价格=:项目价格, 成本=:成本, 提成=:提成, 项目描述=:项目描述, "
               "参与库存计算=:参与库存计算 where 项目名称=:原名称"_s;
     SqlQuery q(m_db, sql);
-    q.bind(u"项目编号"_s, item.code.trimmed())
+    q.bind(u"项目编号"_s, code)
         .bind(u"项目名称"_s, name)
-        .bind(u"项目拼音"_s, item.pinyin.left(20))
+        .bind(u"项目拼音"_s, item.pinyin.trimmed().toLower().left(20))
         .bind(u"项目类别"_s, item.category)
         .bind(u"项目价格"_s, price)
         .bind(u"成本"_s, cost)
@@ -226,17 +373,86 @@ void BaseDataService::saveItem(const QString& oldName, const Item& item) const {
     if (!oldName.isEmpty())
         q.bind(u"原名称"_s, oldName);
     q.exec();
-    // Only a new stock-kept item opens its stock row; editing never touches stock.
+    if (!oldName.isEmpty() && q.rowsAffected() == 0)
+        throw HotelError(u"服务项目 %1 不存在！！"_s.arg(oldName));
+    if (renamed) {
+        // Everything that finds the goods by name follows: its stock rows, the open bill lines
+        // (returns put stock back by name) and the stock documents (deleting one moves stock).
+        for (const QString& update :
+             {u"update 库存总表 set 项目名称=:项目名称 where 项目名称=:原名称"_s,
+              u"update 店内消费记录 set 消费项目=:项目名称 where 消费项目=:原名称"_s,
+              u"update 采购进货明细表 set 项目名称=:项目名称 where 项目名称=:原名称"_s,
+              u"update 采购退货明细表 set 项目名称=:项目名称 where 项目名称=:原名称"_s,
+              u"update 报损明细表 set 项目名称=:项目名称 where 项目名称=:原名称"_s})
+            SqlQuery(m_db, update).bind(u"项目名称"_s, name).bind(u"原名称"_s, oldName).exec();
+    }
+    if (!oldName.isEmpty())
+        SqlQuery(m_db, u"update 店内消费记录 set 项目编号=:项目编号 where 消费项目=:项目名称"_s)
+            .bind(u"项目编号"_s, code)
+            .bind(u"项目名称"_s, name)
+            .exec();
+    // Only a new stock-kept item opens its stock row; editing never touches stock. A row that
+    // still holds stock (goods deleted and taken up again) is kept as it is, not reset to 0.
     if (oldName.isEmpty() && item.stockKept) {
-        const std::optional<Money> stockCost =
-            item.cost.trimmed().isEmpty() ? std::nullopt : std::optional<Money>(cost);
-        StockMovements(m_db, m_settings.defaultWarehouse).openRow(name, stockCost);
+        SqlQuery row(m_db, u"select 当前库存, 库存总额 from 库存总表 where 项目名称=:项目名称 and "
+                           "库房名称=:库房名称"_s);
+        row.bind(u"项目名称"_s, name).bind(u"库房名称"_s, m_settings.defaultWarehouse).exec();
+        const bool holdsStock = row.next() && (!row.money(0).isZero() || !row.money(1).isZero());
+        if (!holdsStock) {
+            const std::optional<Money> stockCost =
+                item.cost.trimmed().isEmpty() ? std::nullopt : std::optional<Money>(cost);
+            StockMovements(m_db, m_settings.defaultWarehouse).openRow(name, stockCost);
+        }
     }
     tx.commit();
 }
 
 void BaseDataService::deleteItem(const QString& name) const {
+    Transaction tx(m_db);
+    const QStringList rooms =
+        column(m_db, u"select distinct 手牌号 from 店内消费记录 where 消费项目=:项目名称 order by 手牌号"_s,
+               u"项目名称"_s, name);
+    if (!rooms.isEmpty())
+        throw HotelError(u"服务项目 %1 还在%2 的未结账消费中，不能删除！！"_s.arg(
+            name, listOf(u"房间"_s, rooms, u"间"_s)));
+    const QStringList held = stockHeld(name);
+    if (!held.isEmpty())
+        throw HotelError(u"服务项目 %1 还有库存（%2），不能删除！！"_s.arg(name, held.join(u"、"_s)));
     SqlQuery(m_db, u"delete from 酒店服务项目 where 项目名称=:项目名称"_s).bind(u"项目名称"_s, name).exec();
+    tx.commit();
+}
+
+void BaseDataService::renameRoomType(const QString& oldName, const QString& newName) const {
+    SqlQuery q(m_db, u"select 单价, 钟点房价 from 酒店包房类型 where 包房类型=:包房类型"_s);
+    q.bind(u"包房类型"_s, oldName).exec();
+    if (!q.next())
+        throw HotelError(u"包房类型 %1 不存在！！"_s.arg(oldName));
+    saveRoomType(oldName, newName, q.money(0), q.money(1));
+}
+
+void BaseDataService::renameCategory(const QString& oldName, const QString& newName) const {
+    SqlQuery q(m_db, u"select 是否需要服务生, 是否参与打折 from 酒店美容类别 where 类别=:类别"_s);
+    q.bind(u"类别"_s, oldName).exec();
+    if (!q.next())
+        throw HotelError(u"服务类别 %1 不存在！！"_s.arg(oldName));
+    saveCategory(oldName, newName, q.text(0), q.text(1));
+}
+
+std::optional<BaseDataService::Item> BaseDataService::item(const QString& name) const {
+    for (const Item& i : items()) {
+        if (i.name == name)
+            return i;
+    }
+    return std::nullopt;
+}
+
+void BaseDataService::renameItem(const QString& oldName, const QString& newName) const {
+    std::optional<Item> i = item(oldName);
+    if (!i)
+        throw HotelError(u"服务项目 %1 不存在！！"_s.arg(oldName));
+    i->name = newName;
+    i->pinyin = Pinyin::abbreviation(newName.trimmed());
+    saveItem(oldName, *i);
 }
 
 void BaseDataService::saveCardType(const QString& oldName, const QString& nameText, const QString& rateText,

@@ -3,6 +3,8 @@
 #include "textcodec.h"
 
 #include <QHash>
+#include <QList>
+#include <algorithm>
 #include <memory>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
@@ -12,27 +14,50 @@ namespace Pinyin {
 
 namespace {
 
+#include "pinyin.inc"
+
 constexpr int kMaxLetters = 20;
 
-// Characters whose most common reading on a hotel's lists differs from the transliterator's pick.
-const QHash<char16_t, char>& overrides() {
-    static const QHash<char16_t, char> table = {
-        {u'长', 'c'}, // 长住, 长包房: chang
-        {u'行', 'x'}, // 行李: xing
-        {u'重', 'z'}, // 重量: zhong
-        {u'乐', 'l'}, // 可乐: le
-        {u'调', 't'}, // 空调: tiao
-        {u'单', 'd'}, // 床单, 单人间: dan
-        {u'干', 'g'}, // 干洗: gan
-        {u'藏', 'c'}, // 冷藏: cang
-    };
-    return table;
-}
+// Words of a hotel's lists that the packaged dictionary lacks, read as a cashier says them.
+const PinyinData::Phrase kHotelPhrases[] = {
+    {u"泊车", "bc"}, // 代客泊车: bo che
+};
 
 // First letter of the Latin name of each Greek letter, alpha to omega (no final sigma).
 const char kGreek[] = "abgdezetiklmnxoprstupkpo";
 
+struct Phrases {
+    QHash<QString, QByteArray> initials;
+    int longest = 0;
+};
+
+const Phrases& phrases() {
+    static const Phrases table = [] {
+        Phrases t;
+        auto add = [&t](const PinyinData::Phrase& p) {
+            const QString word = QString::fromUtf16(p.word);
+            t.initials.insert(word, QByteArray(p.initials));
+            t.longest = std::max(t.longest, int(word.size()));
+        };
+        for (const PinyinData::Phrase& p : PinyinData::kPhrases)
+            add(p);
+        for (const PinyinData::Phrase& p : kHotelPhrases)
+            add(p);
+        return t;
+    }();
+    return table;
+}
+
+// The initial of the character's most frequent reading; characters the dictionary lacks are
+// read by ICU's transliterator. 0 for a character without a reading.
 char hanInitial(char16_t ch) {
+    constexpr qsizetype count = sizeof(PinyinData::kChars) / sizeof(char16_t) - 1;
+    static_assert(count == sizeof(PinyinData::kInitials) - 1);
+    const char16_t* end = PinyinData::kChars + count;
+    const char16_t* at = std::lower_bound(PinyinData::kChars, end, ch);
+    if (at != end && *at == ch)
+        return PinyinData::kInitials[at - PinyinData::kChars];
+
     static std::unique_ptr<icu::Transliterator> translit = [] {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::Transliterator> t(
@@ -40,9 +65,6 @@ char hanInitial(char16_t ch) {
         return U_SUCCESS(status) ? std::move(t) : nullptr;
     }();
     static QHash<char16_t, char> cache;
-    const auto o = overrides().constFind(ch);
-    if (o != overrides().constEnd())
-        return *o;
     const auto c = cache.constFind(ch);
     if (c != cache.constEnd())
         return *c;
@@ -62,22 +84,25 @@ char hanInitial(char16_t ch) {
     return initial;
 }
 
-} // namespace
+// One step of the name: either letters already known or a Chinese character still to be read.
+struct Token {
+    QByteArray letters;
+    char16_t han = 0;
+};
 
-QString abbreviation(const QString& name) {
+QList<Token> tokens(const QString& name) {
     const QByteArray gbk = TextCodec::toGbk(name);
-    QString out;
-    auto add = [&out](char c) {
-        if (c && out.size() < kMaxLetters)
-            out += QChar::fromLatin1(c);
-    };
+    QList<Token> out;
+    auto letter = [&out](char c) { out.append(Token{QByteArray(1, c), 0}); };
     const int n = int(gbk.size());
-    for (int i = 0; i < n && out.size() < kMaxLetters;) {
+    for (int i = 0; i < n;) {
         const quint8 lead = quint8(gbk[i]);
         const bool single = lead < 0x81 || i + 1 >= n || quint8(gbk[i + 1]) < 0x40;
         if (single) {
             if ((lead >= '0' && lead <= '9') || (lead >= 'a' && lead <= 'z') || (lead >= 'A' && lead <= 'Z'))
-                add(char(lead));
+                letter(char(lead));
+            else
+                out.append(Token{}); // a separator: no word runs across it
             i += 1;
             continue;
         }
@@ -91,23 +116,58 @@ QString abbreviation(const QString& name) {
                 continue;
             const double v = u_getNumericValue(ch[0].unicode());
             if (v != U_NO_NUMERIC_VALUE && v >= 1)
-                add(QString::number(qint64(v)).at(0).toLatin1());
+                letter(QString::number(qint64(v)).at(0).toLatin1());
         } else if (lead == 0xA3) { // full-width ASCII
             const int c = trail - 0x80;
             if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
-                add(char(c));
+                letter(char(c));
         } else if (lead == 0xA6) { // Greek
             if (trail >= 0xA1 && trail <= 0xB8)
-                add(kGreek[trail - 0xA1]);
+                letter(kGreek[trail - 0xA1]);
             else if (trail >= 0xC1 && trail <= 0xD8)
-                add(kGreek[trail - 0xC1]);
+                letter(kGreek[trail - 0xC1]);
         } else {
             const QString ch = TextCodec::fromGbk(gbk.mid(i - 2, 2));
             if (ch.size() == 1)
-                add(hanInitial(ch[0].unicode()));
+                out.append(Token{QByteArray(), ch[0].unicode()});
         }
     }
-    return out.toLower();
+    return out;
+}
+
+} // namespace
+
+QString abbreviation(const QString& name) {
+    const QList<Token> t = tokens(name);
+    const Phrases& words = phrases();
+    QByteArray out;
+    for (qsizetype i = 0; i < t.size() && out.size() < kMaxLetters;) {
+        if (!t[i].han) {
+            out += t[i].letters;
+            ++i;
+            continue;
+        }
+        // The longest word starting here is read as a word; otherwise the character alone.
+        qsizetype run = 0;
+        QString text;
+        while (i + run < t.size() && t[i + run].han && run < words.longest)
+            text += QChar(t[i + run++].han);
+        bool matched = false;
+        for (qsizetype len = run; len >= 2 && !matched; --len) {
+            const auto it = words.initials.constFind(text.left(len));
+            if (it != words.initials.constEnd()) {
+                out += *it;
+                i += len;
+                matched = true;
+            }
+        }
+        if (matched)
+            continue;
+        if (const char c = hanInitial(t[i].han))
+            out += c;
+        ++i;
+    }
+    return QString::fromLatin1(out.left(kMaxLetters)).toLower();
 }
 
 } // namespace Pinyin

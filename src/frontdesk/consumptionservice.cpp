@@ -32,8 +32,9 @@ ConsumptionService::ConsumptionService(const DbSession& db, const AppSettings& s
     : m_db(db), m_settings(settings), m_clock(clock) {}
 
 QList<ConsumptionService::Item> ConsumptionService::items(const QString& search) const {
-    SqlQuery q(m_db, u"select * from 酒店服务项目 where 项目拼音 like :项目拼音 order by 项目编号"_s);
-    q.bind(u"项目拼音"_s, u'%' + search + u'%').exec();
+    // like is case-sensitive on PostgreSQL and not on SQLite: compare lower case on both.
+    SqlQuery q(m_db, u"select * from 酒店服务项目 where lower(项目拼音) like :项目拼音 order by 项目编号"_s);
+    q.bind(u"项目拼音"_s, u'%' + search.toLower() + u'%').exec();
     QList<Item> out;
     while (q.next())
         out << itemRow(q);

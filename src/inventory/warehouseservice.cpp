@@ -49,20 +49,59 @@ void WarehouseService::addName(const QString& text) const {
     tx.commit();
 }
 
+QStringList WarehouseService::stockHeldIn(const QString& warehouse) const {
+    SqlQuery q(m_db, u"select 项目名称, 当前库存, 库存总额 from 库存总表 where 库房名称=:库房名称 "
+                     "order by 项目名称"_s);
+    q.bind(kName, warehouse).exec();
+    QStringList out;
+    while (q.next()) {
+        if (!q.money(1).isZero() || !q.money(2).isZero())
+            out << u"%1 %2"_s.arg(q.text(0), q.money(1).toString());
+    }
+    return out;
+}
+
 void WarehouseService::renameName(const QString& oldName, const QString& text) const {
     const QString name = requiredName(text);
     Transaction tx(m_db);
-    if (name != oldName && exists(name))
+    if (name == oldName) {
+        tx.commit();
+        return;
+    }
+    if (exists(name))
         throw HotelError(u"库房 %1 已经存在！！"_s.arg(name));
-    SqlQuery(m_db, u"update 库房名称 set 库房名称=:库房名称 where 库房名称=:原名称"_s)
-        .bind(kName, name)
-        .bind(u"原名称"_s, oldName)
-        .exec();
+    if (!exists(oldName))
+        throw HotelError(u"库房 %1 不存在！！"_s.arg(oldName));
+    // Rows left under the new name by a warehouse deleted earlier: empty ones give way, stock is
+    // never merged silently.
+    const QStringList held = stockHeldIn(name);
+    if (!held.isEmpty())
+        throw HotelError(u"库存总表中库房“%1”还有库存（%2），不能改为此名称！！"_s.arg(
+            name, held.mid(0, 5).join(u"、"_s)));
+    SqlQuery(m_db, u"delete from 库存总表 where 库房名称=:库房名称"_s).bind(kName, name).exec();
+    // The stock rows and this machine's default follow the name, in the same transaction.
+    for (const QString& update : {u"update 库房名称 set 库房名称=:库房名称 where 库房名称=:原名称"_s,
+                                  u"update 库存总表 set 库房名称=:库房名称 where 库房名称=:原名称"_s,
+                                  u"update 本机默认库房 set 库房名称=:库房名称 where 库房名称=:原名称"_s})
+        SqlQuery(m_db, update).bind(kName, name).bind(u"原名称"_s, oldName).exec();
     tx.commit();
+    if (m_settings.defaultWarehouse == oldName)
+        m_settings.defaultWarehouse = name;
 }
 
 void WarehouseService::deleteName(const QString& name) const {
+    Transaction tx(m_db);
+    if (defaultWarehouse() == name)
+        throw HotelError(u"库房 %1 是本机默认库房，不能删除！！"_s.arg(name));
+    const QStringList held = stockHeldIn(name);
+    if (!held.isEmpty()) {
+        QString list = held.mid(0, 5).join(u"、"_s);
+        if (held.size() > 5)
+            list += u" 等 %1 项"_s.arg(held.size());
+        throw HotelError(u"库房 %1 还有库存（%2），不能删除！！"_s.arg(name, list));
+    }
     SqlQuery(m_db, u"delete from 库房名称 where 库房名称=:库房名称"_s).bind(kName, name).exec();
+    tx.commit();
 }
 
 QString WarehouseService::defaultWarehouse() const {

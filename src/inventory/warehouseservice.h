@@ -24,9 +24,10 @@ public:
     QStringList names() const;
     // Empty or already existing names are refused with the user's text.
     void addName(const QString& name) const;
-    // Renames one warehouse name; stock rows and documents keep the old name.
+    // Renames a warehouse and, in the same transaction, its stock rows and the stored default
+    // (and the process-wide default when it was this one).
     void renameName(const QString& oldName, const QString& newName) const;
-    // Deletes the name only; stock rows and documents are not looked at.
+    // Deletes the name; refused for the default warehouse and for one whose stock rows hold stock.
     void deleteName(const QString& name) const;
 
     // The stored default warehouse (empty when the table is empty).
@@ -40,6 +41,8 @@ public:
 
 private:
     bool exists(const QString& name) const;
+    // "goods quantity" of each stock row of the warehouse that holds stock.
+    QStringList stockHeldIn(const QString& warehouse) const;
 
     const DbSession& m_db;
     AppSettings& m_settings;

@@ -1,4 +1,5 @@
 #include "app/reminderservice.h"
+#include "app/roomstatusservice.h"
 #include "app/ui/TFchakan_kongfang.h"
 #include "app/ui/TFfangjian_tixing.h"
 #include "app/ui/Tmain.h"
@@ -244,6 +245,97 @@ private slots:
         Tweixiaofei_tx idle(h.dm());
         QCOMPARE(idle.windowTitle(), u"10天未消费客户列表"_s);
         QCOMPARE(idle.grid()->model()->rowCount(), 2); // 明天 (last on the 1st) and 从未
+    }
+
+    // A room set dirty by hand is swept the configured minutes after that, not after its old check-out.
+    void roomMadeDirtyByHandWaitsItsMinutes() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        roomType(h.db(), u"标准间"_s);
+        for (const char* r : {"101", "102", "103"})
+            room(h.db(), QString::fromLatin1(r), u"标准间"_s);
+        Clock::instance().fix(at(15, 10, 0));
+        checkedOut(h.db(), u"101"_s, at(15, 8, 0)); // checked out two hours ago, then cleaned
+        checkedOut(h.db(), u"102"_s, at(15, 8, 0));
+        setState(h.db(), u"101"_s, u"空闲"_s);
+        RoomStatusService(h.db()).setState(u"101"_s, u"脏台"_s); // found dirty again just now
+        RoomStatusService(h.db()).setState(u"103"_s, u"脏台"_s); // never checked out
+        QCOMPARE(h.scalar(u"select 脏台时间 from 酒店手牌表 where 手牌号='101'"_s), u"2026-03-15 10:00:00"_s);
+        const ReminderService r(h.db());
+        QCOMPARE(r.sweepDirtyRooms(Clock::instance().now(), 20), 1); // 102 only
+        QCOMPARE(h.scalar(u"select 手牌号 from 酒店手牌表 where 使用状态='空闲'"_s), u"102"_s);
+        QCOMPARE(r.sweepDirtyRooms(at(15, 10, 19, 59), 20), 0);
+        QCOMPARE(r.sweepDirtyRooms(at(15, 10, 20), 20), 2);
+        QCOMPARE(h.scalar(u"select count(*) from 酒店手牌表 where 使用状态='空闲'"_s), u"3"_s);
+        // A check-out after an old hand stamp counts from the check-out.
+        RoomStatusService(h.db()).setState(u"101"_s, u"脏台"_s);
+        checkedOut(h.db(), u"101"_s, at(15, 11, 0));
+        QCOMPARE(r.sweepDirtyRooms(at(15, 11, 10), 20), 0);
+        QCOMPARE(r.sweepDirtyRooms(at(15, 11, 20), 20), 1);
+    }
+
+    void birthdaysByMonthAndDay_data() {
+        QTest::addColumn<QDateTime>("born");
+        QTest::addColumn<QString>("birthday"); // 生日
+        QTest::addColumn<QString>("thisYear"); // 生日3
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<bool>("reminded");
+        const QDate d15(2026, 3, 15);
+        QTest::newRow("birth date, tomorrow")
+            << QDateTime(QDate(1990, 3, 16), QTime(0, 0)) << QString() << QString() << d15 << 1 << true;
+        QTest::newRow("birth date, after the range")
+            << QDateTime(QDate(1990, 3, 17), QTime(0, 0)) << QString() << QString() << d15 << 1 << false;
+        QTest::newRow("birth date, today with 0 days")
+            << QDateTime(QDate(1990, 3, 15), QTime(0, 0)) << QString() << QString() << d15 << 0 << true;
+        QTest::newRow("yesterday is past")
+            << QDateTime(QDate(1990, 3, 14), QTime(0, 0)) << QString() << QString() << d15 << 3 << false;
+        QTest::newRow("生日3 of an earlier year")
+            << QDateTime() << QString() << u"2024-03-16"_s << d15 << 3 << true;
+        QTest::newRow("生日3 with slashes") << QDateTime() << QString() << u"2025/3/17"_s << d15 << 3 << true;
+        QTest::newRow("生日 text only") << QDateTime() << u"1988-03-18"_s << QString() << d15 << 3 << true;
+        QTest::newRow("over the new year") << QDateTime(QDate(1980, 1, 2), QTime(0, 0)) << QString()
+                                           << QString() << QDate(2026, 12, 30) << 5 << true;
+        QTest::newRow("29 February on the 28th without a leap day")
+            << QDateTime(QDate(2000, 2, 29), QTime(0, 0)) << QString() << QString() << QDate(2027, 2, 28) << 0
+            << true;
+        QTest::newRow("no birthday at all") << QDateTime() << QString() << QString() << d15 << 366 << false;
+    }
+    void birthdaysByMonthAndDay() {
+        HOTEL_REQUIRE_ENGINE();
+        QFETCH(QDateTime, born);
+        QFETCH(QString, birthday);
+        QFETCH(QString, thisYear);
+        QFETCH(QDate, today);
+        QFETCH(int, days);
+        QFETCH(bool, reminded);
+        TestHotel h;
+        SqlQuery q(h.db(),
+                   u"insert into 会员卡表 (卡号,姓名,出生日期,生日,生日3) values ('001','张伟',:b,:s,:s3)"_s);
+        if (born.isValid())
+            q.bind(u"b"_s, born);
+        else
+            q.bindNull(u"b"_s);
+        q.bind(u"s"_s, birthday).bind(u"s3"_s, thisYear).exec();
+        QCOMPARE(ReminderService(h.db()).birthdays(today, today.addDays(days)).size(), reminded ? 1 : 0);
+    }
+
+    // Under a "/" date separator and a year after the one 生日3 was written for, Timer1 still shows the list.
+    void birthdayListWhateverSeparatorAndYear() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        h.db().exec(
+            u"insert into 会员卡表 (卡号,姓名,生日2,生日3) values ('001','去年写的','03-16','2025-03-16')"_s);
+        ReminderService::Settings s;
+        s.birthday = true;
+        s.birthdayDays = 2;
+        ReminderService(h.db()).save(s);
+        Clock::instance().fix(at(15, 9, 0));
+        Tmain main(h.dm());
+        AppSettings::instance().dateSeparator = u'/';
+        main.show();
+        main.Timer1Timer();
+        QCOMPARE(m_windows, QStringList{u"生日提醒 rows=1"_s});
     }
 
     void vacantRoomsAndReminderList() {

@@ -109,6 +109,7 @@ Tmain::Tmain(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm), m_board(
 
     HotelEvents& events = HotelEvents::instance();
     connect(&events, &HotelEvents::roomsChanged, this, &Tmain::shuaxinmain);
+    connect(&events, &HotelEvents::roomsChanged, this, &Tmain::shuaxinkaitai); // rooms added or deleted
     // A room's state or bill changed: its tile, the room counts and the takings follow.
     connect(&events, &HotelEvents::roomChanged, this, [this](const QString& room) {
         shuaxindan(room);
