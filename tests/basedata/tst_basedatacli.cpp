@@ -251,7 +251,7 @@ void TstBaseDataCli::aStayComesOutTheSameAfterEveryRename() {
         step(u"2025-03-10 18:00:00"_s, {u"add"_s, u"101"_s, as(*h, u"可口可乐"_s), u"3"_s});
         step(u"2025-03-10 18:05:00"_s, {u"add"_s, u"102"_s, as(*h, u"可口可乐"_s), u"1"_s});
         step(u"2025-03-10 18:10:00"_s, {u"rooms"_s});
-        step(u"2025-03-11 11:00:00"_s, {u"checkout"_s, u"101"_s, u"--card"_s, u"VIP0001"_s});
+        step(u"2025-03-11 11:00:00"_s, {u"checkout"_s, u"101"_s, u"--card"_s, u"80010001"_s});
         step(u"2025-03-11 11:05:00"_s, {u"checkout"_s, u"102"_s, u"--cash"_s, u"300"_s});
         h->now = u"2025-03-11 12:00:00"_s;
         for (const char* q : {"select 手牌号,类型,消费金额,应收,实收,现金收取 from 消费主表 order by 流水号",
