@@ -419,8 +419,13 @@ private slots:
         open(w, u"102"_s);
         QCOMPARE(field(&w, "edtDeposit")->text(), u"250"_s);
         QCOMPARE(field(&w, "edtNet")->text(), u"116"_s);
+        // Change still owed by the guest reads red; covered, it takes its own colour again.
+        type(field(&w, "edtPaid"), u"100"_s);
+        QCOMPARE(field(&w, "edtChange")->text(), u"-16"_s);
+        QVERIFY(field(&w, "edtChange")->styleSheet().contains(u"#b3261e"_s));
         type(field(&w, "edtPaid"), u"120"_s);
         QCOMPARE(field(&w, "edtChange")->text(), u"4"_s);
+        QVERIFY(field(&w, "edtChange")->styleSheet().contains(u"#1b7a3a"_s));
         type(field(&w, "edtRemark"), u"团队"_s);
         QTest::keyClick(field(&w, "edtPaid"), Qt::Key_F5);
         QCOMPARE(m_messages, QStringList{u"结帐完毕！！"_s});

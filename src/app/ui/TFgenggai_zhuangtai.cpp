@@ -67,7 +67,7 @@ void TFgenggai_zhuangtai::apply(const QString& state) {
     try {
         RoomStatusService(m_dm.main()).setState(m_room, state);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     if (Tmain* main = Tmain::instance())

@@ -70,7 +70,7 @@ void Tcaozuoyuan_add::okClick() {
             UiPrompt::info(this, u"修改完毕"_s);
         }
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     accept();

@@ -113,7 +113,7 @@ void Tcaozuoyuan_list::checkChanged(QListWidgetItem*) {
     try {
         OperatorService(m_dm.main()).setRight(m_user, m_column, value);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }
 
@@ -154,6 +154,6 @@ void Tcaozuoyuan_list::deleteClick() {
         if (OperatorService(m_dm.main()).remove(it->text(0)))
             delete it;
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }

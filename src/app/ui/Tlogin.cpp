@@ -167,7 +167,7 @@ void Tlogin::FormShow() {
         m_cb2->setChecked(c.recording);
         OperatorService(m_dm.main()).fillMissingRights();
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
     if (m_user->currentText().isEmpty())
         m_user->setFocus();
@@ -199,7 +199,7 @@ void Tlogin::BitBtn1Click() {
         if (!out.recalcError.isEmpty())
             UiPrompt::info(this, out.recalcError);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         m_login->setEnabled(true);
         return;
     }

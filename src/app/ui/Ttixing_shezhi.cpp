@@ -138,7 +138,7 @@ void Ttixing_shezhi::okClick() {
     try {
         ReminderService(m_dm.main()).save(s);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     AppSettings& a = AppSettings::instance();

@@ -151,7 +151,7 @@ void TFshangpin_add2::saveClick() {
     try {
         BaseDataService(m_dm.main(), AppSettings::instance()).saveItem(m_oldName, item);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     m_oldName = item.name.trimmed();

@@ -74,7 +74,7 @@ void Tbaofang_add::okClick() {
         BaseDataService(m_dm.main(), AppSettings::instance())
             .saveRoomType(m_oldType, m_type->text(), day, hour);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     const QString type = m_type->text().trimmed();

@@ -167,7 +167,7 @@ bool Tfuwuyuan_list::post() {
         else
             svc.update(GridRows::current(m_grid, kName), w);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return false;
     }
     reload(w.name.trimmed());
@@ -182,7 +182,7 @@ void Tfuwuyuan_list::deleteClick() {
     try {
         StaffService(m_dm.main()).remove(GridRows::current(m_grid, kName));
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     reload();

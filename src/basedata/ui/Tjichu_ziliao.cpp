@@ -208,7 +208,7 @@ bool Tjichu_ziliao::postCategory() {
         BaseDataService(m_dm.main(), AppSettings::instance())
             .saveCategory(old, m_catName->text(), m_catWaiter->currentText(), m_catDiscount->currentText());
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return false;
     }
     reloadCategories(m_catName->text().trimmed());
@@ -222,7 +222,7 @@ void Tjichu_ziliao::categoryDeleteClick() {
         BaseDataService(m_dm.main(), AppSettings::instance())
             .deleteCategory(GridRows::current(m_catGrid, kCategory));
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
     reloadCategories();
 }
@@ -304,7 +304,7 @@ void Tjichu_ziliao::itemDeleteClick() {
         BaseDataService(m_dm.main(), AppSettings::instance())
             .deleteItem(GridRows::current(m_itemGrid, kItemName));
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
     reloadItems();
 }
@@ -402,7 +402,7 @@ bool Tjichu_ziliao::apply(const std::function<void()>& write) {
         write();
         return true;
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return false;
     }
 }

@@ -90,7 +90,7 @@ void Tshoupai_add::okClick() {
         else
             svc.updateRoom(m_oldRoom, m_room->text(), type);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     m_pendingType = type;

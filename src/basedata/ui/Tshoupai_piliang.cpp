@@ -70,7 +70,7 @@ void Tshoupai_piliang::okClick() {
         BaseDataService(m_dm.main(), AppSettings::instance())
             .createRoomBatch(m_from->text(), m_to->text(), m_prefix->text(), m_type->currentText());
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     UiPrompt::info(this, u"添加成功！！"_s);

@@ -37,6 +37,9 @@ const QString kCash = u"现金支付"_s;
 const QString kCustomer = u"顾客支付"_s;
 const QString kStored = u"储值支付"_s;
 
+const QString kRed = u"#b3261e"_s;
+const QString kGreen = u"#1b7a3a"_s;
+
 QString text(Money m) {
     return m.toString();
 }
@@ -342,6 +345,9 @@ void Tjiezhang::showQuote() {
     setText(m_deposit, text(q.deposit));
     setText(m_net, text(q.netDue));
     setText(m_change, text(q.change));
+    // Money handed back shows green; change the guest has not yet covered shows red.
+    colourBySign(m_net, q.netDue.isNegative(), kGreen);
+    colourBySign(m_change, q.change.isNegative(), kRed);
     setText(m_rate, q.rate);
     setText(m_balance, text(q.balance));
     if (q.card) {
@@ -442,8 +448,11 @@ void Tjiezhang::paidEdited() {
     Money paid;
     if (t.isEmpty() || t == u"-"_s || !Money::tryParse(t, &paid))
         return;
-    if (m_quote.mode == CheckoutService::PayMode::Cash && !m_quote.hang && !m_quote.waive)
-        setText(m_change, text(CheckoutService::changeFor(m_quote, paid)));
+    if (m_quote.mode == CheckoutService::PayMode::Cash && !m_quote.hang && !m_quote.waive) {
+        const Money change = CheckoutService::changeFor(m_quote, paid);
+        setText(m_change, text(change));
+        colourBySign(m_change, change.isNegative(), kRed);
+    }
 }
 
 void Tjiezhang::settleClick() {

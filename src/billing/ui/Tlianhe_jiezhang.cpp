@@ -115,7 +115,7 @@ void Tlianhe_jiezhang::okClick() {
     } catch (const HotelError& e) {
         if (e.message() == u"没有这个卡号！！"_s)
             m_memberNo->clear();
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     UiPrompt::info(this, u"结帐完毕！！"_s);

@@ -28,6 +28,16 @@ void makeAmount(QLineEdit* e, const QString& color, int pointSize) {
     e->setFont(f);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     e->setMinimumHeight(pointSize * 2 + 6);
+    e->setProperty("amountColor", color);
+    const QString base = e->isReadOnly() ? u"background: #f3f5f8;"_s : QString();
+    e->setStyleSheet(u"QLineEdit { %1 color: %2; }"_s.arg(base, color));
+}
+
+void colourBySign(QLineEdit* e, bool negative, const QString& negativeColor) {
+    const QString color = negative ? negativeColor : e->property("amountColor").toString();
+    if (e->property("shownColor").toString() == color)
+        return;
+    e->setProperty("shownColor", color);
     const QString base = e->isReadOnly() ? u"background: #f3f5f8;"_s : QString();
     e->setStyleSheet(u"QLineEdit { %1 color: %2; }"_s.arg(base, color));
 }

@@ -17,6 +17,9 @@ namespace FormFields {
 QLineEdit* edit(QWidget* parent, const char* objectName, bool readOnly = false);
 // A large, bold, right-aligned amount in `color` (for 应收金额, 实收金额, 找零).
 void makeAmount(QLineEdit* e, const QString& color, int pointSize = 16);
+// Shows an amount made with makeAmount in `negativeColor` while it is negative (change the guest
+// still owes, money handed back), else in its own colour.
+void colourBySign(QLineEdit* e, bool negative, const QString& negativeColor);
 // A right-aligned money field of normal size.
 void alignMoney(QLineEdit* e);
 // A button that does not steal Enter from the fields.

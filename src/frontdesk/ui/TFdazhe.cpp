@@ -90,7 +90,7 @@ void TFdazhe::rateEntered() {
         m_discount->setFocus();
         m_discount->selectAll();
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         m_rate->setFocus();
         m_rate->selectAll();
     }
@@ -106,7 +106,7 @@ void TFdazhe::discountEntered() {
         m_due->setFocus();
         m_due->selectAll();
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         m_discount->setFocus();
         m_discount->selectAll();
     }
@@ -120,7 +120,7 @@ void TFdazhe::Button1Click() {
         m_result = m_rate->text().trimmed().isEmpty() ? Money()
                                                       : DiscountCalc::fromRate(m_base, m_rate->text()).rate;
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         m_result = Money();
         return;
     }

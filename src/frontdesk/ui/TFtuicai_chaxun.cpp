@@ -115,7 +115,7 @@ void TFtuicai_chaxun::queryClick() {
         m_grid->model()->setRows(rows);
         m_grid->refreshFooter();
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }
 

@@ -70,7 +70,7 @@ void TFtuicai_yuanyin_add::saveClick() {
         m_edit->clear();
         reload();
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }
 

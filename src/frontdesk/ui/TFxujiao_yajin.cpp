@@ -93,7 +93,7 @@ void TFxujiao_yajin::Button1Click() {
                                  DepositService::receipt(AppSettings::instance(), m_room, r));
         accept();
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         m_amount->setFocus();
     }
 }

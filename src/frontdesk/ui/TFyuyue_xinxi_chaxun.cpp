@@ -194,7 +194,7 @@ bool TFyuyue_xinxi_chaxun::saveRow(int row) {
         m_dirty[row] = false;
         return true;
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return false;
     }
 }
@@ -209,7 +209,7 @@ void TFyuyue_xinxi_chaxun::cancelClick() {
     try {
         ReservationService(m_dm.main()).cancel(m_grid->item(row, ColRoom)->data(Qt::UserRole).toLongLong());
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
     m_dirty[row] = false;
     queryClick();

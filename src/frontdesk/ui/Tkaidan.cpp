@@ -287,7 +287,7 @@ void Tkaidan::FormShow() {
         svc.clearGroup();
         reloadGroupGrid();
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
     m_filling = false;
     m_deposit->setFocus();
@@ -360,7 +360,7 @@ void Tkaidan::addToGroupClick() {
         delete m_idle->takeItem(m_idle->row(it));
         reloadGroupGrid();
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }
 
@@ -385,7 +385,7 @@ void Tkaidan::groupCellChanged(int row, int column) {
         else
             service().setGroupPrice(room, text);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
     reloadGroupGrid();
 }
@@ -410,7 +410,7 @@ void Tkaidan::lookupClick(int field) {
         if (field != 0)
             m_card->setText(g.cardNo);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }
 
@@ -419,7 +419,7 @@ void Tkaidan::regionLookup() {
         if (const auto region = service().regionOf(m_idNumber->text()))
             m_address->setText(*region);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }
 
@@ -449,6 +449,6 @@ void Tkaidan::Button1Click() {
                                                          in.guest.idNumber));
         accept();
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }

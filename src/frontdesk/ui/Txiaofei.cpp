@@ -245,7 +245,7 @@ void Txiaofei::addClick() {
         if (a.roomWasReserved)
             emit HotelEvents::instance().roomChanged(m_room);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }
 
@@ -256,7 +256,7 @@ void Txiaofei::billCellChanged(int row, int column) {
     try {
         consumption(m_dm).setPrice(id, m_bill->item(row, ColPrice)->text());
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
     reloadBill(false);
     m_bill->setCurrentCell(row, ColPrice);
@@ -270,7 +270,7 @@ void Txiaofei::giveAwayClick() {
     try {
         consumption(m_dm).giveAway(id);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
     reloadBill(false);
     m_bill->setCurrentCell(row, ColItem);
@@ -298,7 +298,7 @@ void Txiaofei::returnClick() {
         }
         reloadBill(true);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }
 

@@ -124,6 +124,6 @@ void Tyuding::Button1Click() {
         emit HotelEvents::instance().roomChanged(m_room);
         accept();
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }

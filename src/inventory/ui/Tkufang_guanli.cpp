@@ -156,7 +156,7 @@ void Tkufang_guanli::saveClick() {
         else if (m_mode == Mode::Editing)
             svc.renameName(GridRows::current(m_grid, kName), m_name->text());
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     setMode(Mode::Browse);
@@ -177,7 +177,7 @@ void Tkufang_guanli::deleteClick() {
     try {
         WarehouseService(m_dm.main(), AppSettings::instance()).deleteName(GridRows::current(m_grid, kName));
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
     reload();
 }
@@ -186,7 +186,7 @@ void Tkufang_guanli::setDefaultClick() {
     try {
         WarehouseService(m_dm.main(), AppSettings::instance()).setDefaultWarehouse(m_default->currentText());
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     UiPrompt::info(this, u"本机库房设置完毕"_s);
