@@ -1,5 +1,8 @@
+#include "app/ui/Tmain.h"
+#include "app/ui/roompagemodel.h"
 #include "basedata/basedataservice.h"
 #include "basedata/ui/TFshangpin_add2.h"
+#include "basedata/ui/Tbaofang_add.h"
 #include "basedata/ui/Tfuwuyuan_list.h"
 #include "basedata/ui/Tjichu_ziliao.h"
 #include "basedata/ui/Tshoupai_add.h"
@@ -19,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -406,6 +410,50 @@ private slots:
         QCOMPARE(d->isVisible(), !ok);
         QCOMPARE(roomsSpy.count(), ok ? 1 : 0);
         QCOMPARE(w.roomGrid()->model()->rowCount(), rooms.size());
+    }
+
+    // Rooms added in the dialogs are idle tiles on the board at once, counted in the legend and the
+    // status bar; a renamed room type keeps its rooms, occupied ones too, on its page.
+    void boardFollowsNewRoomsAndRenamedTypes() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        Prompts prompts;
+        addRoomType(h, u"标准间"_s);
+        Tmain main(h.dm());
+        main.show();
+        Tjichu_ziliao w(h.dm());
+        w.show();
+        w.pages()->setCurrentIndex(Tjichu_ziliao::Rooms);
+        button(&w, u"roomBatch"_s)->click();
+        Tshoupai_piliang* d = w.batchDialog();
+        d->fromEdit()->setText(u"101"_s);
+        d->toEdit()->setText(u"103"_s);
+        d->typeBox()->setCurrentIndex(d->typeBox()->findText(u"标准间"_s));
+        button(d, u"okButton"_s)->click();
+        QCOMPARE(main.pageModel(0)->rowCount(), 3);
+        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(u"102"_s)), u"空闲"_s);
+        QCOMPARE(main.findChild<QLabel*>(u"StatusPanel2"_s)->text(), u"总房间：3   占用：0"_s);
+        button(&w, u"roomAdd"_s)->click();
+        w.roomDialog()->roomEdit()->setText(u"104"_s);
+        w.roomDialog()->typeBox()->setCurrentText(u"标准间"_s);
+        button(w.roomDialog(), u"okButton"_s)->click();
+        QCOMPARE(main.findChild<QLabel*>(u"StatusPanel2"_s)->text(), u"总房间：4   占用：0"_s);
+        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(u"104"_s)), u"空闲"_s);
+
+        h.db().exec(u"update 酒店手牌表 set 使用状态='占用', 主牌='101' where 手牌号='101'"_s);
+        QVERIFY(GridRows::select(w.roomTypeGrid(), u"包房类型"_s, u"标准间"_s));
+        button(&w, u"roomTypeEdit"_s)->click();
+        w.roomTypeDialog()->findChild<QLineEdit*>(u"typeEdit"_s)->setText(u"商务标准间"_s);
+        button(w.roomTypeDialog(), u"okButton"_s)->click();
+        QVERIFY2(prompts.messages.size() == 1, qPrintable(prompts.messages.join(u'|'))); // 添加成功！！ only
+        QCOMPARE(main.pages()->tabText(0), u"商务标准间"_s);
+        QCOMPARE(main.pageModel(0)->rowCount(), 4);
+        QCOMPARE(main.pageModel(0)->stateAt(main.pageModel(0)->rowOf(u"101"_s)), u"占用"_s);
+        // The type now in use cannot go.
+        button(&w, u"roomTypeDelete"_s)->click();
+        QCOMPARE(prompts.messages.last(),
+                 u"包房类型 商务标准间 还有房间 101、102、103、104 在用，不能删除！！"_s);
+        QCOMPARE(h.scalar(u"select count(*) from 酒店包房类型"_s), u"1"_s);
     }
 
     // A room with open bill lines can be neither changed nor deleted; one without can.
