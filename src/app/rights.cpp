@@ -1,5 +1,8 @@
 #include "rights.h"
 
+#include "core/appsettings.h"
+#include "core/hotelerror.h"
+
 using namespace Qt::StringLiterals;
 
 namespace Rights {
@@ -84,6 +87,27 @@ bool granted(const QString& rights, int string, int position) {
         return !strict;
     const QChar c = rights.at(position - 1);
     return strict ? c == u'1' : c != u'0';
+}
+
+QString nameOf(Need need) {
+    for (const Permission& p : table()) {
+        if (p.string == need.string && p.position == need.position)
+            return p.name;
+    }
+    return u"right%1-%2"_s.arg(need.string).arg(need.position);
+}
+
+bool has(const AppSettings& settings, Need need) {
+    return granted(settings.right(need.string), need.string, need.position);
+}
+
+QString refusal(Need need) {
+    return u"您没有“%1”的权限！！"_s.arg(nameOf(need));
+}
+
+void require(const AppSettings& settings, Need need) {
+    if (!has(settings, need))
+        throw HotelError(refusal(need));
 }
 
 } // namespace Rights
