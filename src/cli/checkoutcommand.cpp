@@ -1,6 +1,7 @@
 #include "billing/checkoutservice.h"
 #include "billing/roomcharges.h"
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -23,6 +24,7 @@ int run(CliContext& ctx) {
     if (a.positional.size() != 1)
         throw HotelError(u"用法：hotelctl checkout ROOM [--cash PAID] [--card NUMBER] [--hang NAME] "
                          "[--waive] [--writeoff AMOUNT] [--pdf FILE.pdf]"_s);
+    CliOperator::require(Rights::kCheckOut);
     try {
         TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
