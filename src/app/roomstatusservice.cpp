@@ -1,5 +1,7 @@
 #include "roomstatusservice.h"
 
+#include "app/rights.h"
+#include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
@@ -12,6 +14,7 @@ QStringList RoomStatusService::settableStates() {
 }
 
 void RoomStatusService::setState(const QString& room, const QString& newState) const {
+    Rights::require(AppSettings::instance(), Rights::kRoomState);
     if (!settableStates().contains(newState))
         throw HotelError(u"房间状态不正确：%1"_s.arg(newState));
     const QString now = state(room);

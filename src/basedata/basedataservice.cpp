@@ -1,5 +1,6 @@
 #include "basedataservice.h"
 
+#include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
@@ -68,6 +69,7 @@ bool BaseDataService::roomHasOpenLines(const QString& room) const {
 BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fromText, const QString& toText,
                                                               const QString& prefix,
                                                               const QString& roomType) const {
+    Rights::require(m_settings, Rights::kBasicData);
     if (fromText.trimmed().isEmpty() || toText.trimmed().isEmpty())
         throw HotelError(u"手牌范围填写错误！！"_s);
     if (roomType.trimmed().isEmpty())
@@ -96,6 +98,7 @@ BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fro
 }
 
 void BaseDataService::addRoom(const QString& roomText, const QString& roomType) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString room = required(roomText, u"请输入手牌号！！"_s);
     Transaction tx(m_db);
     if (roomExists(room))
@@ -109,6 +112,7 @@ void BaseDataService::addRoom(const QString& roomText, const QString& roomType) 
 
 void BaseDataService::updateRoom(const QString& room, const QString& newNumberText,
                                  const QString& roomType) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString newNumber = required(newNumberText, u"请输入手牌号！！"_s);
     Transaction tx(m_db);
     if (roomHasOpenLines(room))
@@ -124,6 +128,7 @@ void BaseDataService::updateRoom(const QString& room, const QString& newNumberTe
 }
 
 void BaseDataService::deleteRoom(const QString& room) const {
+    Rights::require(m_settings, Rights::kBasicData);
     Transaction tx(m_db);
     if (roomHasOpenLines(room))
         throw HotelError(u"此房间正在消费，不能删除"_s);
@@ -133,6 +138,7 @@ void BaseDataService::deleteRoom(const QString& room) const {
 
 void BaseDataService::saveRoomType(const QString& oldName, const QString& nameText, Money dayPrice,
                                    Money hourPrice) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString name = required(nameText, u"请输入包房类型！！"_s);
     Transaction tx(m_db);
     SqlQuery dup(m_db, u"select 1 from 酒店包房类型 where 包房类型=:包房类型"_s);
@@ -159,12 +165,14 @@ void BaseDataService::saveRoomType(const QString& oldName, const QString& nameTe
 }
 
 void BaseDataService::deleteRoomType(const QString& name) const {
+    Rights::require(m_settings, Rights::kBasicData);
     // Rooms of the type stay as they are.
     SqlQuery(m_db, u"delete from 酒店包房类型 where 包房类型=:包房类型"_s).bind(u"包房类型"_s, name).exec();
 }
 
 void BaseDataService::saveCategory(const QString& oldName, const QString& nameText,
                                    const QString& needsWaiter, const QString& discountable) const {
+    Rights::require(m_settings, Rights::kBasicData);
     if (needsWaiter.trimmed().isEmpty())
         throw HotelError(u"请选择是否需要服务生！！"_s);
     const QString name = required(nameText, u"请输入类别！！"_s);
@@ -190,10 +198,12 @@ void BaseDataService::saveCategory(const QString& oldName, const QString& nameTe
 }
 
 void BaseDataService::deleteCategory(const QString& name) const {
+    Rights::require(m_settings, Rights::kBasicData);
     SqlQuery(m_db, u"delete from 酒店美容类别 where 类别=:类别"_s).bind(u"类别"_s, name).exec();
 }
 
 void BaseDataService::saveItem(const QString& oldName, const Item& item) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString name = required(item.name, u"请输入项目名称！！"_s);
     const Money price = moneyField(item.price, u"销售价格"_s);
     const Money cost = moneyField(item.cost, u"成本"_s);
@@ -236,11 +246,13 @@ void BaseDataService::saveItem(const QString& oldName, const Item& item) const {
 }
 
 void BaseDataService::deleteItem(const QString& name) const {
+    Rights::require(m_settings, Rights::kBasicData);
     SqlQuery(m_db, u"delete from 酒店服务项目 where 项目名称=:项目名称"_s).bind(u"项目名称"_s, name).exec();
 }
 
 void BaseDataService::saveCardType(const QString& oldName, const QString& nameText, const QString& rateText,
                                    const QString& commissionText, const QString& description) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString name = required(nameText, u"请输入卡类型！！"_s);
     const Money rate = moneyField(rateText, u"折扣率"_s);
     if (rate.isNegative() || rate > Money::fromInt(10))
@@ -264,10 +276,12 @@ void BaseDataService::saveCardType(const QString& oldName, const QString& nameTe
 }
 
 void BaseDataService::deleteCardType(const QString& name) const {
+    Rights::require(m_settings, Rights::kBasicData);
     SqlQuery(m_db, u"delete from 会员卡类型 where 会员卡类型=:类型"_s).bind(u"类型"_s, name).exec();
 }
 
 void BaseDataService::setDirtyRoomRule(IniFile& sz, const QString& mode, const QString& minutesText) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString minutes = wholeNumber(minutesText, u"脏台变空闲时间"_s, 1);
     const QString m = mode == u"自动"_s ? mode : u"手工"_s;
     sz.write(u"脏台变空闲"_s, kKey, m);
@@ -277,6 +291,7 @@ void BaseDataService::setDirtyRoomRule(IniFile& sz, const QString& mode, const Q
 }
 
 void BaseDataService::setRoomChargeRule(IniFile& sz, bool automatic, bool halfDayMinimum) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString mode = automatic ? u"自动计算"_s : u"不自动计算"_s;
     const QString days = halfDayMinimum ? u"0.5"_s : u"1"_s;
     sz.write(u"房费自动计算"_s, kKey, mode);
@@ -286,6 +301,7 @@ void BaseDataService::setRoomChargeRule(IniFile& sz, bool automatic, bool halfDa
 }
 
 void BaseDataService::setSurchargeHours(IniFile& sz, const QString& halfDay, const QString& fullDay) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString half = hourText(halfDay, u"追加半天时间"_s);
     const QString full = hourText(fullDay, u"追加一天时间"_s);
     sz.write(u"追加半天时间"_s, kKey, half);
@@ -295,6 +311,7 @@ void BaseDataService::setSurchargeHours(IniFile& sz, const QString& halfDay, con
 }
 
 void BaseDataService::setPrecision(IniFile& sz, const QString& precision, const QString& process) const {
+    Rights::require(m_settings, Rights::kBasicData);
     // No precision chosen (a stored word that matched none of the four): only the process is written.
     if (!precision.isEmpty()) {
         sz.write(u"计算精度"_s, kKey, precision);
@@ -305,6 +322,7 @@ void BaseDataService::setPrecision(IniFile& sz, const QString& precision, const 
 }
 
 void BaseDataService::setHourlyRule(IniFile& sz, const QString& minimumText, const QString& toDayText) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString minimum = wholeNumber(minimumText, u"钟点房最短时间"_s, 1);
     const QString toDay = wholeNumber(toDayText, u"钟点房转全天房的小时数"_s, 1);
     sz.write(u"钟点房最短时间"_s, kKey, minimum);
@@ -314,11 +332,13 @@ void BaseDataService::setHourlyRule(IniFile& sz, const QString& minimumText, con
 }
 
 void BaseDataService::setBillStyle(IniFile& sz, const QString& style) const {
+    Rights::require(m_settings, Rights::kBasicData);
     sz.write(u"默认自定义打印报表样式"_s, kKey, style);
     m_settings.billPrintStyle = style;
 }
 
 void BaseDataService::setHotelInfo(const QString& name, const QString& phone, const QString& address) const {
+    Rights::require(m_settings, Rights::kBasicData);
     SqlQuery(m_db, u"update 酒店设置 set 酒店名称=:名称, 酒店电话=:电话, 酒店地址=:地址"_s)
         .bind(u"名称"_s, name)
         .bind(u"电话"_s, phone)
@@ -330,6 +350,7 @@ void BaseDataService::setHotelInfo(const QString& name, const QString& phone, co
 }
 
 void BaseDataService::setPointsRule(bool onlyRoomCharges) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString v = onlyRoomCharges ? u"是"_s : u"否"_s;
     SqlQuery(m_db, u"update 酒店设置 set 只有房费计入积分=:只有房费计入积分"_s)
         .bind(u"只有房费计入积分"_s, v)
@@ -339,6 +360,7 @@ void BaseDataService::setPointsRule(bool onlyRoomCharges) const {
 
 void BaseDataService::setDoorLock(const QString& hotelId, const QString& password, const QString& model,
                                   const QString& port) const {
+    Rights::require(m_settings, Rights::kBasicData);
     SqlQuery(m_db, u"update 门锁设置 set 酒店标识=:标识, 酒店密码=:密码, 门锁型号=:型号, 通讯端口=:端口"_s)
         .bind(u"标识"_s, hotelId.trimmed())
         .bind(u"密码"_s, password)

@@ -1,5 +1,6 @@
 #include "checkoutservice.h"
 
+#include "app/rights.h"
 #include "billing/billnumbers.h"
 #include "billing/roomcharges.h"
 #include "core/appsettings.h"
@@ -231,6 +232,7 @@ void CheckoutService::fail(const QString& text, const QDateTime& at, bool log) c
 }
 
 CheckoutService::Result CheckoutService::settle(const Options& o) const {
+    Rights::require(m_settings, Rights::kCheckOut);
     Result r;
     r.at = m_clock.now();
     const QDate today = r.at.date();
@@ -381,6 +383,7 @@ CheckoutService::Result CheckoutService::settle(const Options& o) const {
 }
 
 CheckoutService::Result CheckoutService::settleMixed(const Options& o, const Tenders& t) const {
+    Rights::require(m_settings, Rights::kCheckOut);
     const Quote before = quote(o);
     if (before.room.mainRoom.isEmpty() || !occupied(before.room.state))
         throw HotelError(stateMessage(before.room.state));

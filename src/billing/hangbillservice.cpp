@@ -1,5 +1,7 @@
 #include "hangbillservice.h"
 
+#include "app/rights.h"
+#include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
@@ -60,6 +62,7 @@ QList<HangBillService::Bill> HangBillService::inPeriod(const QDate& from, const 
 
 HangBillService::Repaid HangBillService::repay(const QStringList& billNos, bool member, const QString& cardNo,
                                                const QString& paidText) const {
+    Rights::require(AppSettings::instance(), Rights::kHangBills);
     if (billNos.isEmpty())
         throw HotelError(u"您没有选择任何挂单项目！！"_s);
     const QDate today = m_clock.now().date();

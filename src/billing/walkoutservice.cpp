@@ -1,5 +1,7 @@
 #include "walkoutservice.h"
 
+#include "app/rights.h"
+#include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "core/money.h"
 #include "db/dbsession.h"
@@ -26,6 +28,7 @@ QStringList WalkoutService::partners(const QString& room) const {
 }
 
 void WalkoutService::walkOut(const QString& room, const QString& partner) const {
+    Rights::require(AppSettings::instance(), Rights::kCheckOut);
     if (partner.isEmpty())
         throw HotelError(u"没有可寄托的主单"_s);
     Transaction tx(m_db);

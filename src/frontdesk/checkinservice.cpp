@@ -1,5 +1,6 @@
 #include "checkinservice.h"
 
+#include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
@@ -127,6 +128,7 @@ qint64 CheckInService::insertFeeLine(const QString& room, const QString& mainRoo
 }
 
 CheckInService::Result CheckInService::checkIn(const Input& in, const QList<GroupRoom>& groupRooms) const {
+    Rights::require(m_settings, Rights::kCheckIn);
     const bool modify = in.mode == kModify;
     if (!modify && in.mode != kNew)
         throw HotelError(u"未知的开单方式："_s + in.mode);

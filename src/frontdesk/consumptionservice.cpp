@@ -1,5 +1,6 @@
 #include "consumptionservice.h"
 
+#include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -62,6 +63,7 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
                                                   const QString& technician,
                                                   const std::optional<QString>& priceText,
                                                   bool noDiscount) const {
+    Rights::require(m_settings, Rights::kConsumption);
     // Everything is checked before the transaction starts.
     if (quantityText.trimmed().isEmpty())
         throw HotelError(u"请填写消费数量"_s);
@@ -138,6 +140,7 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
 }
 
 OpenLines::Line ConsumptionService::setPrice(qint64 lineId, const QString& priceText) const {
+    Rights::require(m_settings, Rights::kConsumption);
     Money price;
     if (!Money::tryParse(priceText, &price))
         throw HotelError(u"单价必须是数字："_s + priceText);
@@ -159,6 +162,7 @@ OpenLines::Line ConsumptionService::setPrice(qint64 lineId, const QString& price
 }
 
 void ConsumptionService::giveAway(qint64 lineId) const {
+    Rights::require(m_settings, Rights::kConsumption);
     SqlQuery q(m_db, u"update 店内消费记录 set 金额=:金额 where ID=:ID"_s);
     q.bind(u"金额"_s, Money()).bind(u"ID"_s, lineId).exec();
     if (q.rowsAffected() != 1)
@@ -166,6 +170,7 @@ void ConsumptionService::giveAway(qint64 lineId) const {
 }
 
 void ConsumptionService::markOld(const QString& room) const {
+    Rights::require(m_settings, Rights::kConsumption);
     SqlQuery(m_db, u"update 店内消费记录 set 新老=:新老 where 手牌号=:手牌号"_s)
         .bind(u"新老"_s, OpenLines::kOld)
         .bind(u"手牌号"_s, room)

@@ -1,5 +1,6 @@
 #include "depositservice.h"
 
+#include "app/rights.h"
 #include "checkinservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -13,6 +14,7 @@ DepositService::DepositService(const DbSession& db, const AppSettings& settings,
     : m_db(db), m_settings(settings), m_clock(clock) {}
 
 DepositService::Result DepositService::topUp(const QString& room, const QString& amountText) const {
+    Rights::require(m_settings, Rights::kDeposit);
     Result r;
     if (amountText.trimmed().isEmpty() || !Money::tryParse(amountText, &r.added))
         throw HotelError(u"续交押金必须是数字："_s + amountText);

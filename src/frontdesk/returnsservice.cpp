@@ -1,5 +1,6 @@
 #include "returnsservice.h"
 
+#include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -40,6 +41,7 @@ OpenLines::Line ReturnsService::line(qint64 lineId, const QString& room) const {
 
 qint64 ReturnsService::returnLine(qint64 lineId, const QString& quantityText, const QString& reason,
                                   const QString& room) const {
+    Rights::require(m_settings, Rights::kConsumption);
     Money quantity;
     if (quantityText.trimmed().isEmpty() || !Money::tryParse(quantityText, &quantity))
         throw HotelError(u"退单数量必须是数字："_s + quantityText);
@@ -107,6 +109,7 @@ qint64 ReturnsService::returnLine(qint64 lineId, const QString& quantityText, co
 }
 
 void ReturnsService::deleteLine(qint64 lineId, const QString& room) const {
+    Rights::require(m_settings, Rights::kConsumption);
     Transaction tx(m_db);
     const OpenLines::Line l = line(lineId, room);
     if (l.isReturn())

@@ -1,5 +1,6 @@
 #include "warehouseservice.h"
 
+#include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/dbsession.h"
@@ -41,6 +42,7 @@ bool WarehouseService::exists(const QString& name) const {
 }
 
 void WarehouseService::addName(const QString& text) const {
+    Rights::require(m_settings, Rights::kWarehouses);
     const QString name = requiredName(text);
     Transaction tx(m_db);
     if (exists(name))
@@ -50,6 +52,7 @@ void WarehouseService::addName(const QString& text) const {
 }
 
 void WarehouseService::renameName(const QString& oldName, const QString& text) const {
+    Rights::require(m_settings, Rights::kWarehouses);
     const QString name = requiredName(text);
     Transaction tx(m_db);
     if (name != oldName && exists(name))
@@ -62,6 +65,7 @@ void WarehouseService::renameName(const QString& oldName, const QString& text) c
 }
 
 void WarehouseService::deleteName(const QString& name) const {
+    Rights::require(m_settings, Rights::kWarehouses);
     SqlQuery(m_db, u"delete from 库房名称 where 库房名称=:库房名称"_s).bind(kName, name).exec();
 }
 
@@ -72,6 +76,7 @@ QString WarehouseService::defaultWarehouse() const {
 }
 
 void WarehouseService::setDefaultWarehouse(const QString& text) const {
+    Rights::require(m_settings, Rights::kWarehouses);
     const QString name = text.trimmed();
     if (name.isEmpty())
         throw HotelError(u"请选择库房！！"_s);

@@ -1,5 +1,6 @@
 #include "membercards.h"
 
+#include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
@@ -62,6 +63,7 @@ MemberCards::Card MemberCards::byId(qint64 id) const {
 }
 
 qint64 MemberCards::issue(const Card& card, const QString& staff) const {
+    Rights::require(m_settings, Rights::kMemberIssue);
     if (card.number.trimmed().isEmpty())
         throw HotelError(u"请输入卡号"_s);
     const QDateTime now = m_clock.now();
@@ -102,6 +104,7 @@ qint64 MemberCards::issue(const Card& card, const QString& staff) const {
 }
 
 Money MemberCards::topUp(qint64 id, const QString& amountText) const {
+    Rights::require(m_settings, Rights::kMemberTopUp);
     if (id <= 0)
         throw HotelError(u"没有该卡信息！！"_s);
     const Money added = Money::parse(amountText);

@@ -61,10 +61,9 @@ const QString kReserved = u"预定"_s;
 const QString kOccupied = u"占用"_s;
 const QString kHourly = u"钟点房"_s;
 
-// The character at a 1-based position of a rights string, or a null char beyond its end.
-QChar rightChar(int string, int pos) {
-    const QString s = AppSettings::instance().right(string);
-    return pos >= 1 && pos <= s.size() ? s.at(pos - 1) : QChar();
+// Keys, double-click and Enter test a permission by the same rule as its menu item.
+bool hasRight(Rights::Need need) {
+    return Rights::has(AppSettings::instance(), need);
 }
 
 QLabel* valueLabel() {
@@ -333,12 +332,12 @@ void Tmain::buildUi() {
         return a;
     };
     key(QKeySequence(Qt::Key_F1), [this] {
-        if (rightChar(2, 3) != u'0')
+        if (hasRight(Rights::kCheckIn))
             runOpener(u"quickCheckIn"_s, QString(), QString());
     });
     key(QKeySequence(Qt::Key_F2), [this] { m_quickSearch->setFocus(Qt::ShortcutFocusReason); });
     key(QKeySequence(Qt::Key_F5), [this] {
-        if (rightChar(2, 4) != u'0')
+        if (hasRight(Rights::kCheckOut))
             runOpener(u"quickCheckOut"_s, QString(), QString());
     });
     key(QKeySequence(Qt::Key_Slash), [this] { toggleTakings(); });
@@ -941,15 +940,15 @@ void Tmain::roomDoubleClicked(QListView* list) {
     listviewdj(list, room);
     const QString main = m_currentMainRoom;
     if (shown == kIdle) {
-        if (rightChar(2, 3) != u'0')
+        if (hasRight(Rights::kCheckIn))
             runOpener(u"N8"_s, room, main);
     } else if (RoomBoardService::isOccupied(shown)) {
-        if (rightChar(2, 7) == u'1')
+        if (hasRight(Rights::kConsumption))
             runOpener(u"N11"_s, room, main);
     } else if (shown == kReserved) {
         runOpener(u"N14"_s, room, main);
     } else if (shown == u"停用"_s || shown == u"脏台"_s || shown == u"长包房"_s) {
-        if (rightChar(2, 2) == u'1')
+        if (hasRight(Rights::kRoomState))
             openStateWindow(room, shown);
     }
 }
@@ -962,13 +961,13 @@ void Tmain::roomEnter(QListView* list) {
     listviewdj(list, room);
     const QString main = m_currentMainRoom;
     if (shown == kIdle) {
-        if (rightChar(2, 3) != u'0')
+        if (hasRight(Rights::kCheckIn))
             runOpener(u"N8"_s, room, main);
     } else if (RoomBoardService::isOccupied(shown)) {
-        if (rightChar(2, 7) == u'1')
+        if (hasRight(Rights::kConsumption))
             runOpener(u"N11"_s, room, main);
     } else if (shown == u"停用"_s || shown == u"脏台"_s || shown == u"长包房"_s) {
-        if (rightChar(2, 2) == u'1')
+        if (hasRight(Rights::kRoomState))
             openStateWindow(room, shown);
     }
 }
@@ -1053,7 +1052,7 @@ void Tmain::reserveClick() {
 
 void Tmain::N11Click() {
     // Without the consumption right the room checks still answer, but nothing opens.
-    if (rightChar(2, 7) != u'1') {
+    if (!hasRight(Rights::kConsumption)) {
         QString room, state, main;
         if (menuRoom(kPickRoomCard, &room, &state, &main))
             stateCheck(state, occupiedStates(), true, kCardState, u"，无法增加消费"_s);

@@ -3,7 +3,7 @@
 #include "TFkuaisu_xiaofei.h"
 #include "TFtuidan_yuanyin.h"
 #include "Txuanze_jishi.h"
-#include "widgets/ui/uiprompt.h"
+#include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -11,6 +11,7 @@
 #include "frontdesk/consumptionservice.h"
 #include "frontdesk/returnsservice.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -151,7 +152,7 @@ void Txiaofei::setRoom(const QString& room, const QString& mainRoom) {
 
 void Txiaofei::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    m_checkOut->setEnabled(bool(checkOutOpener()) && AppSettings::instance().right(2).mid(2, 1) != u"0"_s);
+    m_checkOut->setEnabled(bool(checkOutOpener()) && Rights::has(AppSettings::instance(), Rights::kCheckOut));
     m_quantity->setText(u"1"_s);
     m_search->clear();
     searchChanged();
