@@ -1,7 +1,9 @@
 #include "basedataservice.h"
 
+#include "app/operationslog.h"
 #include "app/rights.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
 #include "db/dbsession.h"
@@ -66,6 +68,12 @@ bool BaseDataService::roomHasOpenLines(const QString& room) const {
     return q.next();
 }
 
+// A basic data change in the trail, inside the caller's transaction.
+static void trail(const DbSession& db, const AppSettings& s, const QString& subject, const QString& before,
+                  const QString& after) {
+    OperationsLog::write(db, s, Clock::instance().now(), OperationsLog::kBaseData, subject, before, after);
+}
+
 BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fromText, const QString& toText,
                                                               const QString& prefix,
                                                               const QString& roomType) const {
@@ -93,6 +101,8 @@ BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fro
     SqlQuery ins(m_db, u"insert into 酒店手牌表 (手牌号,包房类型) values (:手牌号,:包房类型)"_s);
     for (const QString& room : r.created)
         ins.bind(u"手牌号"_s, room).bind(u"包房类型"_s, roomType).exec();
+    trail(m_db, m_settings, u"房间"_s, QString(),
+          u"新增="_s + r.created.join(u',') + u"；包房类型="_s + roomType);
     tx.commit();
     return r;
 }
@@ -107,6 +117,7 @@ void BaseDataService::addRoom(const QString& roomText, const QString& roomType) 
         .bind(u"手牌号"_s, room)
         .bind(u"包房类型"_s, roomType)
         .exec();
+    trail(m_db, m_settings, room, QString(), u"包房类型="_s + roomType);
     tx.commit();
 }
 
@@ -124,6 +135,8 @@ void BaseDataService::updateRoom(const QString& room, const QString& newNumberTe
         .bind(u"包房类型"_s, roomType)
         .bind(u"手牌号"_s, room)
         .exec();
+    trail(m_db, m_settings, room, u"手牌号="_s + room,
+          u"手牌号="_s + newNumber + u"；包房类型="_s + roomType);
     tx.commit();
 }
 
@@ -133,6 +146,7 @@ void BaseDataService::deleteRoom(const QString& room) const {
     if (roomHasOpenLines(room))
         throw HotelError(u"此房间正在消费，不能删除"_s);
     SqlQuery(m_db, u"delete from 酒店手牌表 where 手牌号=:手牌号"_s).bind(u"手牌号"_s, room).exec();
+    trail(m_db, m_settings, room, u"手牌号="_s + room, QString());
     tx.commit();
 }
 
@@ -161,6 +175,10 @@ void BaseDataService::saveRoomType(const QString& oldName, const QString& nameTe
             .bind(u"原类型"_s, oldName)
             .exec();
     }
+    trail(m_db, m_settings, name, oldName,
+          OperationsLog::fields({{u"包房类型"_s, name},
+                                 {u"单价"_s, dayPrice.toString()},
+                                 {u"钟点房价"_s, hourPrice.toString()}}));
     tx.commit();
 }
 
@@ -194,6 +212,9 @@ void BaseDataService::saveCategory(const QString& oldName, const QString& nameTe
             .bind(u"原类别"_s, oldName)
             .exec();
     }
+    trail(m_db, m_settings, name, oldName,
+          OperationsLog::fields(
+              {{u"类别"_s, name}, {u"是否需要服务生"_s, needsWaiter}, {u"是否参与打折"_s, discountable}}));
     tx.commit();
 }
 
@@ -242,6 +263,9 @@ void BaseDataService::saveItem(const QString& oldName, const Item& item) const {
             item.cost.trimmed().isEmpty() ? std::nullopt : std::optional<Money>(cost);
         StockMovements(m_db, m_settings.defaultWarehouse).openRow(name, stockCost);
     }
+    trail(m_db, m_settings, name, oldName,
+          OperationsLog::fields(
+              {{u"项目名称"_s, name}, {u"项目价格"_s, price.toString()}, {u"成本"_s, cost.toString()}}));
     tx.commit();
 }
 
@@ -272,6 +296,9 @@ void BaseDataService::saveCardType(const QString& oldName, const QString& nameTe
     if (!oldName.isEmpty())
         q.bind(u"原类型"_s, oldName);
     q.exec();
+    trail(m_db, m_settings, name, oldName,
+          OperationsLog::fields(
+              {{u"会员卡类型"_s, name}, {u"折扣率"_s, rate.toString()}, {u"提成"_s, commission.toString()}}));
     tx.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "hangbillservice.h"
 
+#include "app/operationslog.h"
 #include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -114,6 +115,8 @@ HangBillService::Repaid HangBillService::repay(const QStringList& billNos, bool 
             .bind(u"交班完毕"_s, u"否"_s)
             .bind(u"流水号"_s, no)
             .exec();
+        OperationsLog::write(m_db, AppSettings::instance(), m_clock.now(), OperationsLog::kRepay, no,
+                             u"类型="_s + kHang, u"类型="_s + (member ? u"会员卡"_s : u"现金"_s));
     }
     tx.commit();
     return r;

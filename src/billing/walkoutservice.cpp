@@ -1,7 +1,9 @@
 #include "walkoutservice.h"
 
+#include "app/operationslog.h"
 #include "app/rights.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/money.h"
 #include "db/dbsession.h"
@@ -70,5 +72,7 @@ void WalkoutService::walkOut(const QString& room, const QString& partner) const 
             .bind(u"主牌1"_s, partner)
             .bind(u"主牌2"_s, room)
             .exec();
+    OperationsLog::write(m_db, AppSettings::instance(), Clock::instance().now(), OperationsLog::kWalkOut,
+                         room, u"手牌="_s + room, u"结帐伙伴="_s + partner);
     tx.commit();
 }

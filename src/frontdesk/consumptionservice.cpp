@@ -1,5 +1,6 @@
 #include "consumptionservice.h"
 
+#include "app/operationslog.h"
 #include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -139,6 +140,15 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
     return res;
 }
 
+// What the trail keeps of a line.
+static QString lineFields(const OpenLines::Line& l) {
+    return OperationsLog::fields({{u"ID"_s, QString::number(l.id)},
+                                  {u"消费项目"_s, l.item},
+                                  {u"单价"_s, l.price.toString()},
+                                  {u"消费数量"_s, l.quantity.toString()},
+                                  {u"金额"_s, l.amount.toString()}});
+}
+
 OpenLines::Line ConsumptionService::setPrice(qint64 lineId, const QString& priceText) const {
     Rights::require(m_settings, Rights::kConsumption);
     Money price;
@@ -150,6 +160,7 @@ OpenLines::Line ConsumptionService::setPrice(qint64 lineId, const QString& price
     std::optional<OpenLines::Line> l = OpenLines(m_db).find(lineId);
     if (!l)
         throw HotelError(u"该消费记录已不存在"_s);
+    const OpenLines::Line was = *l;
     l->price = price;
     l->amount = price * l->quantity;
     SqlQuery(m_db, u"update 店内消费记录 set 单价=:单价,金额=:金额 where ID=:ID"_s)
@@ -157,16 +168,25 @@ OpenLines::Line ConsumptionService::setPrice(qint64 lineId, const QString& price
         .bind(u"金额"_s, l->amount)
         .bind(u"ID"_s, lineId)
         .exec();
+    OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kPrice, l->room, lineFields(was),
+                         lineFields(*l));
     tx.commit();
     return *l;
 }
 
 void ConsumptionService::giveAway(qint64 lineId) const {
     Rights::require(m_settings, Rights::kConsumption);
+    Transaction tx(m_db);
+    const std::optional<OpenLines::Line> was = OpenLines(m_db).find(lineId);
     SqlQuery q(m_db, u"update 店内消费记录 set 金额=:金额 where ID=:ID"_s);
     q.bind(u"金额"_s, Money()).bind(u"ID"_s, lineId).exec();
-    if (q.rowsAffected() != 1)
+    if (q.rowsAffected() != 1 || !was)
         throw HotelError(u"该消费记录已不存在"_s);
+    OpenLines::Line now = *was;
+    now.amount = Money();
+    OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kGiveAway, was->room,
+                         lineFields(*was), lineFields(now));
+    tx.commit();
 }
 
 void ConsumptionService::markOld(const QString& room) const {

@@ -1,5 +1,6 @@
 #include "depositservice.h"
 
+#include "app/operationslog.h"
 #include "app/rights.h"
 #include "checkinservice.h"
 #include "core/appsettings.h"
@@ -35,6 +36,8 @@ DepositService::Result DepositService::topUp(const QString& room, const QString&
     t.next();
     r.total = t.money(0);
     r.at = m_clock.now();
+    OperationsLog::write(m_db, m_settings, r.at, OperationsLog::kDeposit, room,
+                         u"押金="_s + (r.total - r.added).toString(), u"押金="_s + r.total.toString());
     tx.commit();
     return r;
 }
