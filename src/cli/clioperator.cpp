@@ -50,8 +50,21 @@ namespace CliOperator {
 
 QStringList takeCredentials(const QStringList& args) {
     QStringList rest;
+    bool inCommand = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (!inCommand && !a.startsWith(u"--"_s)) {
+            // `log` filters by operator with its own --operator: its credentials come first.
+            if (a == u"log"_s) {
+                rest << args.mid(i);
+                break;
+            }
+            inCommand = true;
+        }
+        if (!inCommand && (a == u"--home"_s || a == u"--now"_s) && i + 1 < args.size()) {
+            rest << a << args[++i];
+            continue;
+        }
         if (a != u"--operator"_s && a != u"--password"_s) {
             rest << a;
             continue;

@@ -10,7 +10,8 @@
 // or asked on the terminal).
 namespace CliOperator {
 
-// Removes every "--operator USER" and "--password PW" from the arguments and keeps them.
+// Removes every "--operator USER" and "--password PW" from the arguments and keeps them; after
+// the command name `log` they are left to it (its filter), so its credentials come before it.
 QStringList takeCredentials(const QStringList& args);
 
 // Commands that do not touch a hotel's data (creating a new hotel, rendering a template).

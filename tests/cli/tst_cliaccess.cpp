@@ -115,6 +115,7 @@ QList<Command> commands(const QString& lineId) {
         {"会员明细查询", {u"card"_s, u"show"_s, u"8800"_s}},
         {"库存查询", {u"stock"_s}},
         {"预约查询", {u"reserve"_s, u"--list"_s}},
+        {"权限管理", {u"log"_s}},
         {"", {u"rooms"_s}},
         {"", {u"items"_s}},
         {"", {u"settings"_s}},
@@ -137,6 +138,7 @@ private slots:
     void signInIsChecked_data();
     void signInIsChecked();
     void theBillNamesTheSignedInOperator();
+    void logListsTheTrail();
 };
 
 void TstCliAccess::eachRightOpensExactlyItsCommands_data() {
@@ -147,7 +149,7 @@ void TstCliAccess::eachRightOpensExactlyItsCommands_data() {
     const QList<std::tuple<int, int, const char*>> rows = {
         {2, 3, "开单"},     {2, 7, "增加消费"}, {2, 8, "续交押金"},   {2, 4, "结账"},
         {2, 1, "挂单管理"}, {4, 1, "会员管理"}, {4, 2, "会员卡续费"}, {4, 3, "会员明细查询"},
-        {3, 3, "库存查询"}, {7, 3, "预约查询"},
+        {3, 3, "库存查询"}, {7, 3, "预约查询"}, {8, 1, "权限管理"},
     };
     for (const auto& [s, p, name] : rows)
         QTest::newRow(name) << s << p << QString::fromUtf8(name);
@@ -256,6 +258,35 @@ void TstCliAccess::theBillNamesTheSignedInOperator() {
                                           u"--password"_s, u"pw"_s});
     QCOMPARE(other.rc, 1);
     QCOMPARE(h.scalar(u"select count(*) from 店内消费记录 where 操作员='不存在'"_s), u"0"_s);
+}
+
+// `log` lists the trail by days, operator and action; its own --operator is the filter.
+void TstCliAccess::logListsTheTrail() {
+    HOTEL_REQUIRE_ENGINE();
+    TestHotel h;
+    const Stays stays = prepare(h);
+    QVERIFY2(stays.ok, qPrintable(stays.why));
+    QStringList all;
+    for (int i = 0; i < 9; ++i)
+        all << QString(47, u'1');
+    addOperator(h.db(), u"小李"_s, all);
+    QVERIFY(as(h.home(), u"小李"_s, {u"deposit"_s, u"101"_s, u"50"_s}).rc == 0);
+    const QStringList signIn{u"--operator"_s, u"小李"_s, u"--password"_s, u"pw"_s};
+    const Run mine =
+        hotelctl(h.home(), signIn + QStringList{u"log"_s, u"--from"_s, u"2025-03-10"_s, u"--to"_s,
+                                                u"2025-03-10"_s, u"--operator"_s, u"小李"_s});
+    QVERIFY2(mine.rc == 0, qPrintable(mine.err));
+    const QStringList lines = mine.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], u"时间\t工作站\t操作员\t操作\t对象\t修改前\t修改后"_s);
+    QVERIFY2(lines[1].startsWith(u"2025-03-10 14:00:00\t"_s), qPrintable(lines[1]));
+    QVERIFY2(lines[1].endsWith(u"（hotelctl）\t小李\t续交押金\t101\t押金=0\t押金=50"_s),
+             qPrintable(lines[1]));
+    // admin's check-ins of the setup, by action; nothing the day before.
+    const Run checkIns = hotelctl(h.home(), signIn + QStringList{u"log"_s, u"--action"_s, u"开单"_s});
+    QCOMPARE(checkIns.out.split(u'\n', Qt::SkipEmptyParts).size(), 4);
+    const Run before = hotelctl(h.home(), signIn + QStringList{u"log"_s, u"--from"_s, u"2025-03-09"_s});
+    QCOMPARE(before.out.split(u'\n', Qt::SkipEmptyParts).size(), 1);
 }
 
 QTEST_MAIN(TstCliAccess)
