@@ -1,5 +1,7 @@
 #include "app/operationslog.h"
 #include "app/roomstatusservice.h"
+#include "app/ui/TFcaozuo_rizhi.h"
+#include "app/ui/Tmain.h"
 #include "apptestdata.h"
 #include "basedata/basedataservice.h"
 #include "billing/checkoutservice.h"
@@ -13,8 +15,15 @@
 #include "frontdesk/depositservice.h"
 #include "frontdesk/returnsservice.h"
 #include "members/membercards.h"
+#include "reports/ui/gridexport.h"
 #include "support/testhotel.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -255,6 +264,59 @@ private slots:
         QCOMPARE(r.subject, e.subject);
         QVERIFY2(e.before.isEmpty() ? true : r.before.contains(e.before), qPrintable(r.before));
         QVERIFY2(e.after.isEmpty() ? r.after.isEmpty() : r.after.contains(e.after), qPrintable(r.after));
+    }
+
+    // The window lists whole days, by operator and action, and exports what it shows; its menu
+    // item under 系统设置 follows the 权限管理 right.
+    void trailWindow() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        AppSettings s;
+        const QDate day(2026, 3, 15);
+        const QList<std::tuple<QTime, int, const char*, const char*>> rows = {
+            {QTime(0, 0), 0, "小李", "续交押金"},    {QTime(23, 59, 59), 0, "小李", "改价"},
+            {QTime(0, 0), 1, "小李", "续交押金"},    {QTime(12, 0), 0, "admin", "续交押金"},
+            {QTime(23, 59, 59), -1, "小李", "赠单"},
+        };
+        for (const auto& [time, offset, op, action] : rows) {
+            s.operatorName = QString::fromUtf8(op);
+            OperationsLog::write(h.db(), s, QDateTime(day.addDays(offset), time), QString::fromUtf8(action),
+                                 u"101"_s, u"前"_s, u"后"_s);
+        }
+        TFcaozuo_rizhi w(h.dm());
+        w.fromEdit()->setDate(day);
+        w.toEdit()->setDate(day);
+        w.queryClick();
+        QCOMPARE(w.grid()->rowCount(), 3);
+        QCOMPARE(w.grid()->item(0, 0)->text(), u"2026-03-15 00:00:00"_s);
+        QCOMPARE(w.grid()->item(2, 0)->text(), u"2026-03-15 23:59:59"_s);
+        w.operatorBox()->setCurrentText(u"小李"_s);
+        w.queryClick();
+        QCOMPARE(w.grid()->rowCount(), 2);
+        w.actionBox()->setCurrentText(u"改价"_s);
+        w.queryClick();
+        QCOMPARE(w.grid()->rowCount(), 1);
+        QCOMPARE(w.grid()->item(0, 3)->text(), u"改价"_s);
+        QCOMPARE(w.grid()->item(0, 5)->text(), u"前"_s);
+        QCOMPARE(w.grid()->item(0, 6)->text(), u"后"_s);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"操作日志.xlsx"_s);
+        GridExport::exportTo(w.grid()->model(), w.windowTitle(), file);
+        QVERIFY(QFileInfo(file).size() > 0);
+        QStringList headers;
+        QList<QStringList> cells;
+        GridExport::table(w.grid()->model(), &headers, &cells);
+        QCOMPARE(headers.first(), u"时间"_s);
+        QCOMPARE(cells.size(), 1);
+
+        Tmain main(h.dm());
+        for (int i = 1; i <= 9; ++i)
+            AppSettings::instance().setRight(i, QString(31, u'0'));
+        main.ApplyRights();
+        QVERIFY(!main.action(u"actCaozuoRizhi"_s)->isEnabled());
+        AppSettings::instance().Right8 = u"100"_s;
+        main.ApplyRights();
+        QVERIFY(main.action(u"actCaozuoRizhi"_s)->isEnabled());
     }
 
     // A change that fails leaves no trail row, and a refused one neither.

@@ -1,5 +1,6 @@
 #include "Tmain.h"
 
+#include "TFcaozuo_rizhi.h"
 #include "TFchakan_kongfang.h"
 #include "TFfangjian_tixing.h"
 #include "TFgenggai_zhuangtai.h"
@@ -17,10 +18,10 @@
 #include "db/tdm.h"
 #include "roomicons.h"
 #include "roompagemodel.h"
-#include "widgets/ui/uiprompt.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -393,6 +394,7 @@ void Tmain::buildMenus() {
     addItem(m, u"actDengluRizhi"_s, u"系统登陆日志"_s);
     m = menu(u"系统设置"_s);
     addItem(m, u"N7"_s, u"权限管理"_s);
+    addItem(m, u"actCaozuoRizhi"_s, u"操作日志"_s);
     addItem(m, u"N13"_s, u"数据初始化"_s);
     addItem(m, u"N50"_s, u"手工数据备份"_s);
     addItem(m, u"actZidongBeifen"_s, u"自动数据备份"_s);
@@ -403,6 +405,10 @@ void Tmain::buildMenus() {
 
     // The windows that exist open through these openers; the others stay disabled until theirs does.
     setOpener(u"N7"_s, [this](const QString&, const QString&) { openRightsWindow(); });
+    setOpener(u"actCaozuoRizhi"_s, [this](const QString&, const QString&) {
+        TFcaozuo_rizhi w(m_dm, this);
+        UiPrompt::runModal(&w);
+    });
     setOpener(u"actTixingShezhi"_s, [this](const QString&, const QString&) {
         Ttixing_shezhi w(m_dm, this);
         UiPrompt::runModal(&w);
