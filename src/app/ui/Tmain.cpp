@@ -18,10 +18,10 @@
 #include "db/tdm.h"
 #include "roomicons.h"
 #include "roompagemodel.h"
+#include "widgets/ui/uiprompt.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/rowsmodel.h"
-#include "widgets/ui/uiprompt.h"
 
 #include <QAction>
 #include <QApplication>
