@@ -78,6 +78,8 @@ void OperatorService::add(const QString& user, const QString& password, const QS
         throw HotelError(u"请输入密码"_s);
     if (password != repeat)
         throw HotelError(u"两次密码输入的不一致！！"_s);
+    Transaction tx(m_db);
+    lockNames();
     if (byUser(user).found)
         throw HotelError(u"此用户名已经存在！！"_s);
     SqlQuery q(m_db, u"insert into 登陆 (用户,密码,姓名,right1,right2,right3,right4,right5,right6,"
@@ -87,18 +89,36 @@ void OperatorService::add(const QString& user, const QString& password, const QS
     for (int i = 1; i <= 9; ++i)
         q.bind(u"right%1"_s.arg(i), Rights::noneGranted());
     q.exec();
+    tx.commit();
+}
+
+void OperatorService::lockNames() const {
+    // Two stations adding or renaming at once: SQLite writers are serialised by BEGIN
+    // IMMEDIATE; PostgreSQL needs the table lock so that both cannot pass the name check.
+    if (m_db.isPostgres())
+        m_db.exec(u"LOCK TABLE 登陆 IN SHARE ROW EXCLUSIVE MODE"_s);
 }
 
 void OperatorService::update(qint64 id, const QString& user, const QString& password, const QString& repeat,
                              const QString& name) const {
+    // A duplicate name would log in with the other operator's rights, and deleting by name
+    // would remove both.
+    if (user.isEmpty())
+        throw HotelError(u"请输入用户名"_s);
     if (password != repeat)
         throw HotelError(u"两次密码输入的不一致！！"_s);
+    Transaction tx(m_db);
+    lockNames();
+    const Operator same = byUser(user);
+    if (same.found && same.id != id)
+        throw HotelError(u"此用户名已经存在！！"_s);
     if (password.isEmpty()) {
         SqlQuery(m_db, u"update 登陆 set 用户=:用户,姓名=:姓名 where id=:id"_s)
             .bind(u"用户"_s, user)
             .bind(u"姓名"_s, name)
             .bind(u"id"_s, id)
             .exec();
+        tx.commit();
         return;
     }
     SqlQuery(m_db, u"update 登陆 set 用户=:用户,密码=:密码 ,姓名=:姓名 where id=:id"_s)
@@ -107,6 +127,7 @@ void OperatorService::update(qint64 id, const QString& user, const QString& pass
         .bind(u"姓名"_s, name)
         .bind(u"id"_s, id)
         .exec();
+    tx.commit();
 }
 
 bool OperatorService::remove(const QString& user) const {

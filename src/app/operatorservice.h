@@ -34,13 +34,15 @@ public:
 
     // New operator with no rights. Throws HotelError with the first failing check's message.
     void add(const QString& user, const QString& password, const QString& repeat, const QString& name) const;
-    // Saves the row `id`; an empty password keeps the stored one. Throws on differing passwords.
+    // Saves the row `id`; an empty password keeps the stored one. Throws on differing passwords,
+    // an empty name or the name of another operator ("此用户名已经存在！！").
     void update(qint64 id, const QString& user, const QString& password, const QString& repeat,
                 const QString& name) const;
     // Deletes the operator when the row exists; returns whether one was deleted.
     bool remove(const QString& user) const;
 
 private:
+    void lockNames() const;
     Operator read(const QString& where, const QString& param, const QVariant& value) const;
     const DbSession& m_db;
 };

@@ -1,5 +1,8 @@
 #include "rights.h"
 
+#include "core/appsettings.h"
+#include "core/hotelerror.h"
+
 using namespace Qt::StringLiterals;
 
 namespace Rights {
@@ -42,7 +45,7 @@ QList<Permission> build() {
         P(7, 1, u"业务查询", {"N1"}),
         P(7, 2, u"商品销售查询", {"N47"}),
         P(7, 3, u"预约查询", {"N14"}),
-        P(8, 1, u"权限管理", {"N7"}),
+        P(8, 1, u"权限管理", {"N7", "actCaozuoRizhi"}),
         P(8, 2, u"数据初始化", {"N13"}),
         P(8, 3, u"数据备份", {"N50"}),
         P(9, 1, u"帮助文件", {"N26"}),
@@ -84,6 +87,27 @@ bool granted(const QString& rights, int string, int position) {
         return !strict;
     const QChar c = rights.at(position - 1);
     return strict ? c == u'1' : c != u'0';
+}
+
+QString nameOf(Need need) {
+    for (const Permission& p : table()) {
+        if (p.string == need.string && p.position == need.position)
+            return p.name;
+    }
+    return u"right%1-%2"_s.arg(need.string).arg(need.position);
+}
+
+bool has(const AppSettings& settings, Need need) {
+    return granted(settings.right(need.string), need.string, need.position);
+}
+
+QString refusal(Need need) {
+    return u"您没有“%1”的权限！！"_s.arg(nameOf(need));
+}
+
+void require(const AppSettings& settings, Need need) {
+    if (!has(settings, need))
+        throw HotelError(refusal(need));
 }
 
 } // namespace Rights

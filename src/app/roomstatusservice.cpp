@@ -1,5 +1,9 @@
 #include "roomstatusservice.h"
 
+#include "app/operationslog.h"
+#include "app/rights.h"
+#include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
@@ -12,8 +16,10 @@ QStringList RoomStatusService::settableStates() {
 }
 
 void RoomStatusService::setState(const QString& room, const QString& newState) const {
+    Rights::require(AppSettings::instance(), Rights::kRoomState);
     if (!settableStates().contains(newState))
         throw HotelError(u"房间状态不正确：%1"_s.arg(newState));
+    Transaction tx(m_db);
     const QString now = state(room);
     // Another workstation may have checked the room in since the board showed it.
     if (RoomBoardService::isOccupied(now))
@@ -30,6 +36,9 @@ void RoomStatusService::setState(const QString& room, const QString& newState) c
             .bind(u"使用状态"_s, newState)
             .bind(u"手牌号"_s, room)
             .exec();
+    OperationsLog::write(m_db, AppSettings::instance(), Clock::instance().now(), OperationsLog::kRoomState,
+                         room, u"使用状态="_s + now, u"使用状态="_s + newState);
+    tx.commit();
 }
 
 QString RoomStatusService::state(const QString& room) const {

@@ -1,6 +1,9 @@
 #include "basedataservice.h"
 
+#include "app/operationslog.h"
+#include "app/rights.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
 #include "core/pinyin.h"
@@ -99,9 +102,16 @@ bool BaseDataService::roomHasOpenLines(const QString& room) const {
     return q.next();
 }
 
+// A basic data change in the trail, inside the caller's transaction.
+static void trail(const DbSession& db, const AppSettings& s, const QString& subject, const QString& before,
+                  const QString& after) {
+    OperationsLog::write(db, s, Clock::instance().now(), OperationsLog::kBaseData, subject, before, after);
+}
+
 BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fromText, const QString& toText,
                                                               const QString& prefix,
                                                               const QString& roomType) const {
+    Rights::require(m_settings, Rights::kBasicData);
     if (fromText.trimmed().isEmpty() || toText.trimmed().isEmpty())
         throw HotelError(u"手牌范围填写错误！！"_s);
     if (roomType.trimmed().isEmpty())
@@ -128,11 +138,14 @@ BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fro
                  u"insert into 酒店手牌表 (手牌号,包房类型,使用状态) values (:手牌号,:包房类型,:使用状态)"_s);
     for (const QString& room : r.created)
         ins.bind(u"手牌号"_s, room).bind(u"包房类型"_s, roomType).bind(u"使用状态"_s, u"空闲"_s).exec();
+    trail(m_db, m_settings, u"房间"_s, QString(),
+          u"新增="_s + r.created.join(u',') + u"；包房类型="_s + roomType);
     tx.commit();
     return r;
 }
 
 void BaseDataService::addRoom(const QString& roomText, const QString& roomType) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString room = required(roomText, u"请输入手牌号！！"_s);
     Transaction tx(m_db);
     requireRoomType(roomType);
@@ -144,11 +157,13 @@ void BaseDataService::addRoom(const QString& roomText, const QString& roomType) 
         .bind(u"包房类型"_s, roomType)
         .bind(u"使用状态"_s, u"空闲"_s)
         .exec();
+    trail(m_db, m_settings, room, QString(), u"包房类型="_s + roomType);
     tx.commit();
 }
 
 void BaseDataService::updateRoom(const QString& room, const QString& newNumberText,
                                  const QString& roomType) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString newNumber = required(newNumberText, u"请输入手牌号！！"_s);
     Transaction tx(m_db);
     if (!roomExists(room))
@@ -171,6 +186,8 @@ void BaseDataService::updateRoom(const QString& room, const QString& newNumberTe
         .bind(u"包房类型"_s, roomType)
         .bind(u"手牌号"_s, room)
         .exec();
+    trail(m_db, m_settings, room, u"手牌号="_s + room,
+          u"手牌号="_s + newNumber + u"；包房类型="_s + roomType);
     tx.commit();
 }
 
@@ -198,6 +215,7 @@ void BaseDataService::requireRoomType(const QString& roomType) const {
 }
 
 void BaseDataService::deleteRoom(const QString& room) const {
+    Rights::require(m_settings, Rights::kBasicData);
     Transaction tx(m_db);
     if (!roomExists(room))
         throw HotelError(u"房间 %1 不存在！！"_s.arg(room));
@@ -205,11 +223,13 @@ void BaseDataService::deleteRoom(const QString& room) const {
         throw HotelError(u"此房间正在消费，不能删除"_s);
     requireVacant(room, u"删除"_s);
     SqlQuery(m_db, u"delete from 酒店手牌表 where 手牌号=:手牌号"_s).bind(u"手牌号"_s, room).exec();
+    trail(m_db, m_settings, room, u"手牌号="_s + room, QString());
     tx.commit();
 }
 
 void BaseDataService::saveRoomType(const QString& oldName, const QString& nameText, Money dayPrice,
                                    Money hourPrice) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString name = required(nameText, u"请输入包房类型！！"_s);
     boundedAmount(dayPrice, u"单价"_s);
     boundedAmount(hourPrice, u"钟点房价"_s);
@@ -242,10 +262,15 @@ void BaseDataService::saveRoomType(const QString& oldName, const QString& nameTe
                 .bind(u"原类型"_s, oldName)
                 .exec();
     }
+    trail(m_db, m_settings, name, oldName,
+          OperationsLog::fields({{u"包房类型"_s, name},
+                                 {u"单价"_s, dayPrice.toString()},
+                                 {u"钟点房价"_s, hourPrice.toString()}}));
     tx.commit();
 }
 
 void BaseDataService::deleteRoomType(const QString& name) const {
+    Rights::require(m_settings, Rights::kBasicData);
     Transaction tx(m_db);
     const QStringList rooms =
         column(m_db, u"select 手牌号 from 酒店手牌表 where 包房类型=:包房类型 order by 手牌号"_s,
@@ -254,11 +279,13 @@ void BaseDataService::deleteRoomType(const QString& name) const {
         throw HotelError(
             u"包房类型 %1 还有%2 在用，不能删除！！"_s.arg(name, listOf(u"房间"_s, rooms, u"间"_s)));
     SqlQuery(m_db, u"delete from 酒店包房类型 where 包房类型=:包房类型"_s).bind(u"包房类型"_s, name).exec();
+    trail(m_db, m_settings, name, u"包房类型="_s + name, QString());
     tx.commit();
 }
 
 void BaseDataService::saveCategory(const QString& oldName, const QString& nameText,
                                    const QString& needsWaiter, const QString& discountable) const {
+    Rights::require(m_settings, Rights::kBasicData);
     if (needsWaiter.trimmed().isEmpty())
         throw HotelError(u"请选择是否需要服务生！！"_s);
     const QString name = required(nameText, u"请输入类别！！"_s);
@@ -292,10 +319,14 @@ void BaseDataService::saveCategory(const QString& oldName, const QString& nameTe
                 .bind(u"原类别"_s, oldName)
                 .exec();
     }
+    trail(m_db, m_settings, name, oldName,
+          OperationsLog::fields(
+              {{u"类别"_s, name}, {u"是否需要服务生"_s, needsWaiter}, {u"是否参与打折"_s, discountable}}));
     tx.commit();
 }
 
 void BaseDataService::deleteCategory(const QString& name) const {
+    Rights::require(m_settings, Rights::kBasicData);
     Transaction tx(m_db);
     const QStringList items =
         column(m_db, u"select 项目名称 from 酒店服务项目 where 项目类别=:类别 order by 项目编号, 项目名称"_s,
@@ -304,6 +335,7 @@ void BaseDataService::deleteCategory(const QString& name) const {
         throw HotelError(
             u"服务类别 %1 还有%2 在用，不能删除！！"_s.arg(name, listOf(u"服务项目"_s, items, u"项"_s)));
     SqlQuery(m_db, u"delete from 酒店美容类别 where 类别=:类别"_s).bind(u"类别"_s, name).exec();
+    trail(m_db, m_settings, name, u"类别="_s + name, QString());
     tx.commit();
 }
 
@@ -320,6 +352,7 @@ QStringList BaseDataService::stockHeld(const QString& goods) const {
 }
 
 void BaseDataService::saveItem(const QString& oldName, const Item& item) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString name = required(item.name, u"请输入项目名称！！"_s);
     const QString code = item.code.trimmed();
     const Money price = boundedAmount(moneyField(item.price, u"销售价格"_s), u"销售价格"_s);
@@ -404,10 +437,14 @@ void BaseDataService::saveItem(const QString& oldName, const Item& item) const {
             StockMovements(m_db, m_settings.defaultWarehouse).openRow(name, stockCost);
         }
     }
+    trail(m_db, m_settings, name, oldName,
+          OperationsLog::fields(
+              {{u"项目名称"_s, name}, {u"项目价格"_s, price.toString()}, {u"成本"_s, cost.toString()}}));
     tx.commit();
 }
 
 void BaseDataService::deleteItem(const QString& name) const {
+    Rights::require(m_settings, Rights::kBasicData);
     Transaction tx(m_db);
     const QStringList rooms =
         column(m_db, u"select distinct 手牌号 from 店内消费记录 where 消费项目=:项目名称 order by 手牌号"_s,
@@ -419,6 +456,7 @@ void BaseDataService::deleteItem(const QString& name) const {
     if (!held.isEmpty())
         throw HotelError(u"服务项目 %1 还有库存（%2），不能删除！！"_s.arg(name, held.join(u"、"_s)));
     SqlQuery(m_db, u"delete from 酒店服务项目 where 项目名称=:项目名称"_s).bind(u"项目名称"_s, name).exec();
+    trail(m_db, m_settings, name, u"项目名称="_s + name, QString());
     tx.commit();
 }
 
@@ -457,6 +495,7 @@ void BaseDataService::renameItem(const QString& oldName, const QString& newName)
 
 void BaseDataService::saveCardType(const QString& oldName, const QString& nameText, const QString& rateText,
                                    const QString& commissionText, const QString& description) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString name = required(nameText, u"请输入卡类型！！"_s);
     const Money rate = moneyField(rateText, u"折扣率"_s);
     if (rate.isNegative() || rate > Money::fromInt(10))
@@ -476,14 +515,19 @@ void BaseDataService::saveCardType(const QString& oldName, const QString& nameTe
     if (!oldName.isEmpty())
         q.bind(u"原类型"_s, oldName);
     q.exec();
+    trail(m_db, m_settings, name, oldName,
+          OperationsLog::fields(
+              {{u"会员卡类型"_s, name}, {u"折扣率"_s, rate.toString()}, {u"提成"_s, commission.toString()}}));
     tx.commit();
 }
 
 void BaseDataService::deleteCardType(const QString& name) const {
+    Rights::require(m_settings, Rights::kBasicData);
     SqlQuery(m_db, u"delete from 会员卡类型 where 会员卡类型=:类型"_s).bind(u"类型"_s, name).exec();
 }
 
 void BaseDataService::setDirtyRoomRule(IniFile& sz, const QString& mode, const QString& minutesText) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString minutes = wholeNumber(minutesText, u"脏台变空闲时间"_s, 1);
     const QString m = mode == u"自动"_s ? mode : u"手工"_s;
     sz.write(u"脏台变空闲"_s, kKey, m);
@@ -493,6 +537,7 @@ void BaseDataService::setDirtyRoomRule(IniFile& sz, const QString& mode, const Q
 }
 
 void BaseDataService::setRoomChargeRule(IniFile& sz, bool automatic, bool halfDayMinimum) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString mode = automatic ? u"自动计算"_s : u"不自动计算"_s;
     const QString days = halfDayMinimum ? u"0.5"_s : u"1"_s;
     sz.write(u"房费自动计算"_s, kKey, mode);
@@ -502,6 +547,7 @@ void BaseDataService::setRoomChargeRule(IniFile& sz, bool automatic, bool halfDa
 }
 
 void BaseDataService::setSurchargeHours(IniFile& sz, const QString& halfDay, const QString& fullDay) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString half = hourText(halfDay, u"追加半天时间"_s);
     const QString full = hourText(fullDay, u"追加一天时间"_s);
     sz.write(u"追加半天时间"_s, kKey, half);
@@ -511,6 +557,7 @@ void BaseDataService::setSurchargeHours(IniFile& sz, const QString& halfDay, con
 }
 
 void BaseDataService::setPrecision(IniFile& sz, const QString& precision, const QString& process) const {
+    Rights::require(m_settings, Rights::kBasicData);
     // No precision chosen (a stored word that matched none of the four): only the process is written.
     if (!precision.isEmpty()) {
         sz.write(u"计算精度"_s, kKey, precision);
@@ -521,6 +568,7 @@ void BaseDataService::setPrecision(IniFile& sz, const QString& precision, const 
 }
 
 void BaseDataService::setHourlyRule(IniFile& sz, const QString& minimumText, const QString& toDayText) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString minimum = wholeNumber(minimumText, u"钟点房最短时间"_s, 1);
     const QString toDay = wholeNumber(toDayText, u"钟点房转全天房的小时数"_s, 1);
     sz.write(u"钟点房最短时间"_s, kKey, minimum);
@@ -530,11 +578,13 @@ void BaseDataService::setHourlyRule(IniFile& sz, const QString& minimumText, con
 }
 
 void BaseDataService::setBillStyle(IniFile& sz, const QString& style) const {
+    Rights::require(m_settings, Rights::kBasicData);
     sz.write(u"默认自定义打印报表样式"_s, kKey, style);
     m_settings.billPrintStyle = style;
 }
 
 void BaseDataService::setHotelInfo(const QString& name, const QString& phone, const QString& address) const {
+    Rights::require(m_settings, Rights::kBasicData);
     SqlQuery(m_db, u"update 酒店设置 set 酒店名称=:名称, 酒店电话=:电话, 酒店地址=:地址"_s)
         .bind(u"名称"_s, name)
         .bind(u"电话"_s, phone)
@@ -546,6 +596,7 @@ void BaseDataService::setHotelInfo(const QString& name, const QString& phone, co
 }
 
 void BaseDataService::setPointsRule(bool onlyRoomCharges) const {
+    Rights::require(m_settings, Rights::kBasicData);
     const QString v = onlyRoomCharges ? u"是"_s : u"否"_s;
     SqlQuery(m_db, u"update 酒店设置 set 只有房费计入积分=:只有房费计入积分"_s)
         .bind(u"只有房费计入积分"_s, v)
@@ -555,6 +606,7 @@ void BaseDataService::setPointsRule(bool onlyRoomCharges) const {
 
 void BaseDataService::setDoorLock(const QString& hotelId, const QString& password, const QString& model,
                                   const QString& port) const {
+    Rights::require(m_settings, Rights::kBasicData);
     SqlQuery(m_db, u"update 门锁设置 set 酒店标识=:标识, 酒店密码=:密码, 门锁型号=:型号, 通讯端口=:端口"_s)
         .bind(u"标识"_s, hotelId.trimmed())
         .bind(u"密码"_s, password)

@@ -1,5 +1,7 @@
 #include "staffservice.h"
 
+#include "app/rights.h"
+#include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
@@ -34,6 +36,7 @@ bool StaffService::exists(const QString& name) const {
 }
 
 void StaffService::add(const Waiter& w) const {
+    Rights::require(AppSettings::instance(), Rights::kWaiters);
     const QString name = requiredName(w.name);
     Transaction tx(m_db);
     if (exists(name))
@@ -46,6 +49,7 @@ void StaffService::add(const Waiter& w) const {
 }
 
 void StaffService::update(const QString& oldName, const Waiter& w) const {
+    Rights::require(AppSettings::instance(), Rights::kWaiters);
     const QString name = requiredName(w.name);
     Transaction tx(m_db);
     if (name != oldName && exists(name))
@@ -58,6 +62,7 @@ void StaffService::update(const QString& oldName, const Waiter& w) const {
 }
 
 void StaffService::remove(const QString& name) const {
+    Rights::require(AppSettings::instance(), Rights::kWaiters);
     SqlQuery(m_db, u"delete from 服务员列表 where 姓名=:姓名"_s).bind(u"姓名"_s, name).exec();
 }
 

@@ -1,5 +1,7 @@
 #include "checkoutservice.h"
 
+#include "app/operationslog.h"
+#include "app/rights.h"
 #include "billing/billnumbers.h"
 #include "billing/roomcharges.h"
 #include "core/appsettings.h"
@@ -250,6 +252,31 @@ void CheckoutService::fail(const QString& text, const QDateTime& at, bool log) c
     throw HotelError(log ? u"结帐信息错误："_s + text : u"结帐信息错误"_s);
 }
 
+// The trail of a check-out: the settlement itself, and apart each discount, write-off, waive
+// and hang it carries, so that each can be looked up by its own action.
+static void writeTrail(const DbSession& db, const AppSettings& s, const CheckoutService::Result& r,
+                       const CheckoutService::Quote& q) {
+    using L = OperationsLog;
+    const QString bill = r.billNo;
+    const QString due = u"应收="_s + q.amountDue.toString();
+    L::write(db, s, r.at, L::kCheckOut, bill, u"手牌="_s + r.rooms.join(u','),
+             L::fields({{u"类型"_s, r.type},
+                        {u"消费金额"_s, q.consumption.toString()},
+                        {u"应收"_s, q.amountDue.toString()},
+                        {u"押金"_s, q.deposit.toString()},
+                        {u"实收"_s, q.netDue.toString()}}));
+    if (!q.discount.isZero())
+        L::write(db, s, r.at, L::kDiscount, bill, u"消费金额="_s + q.consumption.toString(),
+                 L::fields({{u"打折比率"_s, q.rate}, {u"优惠"_s, q.discount.toString()}}));
+    if (!q.writeOff.isZero())
+        L::write(db, s, r.at, L::kWriteOff, bill, u"应收="_s + (q.amountDue + q.writeOff).toString(),
+                 u"抹零="_s + q.writeOff.toString());
+    if (q.waive)
+        L::write(db, s, r.at, L::kWaive, bill, due, u"实收=0"_s);
+    if (q.hang)
+        L::write(db, s, r.at, L::kHang, bill, due, u"挂单="_s + q.guestName);
+}
+
 Money CheckoutService::tenderedDue(const Quote& q) {
     return q.netDue.isNegative() ? Money() : q.netDue;
 }
@@ -345,6 +372,7 @@ CheckoutService::Result CheckoutService::settleMixed(const Options& o, const Ten
 }
 
 CheckoutService::Result CheckoutService::run(const Options& o, const std::optional<Tenders>& t) const {
+    Rights::require(m_settings, Rights::kCheckOut);
     Result r;
     r.at = m_clock.now();
     r.tenders = t;
@@ -366,6 +394,7 @@ CheckoutService::Result CheckoutService::run(const Options& o, const std::option
             throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
         writing = true;
         write(q, settlementOf(q, t), r);
+        writeTrail(m_db, m_settings, r, q);
         tx.commit();
         r.quote = q;
     } catch (const HotelError& e) {

@@ -1,5 +1,8 @@
 #include "hangbillservice.h"
 
+#include "app/operationslog.h"
+#include "app/rights.h"
+#include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
@@ -61,6 +64,7 @@ QList<HangBillService::Bill> HangBillService::inPeriod(const QDate& from, const 
 HangBillService::Repaid HangBillService::repay(const QStringList& billNos, bool member, const QString& cardNo,
                                                const QString& paidText,
                                                std::optional<Money> cardAmount) const {
+    Rights::require(AppSettings::instance(), Rights::kHangBills);
     if (billNos.isEmpty())
         throw HotelError(u"您没有选择任何挂单项目！！"_s);
     const QDate today = m_clock.now().date();
@@ -140,6 +144,8 @@ HangBillService::Repaid HangBillService::repay(const QStringList& billNos, bool 
             .bind(u"交班完毕"_s, u"否"_s)
             .bind(u"流水号"_s, b.billNo)
             .exec();
+        OperationsLog::write(m_db, AppSettings::instance(), m_clock.now(), OperationsLog::kRepay, no,
+                             u"类型="_s + kHang, u"类型="_s + (member ? u"会员卡"_s : u"现金"_s));
     }
     tx.commit();
     return r;

@@ -1,5 +1,7 @@
 #include "walkoutservice.h"
 
+#include "app/operationslog.h"
+#include "app/rights.h"
 #include "billing/roomcharges.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -30,6 +32,7 @@ QStringList WalkoutService::partners(const QString& room) const {
 }
 
 void WalkoutService::walkOut(const QString& room, const QString& partner) const {
+    Rights::require(AppSettings::instance(), Rights::kCheckOut);
     if (partner.isEmpty())
         throw HotelError(u"没有可寄托的主单"_s);
     // The leaving room's charge is brought up to date first: it stops at the walk-out.
@@ -88,5 +91,7 @@ void WalkoutService::walkOut(const QString& room, const QString& partner) const 
             .bind(u"主牌1"_s, partner)
             .bind(u"主牌2"_s, room)
             .exec();
+    OperationsLog::write(m_db, AppSettings::instance(), Clock::instance().now(), OperationsLog::kWalkOut,
+                         room, u"手牌="_s + room, u"结帐伙伴="_s + partner);
     tx.commit();
 }

@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -19,6 +20,7 @@ int run(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {u"price"_s, u"staff"_s}, {u"no-discount"_s});
     if (a.positional.size() != 3)
         throw HotelError(u"用法：hotelctl add ROOM ITEM QTY [--price P] [--staff NAME]"_s);
+    CliOperator::require(Rights::kConsumption);
     try {
         TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();

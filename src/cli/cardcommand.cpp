@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -29,6 +30,9 @@ int run(CliContext& ctx) {
         const MemberCards cards(dm.main(), AppSettings::instance(), Clock::instance());
         const QString verb = a.positional[0];
         const QString number = a.positional[1];
+        CliOperator::require(verb == u"topup"_s   ? Rights::kMemberTopUp
+                             : verb == u"issue"_s ? Rights::kMemberIssue
+                                                  : Rights::kMemberQuery);
         if (verb == u"topup"_s && a.positional.size() == 3) {
             if (number.isEmpty())
                 throw HotelError(u"请输入卡号"_s);

@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -24,6 +25,7 @@ int run(CliContext& ctx) {
         throw HotelError(u"用法：hotelctl checkin ROOM [选项]"_s);
     if (a.has(u"price"_s) && a.has(u"ratio"_s))
         throw HotelError(u"--price 和 --ratio 只能给一个"_s);
+    CliOperator::require(Rights::kCheckIn);
     try {
         TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();

@@ -1,6 +1,7 @@
 #include "billing/checkoutservice.h"
 #include "billing/roomcharges.h"
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -54,6 +55,7 @@ int run(CliContext& ctx) {
                          "[--waive] [--writeoff AMOUNT] [--pdf FILE.pdf]\n"
                          "       hotelctl checkout ROOM --tender 现金=A,代金卷=B,信用卡=C,一卡通=D,会员卡=E "
                          "[--card NUMBER] [--credit-no NUMBER]"_s);
+    CliOperator::require(Rights::kCheckOut);
     try {
         TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();

@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -17,6 +18,7 @@ int run(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {u"receipt"_s}, {});
     if (a.positional.size() != 2)
         throw HotelError(u"用法：hotelctl deposit ROOM AMOUNT [--receipt FILE.pdf]"_s);
+    CliOperator::require(Rights::kDeposit);
     try {
         TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();

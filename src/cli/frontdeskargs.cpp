@@ -1,6 +1,5 @@
 #include "frontdeskargs.h"
 
-#include "basedata/hotelsetup.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 
@@ -30,5 +29,8 @@ FrontDeskArgs FrontDeskArgs::parse(const QStringList& args, const QStringList& v
 }
 
 void FrontDeskArgs::applyOperator() const {
-    AppSettings::instance().operatorName = value(u"operator"_s, HotelSetup::kAdminUser);
+    // hotelctl signed the operator in before the command ran (--operator and --password);
+    // a name given here cannot replace that operator.
+    if (AppSettings::instance().operatorName.isEmpty())
+        throw HotelError(u"您无权登陆本系统！！"_s);
 }

@@ -19,6 +19,6 @@ struct FrontDeskArgs {
     QString value(const QString& name, const QString& fallback = QString()) const {
         return options.value(name, fallback);
     }
-    // Loads the settings and sets the operator (--operator, else the first administrator "admin").
+    // Refuses when no operator was signed in (hotelctl signs in before any command runs).
     void applyOperator() const;
 };

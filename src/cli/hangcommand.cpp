@@ -1,5 +1,6 @@
 #include "billing/hangbillservice.h"
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/clock.h"
 #include "core/datetext.h"
@@ -28,6 +29,7 @@ int run(CliContext& ctx) {
         "[--paid AMOUNT])"_s;
     if (a.positional.isEmpty())
         throw HotelError(usage);
+    CliOperator::require(Rights::kHangBills);
     try {
         TDM dm(ctx.home, u"cli"_s);
         const HangBillService svc(dm.main(), Clock::instance());

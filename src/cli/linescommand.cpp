@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -22,6 +23,8 @@ int run(CliContext& ctx) {
         dm.loadSettings();
         a.applyOperator();
         const QString& room = a.positional[0];
+        if (a.flags.contains(u"close"_s))
+            CliOperator::require(Rights::kConsumption);
         if (a.flags.contains(u"close"_s))
             ConsumptionService(dm.main(), AppSettings::instance(), Clock::instance()).markOld(room);
         CliTable t({u"ID"_s, u"手牌号"_s, u"主牌"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s,

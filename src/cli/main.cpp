@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "clioperator.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/hotelhome.h"
@@ -26,7 +27,10 @@ QMap<QString, Entry>& registry() {
 }
 
 void printUsage(QTextStream& err) {
-    err << "usage: hotelctl [--home DIR] [--now \"yyyy-MM-dd HH:mm:ss\"] COMMAND [ARGS...]\n\ncommands:\n";
+    err << "usage: hotelctl [--home DIR] [--now \"yyyy-MM-dd HH:mm:ss\"] --operator USER [--password PW] "
+           "COMMAND [ARGS...]\n"
+           "       (or $HOTEL_OPERATOR and $HOTEL_PASSWORD; without a password it is asked on the terminal)\n"
+           "\ncommands:\n";
     for (const QString& u : CliCommand::usages())
         err << "  " << u << "\n";
     err.flush();
@@ -72,6 +76,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     QString home;
     try {
+        args = CliOperator::takeCredentials(args);
         Clock::instance().fixFromEnvironment();
         while (!args.isEmpty() && args.first().startsWith(u"--"_s)) {
             const QString opt = args.takeFirst();
@@ -101,6 +106,8 @@ int main(int argc, char** argv) {
         // Only init makes a hotel; every other command refuses a folder without one.
         TDM::setExistingOnly(name != u"init"_s);
         CliContext ctx{HotelHome::resolve(home), args, out, err};
+        if (CliOperator::needsOperator(name))
+            CliOperator::signIn(ctx.home);
         const int rc = (*handler)(ctx);
         out.flush();
         err.flush();

@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/clock.h"
 #include "core/datetext.h"
@@ -43,6 +44,9 @@ int run(CliContext& ctx) {
                                                  {u"name"_s, u"phone"_s, u"arrive"_s, u"hold"_s, u"guests"_s,
                                                   u"remark"_s, u"room"_s, u"from"_s, u"to"_s, u"cancel"_s},
                                                  {u"list"_s});
+    // 宾客预定 is open to every operator; the query and its cancel need the query's right.
+    if (a.flags.contains(u"list"_s) || a.has(u"cancel"_s))
+        CliOperator::require(Rights::kReservationQuery);
     try {
         TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();

@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -23,6 +24,7 @@ int run(CliContext& ctx) {
     const qint64 id = a.positional[1].toLongLong(&ok);
     if (!ok)
         throw HotelError(u"消费记录编号必须是整数："_s + a.positional[1]);
+    CliOperator::require(Rights::kConsumption);
     try {
         TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();

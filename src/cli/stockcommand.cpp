@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
@@ -12,6 +13,7 @@ namespace {
 int run(CliContext& ctx) {
     if (!ctx.args.isEmpty())
         throw HotelError(u"用法：hotelctl stock"_s);
+    CliOperator::require(Rights::kStockQuery);
     try {
         TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();

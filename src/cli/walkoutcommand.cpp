@@ -1,5 +1,6 @@
 #include "billing/walkoutservice.h"
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
@@ -14,6 +15,7 @@ int run(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {}, {});
     if (a.positional.size() != 2)
         throw HotelError(u"用法：hotelctl walkout ROOM PARTNER"_s);
+    CliOperator::require(Rights::kCheckOut);
     try {
         TDM dm(ctx.home, u"cli"_s);
         const WalkoutService svc(dm.main());

@@ -167,6 +167,10 @@ QList<Table> mainTables() {
              T(u"right9")},
             {Ix("ix_operator_user", {u"用户"})});
     t << Tb(u"登陆日志", {T(u"类型"), T(u"用户名"), DT(u"时间")});
+    t << Tb(u"操作日志",
+            {A(u"id"), DT(u"时间"), T(u"工作站"), T(u"操作员"), T(u"操作"), T(u"对象"), Memo(u"修改前"),
+             Memo(u"修改后")},
+            {Ix("ix_oplog_time", {u"时间"}), Ix("ix_oplog_operator", {u"操作员"})});
     t << Tb(u"交班管理", {A(u"编号"), T(u"当班时间"), T(u"交班时间"), T(u"交班日期"), M(u"前班结余"),
                           M(u"现金收入"), M(u"挂帐金额"), M(u"储值卡收入"), M(u"代金卷收入"),
                           M(u"信用卡收入"), M(u"一卡通收入"), M(u"营业款总额"), M(u"上交营业款"),

@@ -1,5 +1,7 @@
 #include "checkinservice.h"
 
+#include "app/operationslog.h"
+#include "app/rights.h"
 #include "billing/roomcharges.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -141,7 +143,18 @@ qint64 CheckInService::insertFeeLine(const QString& room, const QString& mainRoo
     return OpenLines(m_db).insert(l);
 }
 
+// What the trail keeps of a stay.
+static QString stayFields(const CheckInService::Guest& g, Money deposit, Money ratio, Money price) {
+    return OperationsLog::fields({{u"主客姓名"_s, g.name},
+                                  {u"宾客人数"_s, g.guests},
+                                  {u"证件号码"_s, g.idNumber},
+                                  {u"押金"_s, deposit.toString()},
+                                  {u"房费打折"_s, ratio.toString()},
+                                  {u"实收房费单价"_s, price.toString()}});
+}
+
 CheckInService::Result CheckInService::checkIn(const Input& in, const QList<GroupRoom>& groupRooms) const {
+    Rights::require(m_settings, Rights::kCheckIn);
     const bool modify = in.mode == kModify;
     if (!modify && in.mode != kNew)
         throw HotelError(u"未知的开单方式："_s + in.mode);
@@ -247,6 +260,9 @@ CheckInService::Result CheckInService::checkIn(const Input& in, const QList<Grou
                 u.bind(u"ID"_s, l.id).exec();
             }
         }
+        OperationsLog::write(m_db, m_settings, now, OperationsLog::kModify, in.room,
+                             stayFields(info.guest, stored, info.ratio, info.price),
+                             stayFields(g, deposit == loaded ? stored : deposit, storedRatio, paidPrice));
         tx.commit();
         res.rooms << in.room;
         return res;
@@ -305,6 +321,9 @@ CheckInService::Result CheckInService::checkIn(const Input& in, const QList<Grou
             res.lineIds << insertFeeLine(r.room, in.room, in.hourly, in.hourly ? info.hourlyPrice : r.price,
                                          now);
     }
+    OperationsLog::write(m_db, m_settings, now, OperationsLog::kCheckIn, in.room, info.state,
+                         stayFields(g, deposit, storedRatio, paidPrice) + u"；客房="_s +
+                             res.rooms.join(u',') + u"；使用状态="_s + state);
     tx.commit();
     return res;
 }

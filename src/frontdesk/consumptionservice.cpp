@@ -1,5 +1,7 @@
 #include "consumptionservice.h"
 
+#include "app/operationslog.h"
+#include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -63,6 +65,7 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
                                                   const QString& technician,
                                                   const std::optional<QString>& priceText,
                                                   bool noDiscount) const {
+    Rights::require(m_settings, Rights::kConsumption);
     // Everything is checked before the transaction starts.
     if (quantityText.trimmed().isEmpty())
         throw HotelError(u"请填写消费数量"_s);
@@ -146,7 +149,17 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
     return res;
 }
 
+// What the trail keeps of a line.
+static QString lineFields(const OpenLines::Line& l) {
+    return OperationsLog::fields({{u"ID"_s, QString::number(l.id)},
+                                  {u"消费项目"_s, l.item},
+                                  {u"单价"_s, l.price.toString()},
+                                  {u"消费数量"_s, l.quantity.toString()},
+                                  {u"金额"_s, l.amount.toString()}});
+}
+
 OpenLines::Line ConsumptionService::setPrice(qint64 lineId, const QString& priceText) const {
+    Rights::require(m_settings, Rights::kConsumption);
     Money price;
     if (!Money::tryParse(priceText, &price))
         throw HotelError(u"单价必须是数字："_s + priceText);
@@ -156,6 +169,7 @@ OpenLines::Line ConsumptionService::setPrice(qint64 lineId, const QString& price
     std::optional<OpenLines::Line> l = OpenLines(m_db).find(lineId);
     if (!l)
         throw HotelError(u"该消费记录已不存在"_s);
+    const OpenLines::Line was = *l;
     l->price = price;
     l->amount = price * l->quantity;
     SqlQuery(m_db, u"update 店内消费记录 set 单价=:单价,金额=:金额 where ID=:ID"_s)
@@ -163,18 +177,29 @@ OpenLines::Line ConsumptionService::setPrice(qint64 lineId, const QString& price
         .bind(u"金额"_s, l->amount)
         .bind(u"ID"_s, lineId)
         .exec();
+    OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kPrice, l->room, lineFields(was),
+                         lineFields(*l));
     tx.commit();
     return *l;
 }
 
 void ConsumptionService::giveAway(qint64 lineId) const {
+    Rights::require(m_settings, Rights::kConsumption);
+    Transaction tx(m_db);
+    const std::optional<OpenLines::Line> was = OpenLines(m_db).find(lineId);
     SqlQuery q(m_db, u"update 店内消费记录 set 金额=:金额 where ID=:ID"_s);
     q.bind(u"金额"_s, Money()).bind(u"ID"_s, lineId).exec();
-    if (q.rowsAffected() != 1)
+    if (q.rowsAffected() != 1 || !was)
         throw HotelError(u"该消费记录已不存在"_s);
+    OpenLines::Line now = *was;
+    now.amount = Money();
+    OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kGiveAway, was->room,
+                         lineFields(*was), lineFields(now));
+    tx.commit();
 }
 
 void ConsumptionService::markOld(const QString& room) const {
+    Rights::require(m_settings, Rights::kConsumption);
     SqlQuery(m_db, u"update 店内消费记录 set 新老=:新老 where 手牌号=:手牌号"_s)
         .bind(u"新老"_s, OpenLines::kOld)
         .bind(u"手牌号"_s, room)

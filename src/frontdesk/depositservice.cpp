@@ -1,5 +1,7 @@
 #include "depositservice.h"
 
+#include "app/operationslog.h"
+#include "app/rights.h"
 #include "checkinservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -14,6 +16,7 @@ DepositService::DepositService(const DbSession& db, const AppSettings& settings,
     : m_db(db), m_settings(settings), m_clock(clock) {}
 
 DepositService::Result DepositService::topUp(const QString& room, const QString& amountText) const {
+    Rights::require(m_settings, Rights::kDeposit);
     Result r;
     if (amountText.trimmed().isEmpty() || !Money::tryParse(amountText, &r.added))
         throw HotelError(u"续交押金必须是数字："_s + amountText);
@@ -43,6 +46,8 @@ DepositService::Result DepositService::topUp(const QString& room, const QString&
     t.next();
     r.total = t.money(0);
     r.at = m_clock.now();
+    OperationsLog::write(m_db, m_settings, r.at, OperationsLog::kDeposit, room,
+                         u"押金="_s + (r.total - r.added).toString(), u"押金="_s + r.total.toString());
     tx.commit();
     return r;
 }

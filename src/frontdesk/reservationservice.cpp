@@ -1,5 +1,7 @@
 #include "reservationservice.h"
 
+#include "app/rights.h"
+#include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
@@ -111,6 +113,7 @@ std::optional<ReservationService::Reservation> ReservationService::nextFor(const
 }
 
 void ReservationService::update(const Reservation& r) const {
+    Rights::require(AppSettings::instance(), Rights::kReservationQuery);
     checkGuests(r.guests);
     checkTimes(r);
     SqlQuery(m_db, u"update 预定信息 set 手牌号=:手牌号,宾客姓名=:宾客姓名,宾客电话=:宾客电话,人数=:人数,"
@@ -127,6 +130,7 @@ void ReservationService::update(const Reservation& r) const {
 }
 
 void ReservationService::cancel(qint64 id) const {
+    Rights::require(AppSettings::instance(), Rights::kReservationQuery);
     SqlQuery q(m_db, u"delete from 预定信息 where id=:id"_s);
     q.bind(u"id"_s, id).exec();
     if (q.rowsAffected() != 1)

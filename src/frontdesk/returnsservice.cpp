@@ -1,5 +1,7 @@
 #include "returnsservice.h"
 
+#include "app/operationslog.h"
+#include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -30,6 +32,15 @@ bool untiedReturnOf(const OpenLines::Line& r, const OpenLines::Line& l) {
 ReturnsService::ReturnsService(const DbSession& db, const AppSettings& settings, const Clock& clock)
     : m_db(db), m_settings(settings), m_clock(clock) {}
 
+// What the trail keeps of a line.
+static QString trailFields(const OpenLines::Line& l) {
+    return OperationsLog::fields({{u"ID"_s, QString::number(l.id)},
+                                  {u"消费项目"_s, l.item},
+                                  {u"单价"_s, l.price.toString()},
+                                  {u"消费数量"_s, l.quantity.toString()},
+                                  {u"金额"_s, l.amount.toString()}});
+}
+
 OpenLines::Line ReturnsService::line(qint64 lineId, const QString& room) const {
     const std::optional<OpenLines::Line> l = OpenLines(m_db).find(lineId);
     if (!l)
@@ -41,6 +52,7 @@ OpenLines::Line ReturnsService::line(qint64 lineId, const QString& room) const {
 
 qint64 ReturnsService::returnLine(qint64 lineId, const QString& quantityText, const QString& reason,
                                   const QString& room) const {
+    Rights::require(m_settings, Rights::kConsumption);
     Money quantity;
     if (quantityText.trimmed().isEmpty() || !Money::tryParse(quantityText, &quantity))
         throw HotelError(u"退单数量必须是数字："_s + quantityText);
@@ -102,11 +114,14 @@ qint64 ReturnsService::returnLine(qint64 lineId, const QString& quantityText, co
     r.returnOf = l.id;
     const qint64 id = lines.insert(r);
     StockMovements(m_db, m_settings.defaultWarehouse).issue(l.item, r.quantity);
+    OperationsLog::write(m_db, m_settings, r.time, OperationsLog::kReturn, l.room, trailFields(l),
+                         trailFields(r) + u"；退菜原因="_s + reason);
     tx.commit();
     return id;
 }
 
 void ReturnsService::deleteLine(qint64 lineId, const QString& room) const {
+    Rights::require(m_settings, Rights::kConsumption);
     Transaction tx(m_db);
     const OpenLines::Line l = line(lineId, room);
     if (l.isReturn())
@@ -117,6 +132,8 @@ void ReturnsService::deleteLine(qint64 lineId, const QString& room) const {
         throw HotelError(u"该消费已是老单，只能退单"_s);
     StockMovements(m_db, m_settings.defaultWarehouse).issue(l.item, -l.quantity);
     SqlQuery(m_db, u"delete from 店内消费记录 where ID=:ID"_s).bind(u"ID"_s, lineId).exec();
+    OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kDelete, l.room, trailFields(l),
+                         QString());
     tx.commit();
 }
 

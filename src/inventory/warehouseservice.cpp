@@ -1,5 +1,6 @@
 #include "warehouseservice.h"
 
+#include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/dbsession.h"
@@ -41,6 +42,7 @@ bool WarehouseService::exists(const QString& name) const {
 }
 
 void WarehouseService::addName(const QString& text) const {
+    Rights::require(m_settings, Rights::kWarehouses);
     const QString name = requiredName(text);
     Transaction tx(m_db);
     if (exists(name))
@@ -62,6 +64,7 @@ QStringList WarehouseService::stockHeldIn(const QString& warehouse) const {
 }
 
 void WarehouseService::renameName(const QString& oldName, const QString& text) const {
+    Rights::require(m_settings, Rights::kWarehouses);
     const QString name = requiredName(text);
     Transaction tx(m_db);
     if (name == oldName) {
@@ -90,6 +93,7 @@ void WarehouseService::renameName(const QString& oldName, const QString& text) c
 }
 
 void WarehouseService::deleteName(const QString& name) const {
+    Rights::require(m_settings, Rights::kWarehouses);
     Transaction tx(m_db);
     if (defaultWarehouse() == name)
         throw HotelError(u"库房 %1 是本机默认库房，不能删除！！"_s.arg(name));
@@ -111,6 +115,7 @@ QString WarehouseService::defaultWarehouse() const {
 }
 
 void WarehouseService::setDefaultWarehouse(const QString& text) const {
+    Rights::require(m_settings, Rights::kWarehouses);
     const QString name = text.trimmed();
     if (name.isEmpty())
         throw HotelError(u"请选择库房！！"_s);

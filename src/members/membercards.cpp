@@ -1,5 +1,7 @@
 #include "membercards.h"
 
+#include "app/operationslog.h"
+#include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
@@ -71,6 +73,7 @@ QString MemberCards::checkedRate(const QString& text) {
 
 qint64 MemberCards::issue(const Card& given, const QString& staff) const {
     Card card = given;
+    Rights::require(m_settings, Rights::kMemberIssue);
     if (card.number.trimmed().isEmpty())
         throw HotelError(u"请输入卡号"_s);
     card.rate = checkedRate(card.rate.trimmed().isEmpty() ? u"10"_s : card.rate);
@@ -119,11 +122,16 @@ qint64 MemberCards::issue(const Card& given, const QString& staff) const {
     SqlQuery q(m_db, u"select max(id) from 会员卡表 where 卡号=:卡号"_s);
     q.bind(u"卡号"_s, card.number).exec();
     const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
+    OperationsLog::write(m_db, m_settings, now, OperationsLog::kCardIssue, card.number, QString(),
+                         OperationsLog::fields({{u"姓名"_s, card.name},
+                                                {u"会员卡类型"_s, card.type},
+                                                {u"储值金额"_s, card.balance.toString()}}));
     tx.commit();
     return id;
 }
 
 Money MemberCards::topUp(qint64 id, const QString& amountText) const {
+    Rights::require(m_settings, Rights::kMemberTopUp);
     if (id <= 0)
         throw HotelError(u"没有该卡信息！！"_s);
     const Money added = Money::parse(amountText);
@@ -145,6 +153,8 @@ Money MemberCards::topUp(qint64 id, const QString& amountText) const {
     SqlQuery q(m_db, u"select 储值金额 from 会员卡表 where id=:id"_s);
     q.bind(u"id"_s, id).exec();
     const Money balance = q.next() ? q.money(0) : Money();
+    OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kCardTopUp, byId(id).number,
+                         u"储值金额="_s + (balance - added).toString(), u"储值金额="_s + balance.toString());
     tx.commit();
     return balance;
 }

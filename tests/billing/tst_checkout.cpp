@@ -60,6 +60,7 @@ private slots:
         h = std::make_unique<TestHotel>();
         s = AppSettings();
         s.operatorName = u"admin"_s;
+        TestHotel::grantAllRights(s);
         Clock::instance().fix(QDateTime(QDate(2026, 3, 15), QTime(11, 30)));
     }
     void cleanup() { h.reset(); }

@@ -1,3 +1,4 @@
+#include "basedata/hotelsetup.h"
 #include "core/appsettings.h"
 #include "db/sqlquery.h"
 #include "settlementdata.h"
@@ -31,6 +32,7 @@ private slots:
             line(h.db(), k, k, u"洗衣"_s, u"100"_s, u"1"_s, u"否"_s);
         }
         card(h.db(), u"900"_s, u"10"_s, u"550"_s);
+        HotelSetup::addAdministrator(h.db());
 
         int cashOk = 0, cardOk = 0, cardRefused = 0;
         QStringList failures;
@@ -41,7 +43,8 @@ private slots:
                 for (bool byCard : {false, true}) {
                     auto* p = new QProcess(this);
                     p->setProperty("card", byCard);
-                    QStringList args{u"--home"_s, h.home(), u"--now"_s, u"2026-03-15 12:00:00"_s,
+                    QStringList args{u"--home"_s,     h.home(),   u"--now"_s,      u"2026-03-15 12:00:00"_s,
+                                     u"--operator"_s, u"admin"_s, u"--password"_s, u"admin"_s,
                                      u"checkout"_s};
                     if (byCard)
                         args << u"k%1"_s.arg(n) << u"--card"_s << u"900"_s;

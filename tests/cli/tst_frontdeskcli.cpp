@@ -19,6 +19,9 @@ Run hotelctl(const QString& home, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    // The administrator every new hotel gets.
+    env.insert(u"HOTEL_OPERATOR"_s, u"admin"_s);
+    env.insert(u"HOTEL_PASSWORD"_s, u"admin"_s);
     p.setProcessEnvironment(env);
     p.start(QString::fromUtf8(HOTELCTL_PATH),
             QStringList{u"--home"_s, home, u"--now"_s, u"2025-03-10 14:00:00"_s} + args);

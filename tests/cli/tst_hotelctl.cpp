@@ -1,3 +1,4 @@
+#include "basedata/hotelsetup.h"
 #include "core/money.h"
 #include "core/passwordhash.h"
 #include "core/textcodec.h"
@@ -24,6 +25,9 @@ Run hotelctl(const QString& home, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    // The administrator every new hotel gets.
+    env.insert(u"HOTEL_OPERATOR"_s, u"admin"_s);
+    env.insert(u"HOTEL_PASSWORD"_s, u"admin"_s);
     p.setProcessEnvironment(env);
     p.start(QString::fromUtf8(HOTELCTL_PATH),
             QStringList{u"--home"_s, home, u"--now"_s, u"2025-03-10 14:00:00"_s} + args);
@@ -229,6 +233,7 @@ void TstHotelctl::settingsShowsDefaultsAndEdits() {
     HOTEL_REQUIRE_ENGINE();
     QFETCH(bool, gbk);
     TestHotel th;
+    HotelSetup::addAdministrator(th.db());
     Run r = hotelctl(th.home(), {u"settings"_s});
     QVERIFY2(r.rc == 0, qPrintable(r.err));
     QStringList lines = r.lines();
@@ -258,6 +263,7 @@ void TstHotelctl::settingsShowsDefaultsAndEdits() {
 void TstHotelctl::upgradeRunsPendingCommands() {
     HOTEL_REQUIRE_ENGINE();
     TestHotel th;
+    HotelSetup::addAdministrator(th.db());
     const QString kind = th.db().patchKind();
     const QString other = kind == u"sql"_s ? u"access"_s : u"sql"_s;
     struct Cmd {

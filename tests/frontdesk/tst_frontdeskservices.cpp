@@ -41,6 +41,7 @@ struct Demo {
         AppSettings& s = AppSettings::instance();
         s = AppSettings();
         s.operatorName = u"admin"_s;
+        TestHotel::grantAllRights(s);
         s.defaultWarehouse = HotelSetup::kDefaultWarehouse;
         s.roomChargeMode = automatic ? u"自动计算"_s : u"不自动计算"_s;
         s.minimumDays = u"1"_s;

@@ -1,4 +1,5 @@
 #include "basedata/basedataservice.h"
+#include "basedata/hotelsetup.h"
 #include "basedata/ui/gridrows.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
@@ -67,7 +68,8 @@ QString hotelctl(const TestHotel& h, const QString& command, int* exitCode) {
     if (!QFileInfo::exists(program))
         program = dir.filePath(u"../../src/cli/hotelctl"_s);
     p.setProgram(program);
-    p.setArguments({u"--home"_s, h.home(), command});
+    p.setArguments(
+        {u"--home"_s, h.home(), u"--operator"_s, u"admin"_s, u"--password"_s, u"admin"_s, command});
     p.start();
     p.waitForFinished(60000);
     *exitCode = p.exitCode();
@@ -188,6 +190,7 @@ private slots:
     void hotelctlListings() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
+        HotelSetup::addAdministrator(h.db());
         AppSettings::instance().defaultWarehouse = u"总库房"_s;
         BaseDataService svc(h.db(), AppSettings::instance());
         svc.saveRoomType(QString(), u"标准间"_s, Money::fromInt(188), Money::fromInt(40));

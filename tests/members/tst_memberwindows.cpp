@@ -79,6 +79,7 @@ private slots:
         AppSettings& s = AppSettings::instance();
         s = AppSettings();
         s.operatorName = u"admin"_s;
+        TestHotel::grantAllRights(s);
         s.hotelName = u"悦来商务酒店"_s;
         m_messages.clear();
         m_printed.clear();

@@ -44,6 +44,11 @@ bool TestHotel::usePostgres() {
     return qEnvironmentVariable("HOTEL_TEST_ENGINE") == u"pg"_s;
 }
 
+void TestHotel::grantAllRights(AppSettings& settings) {
+    for (int i = 1; i <= 9; ++i)
+        settings.setRight(i, QString(47, u'1'));
+}
+
 bool TestHotel::available(QString* why) {
     if (!usePostgres())
         return true;
@@ -59,6 +64,7 @@ TestHotel::TestHotel() {
         throw HotelError(u"cannot create a temporary folder"_s);
     m_home = m_dir.path();
     AppSettings::instance() = AppSettings();
+    grantAllRights(AppSettings::instance());
     if (usePostgres()) {
         m_pgDatabase = u"hotel_t%1_%2_%3"_s.arg(QCoreApplication::applicationPid())
                            .arg(++g_counter)

@@ -10,12 +10,17 @@
 // ($HOTEL_TEST_ENGINE: "sqlite", or "pg" for a new database on the test cluster given by
 // $HOTEL_TEST_PGHOST / $HOTEL_TEST_PGPORT / $HOTEL_TEST_PGUSER). The folder and the
 // server database are removed when the object goes.
+struct AppSettings;
+
 class TestHotel {
 public:
     TestHotel();
     ~TestHotel();
 
     static bool usePostgres();
+    // The services check the operator's rights: tests act as an operator holding every right
+    // unless they set rights themselves. The constructor does this for AppSettings::instance().
+    static void grantAllRights(AppSettings& settings);
     // True when the engine asked for can be used; otherwise `why` says what is missing.
     // With $HOTEL_TEST_REQUIRE_PG set a missing cluster is a failure, not a skip.
     static bool available(QString* why);

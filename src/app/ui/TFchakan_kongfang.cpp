@@ -1,6 +1,8 @@
 #include "TFchakan_kongfang.h"
 
+#include "app/rights.h"
 #include "app/roomstatusservice.h"
+#include "core/appsettings.h"
 #include "db/tdm.h"
 #include "roomicons.h"
 #include "widgets/ui/uiprompt.h"
@@ -57,19 +59,25 @@ TFchakan_kongfang::TFchakan_kongfang(TDM& dm, QWidget* parent) : QDialog(parent)
     m_reserveAction = m_menu->addAction(u"宾客预定"_s);
     m_reserveAction->setObjectName(u"N2"_s);
     m_reserveAction->setEnabled(false);
-    connect(m_checkInAction, &QAction::triggered, this, [this] { runOnSelected(m_checkIn); });
+    connect(m_checkInAction, &QAction::triggered, this, [this] {
+        if (mayCheckIn())
+            runOnSelected(m_checkIn);
+    });
     connect(m_reserveAction, &QAction::triggered, this, [this] { runOnSelected(m_reserve); });
     auto* f1 = new QAction(this);
     f1->setShortcut(QKeySequence(Qt::Key_F1));
     connect(f1, &QAction::triggered, this, [this] {
-        if (m_quickCheckIn) {
+        if (m_quickCheckIn && mayCheckIn()) {
             m_quickCheckIn();
             listRooms(QString());
         }
     });
     addAction(f1);
-    connect(m_rooms, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { m_menu->exec(m_rooms->viewport()->mapToGlobal(p)); });
+    connect(m_rooms, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        m_checkInAction->setEnabled(bool(m_checkIn) &&
+                                    Rights::has(AppSettings::instance(), Rights::kCheckIn));
+        m_menu->exec(m_rooms->viewport()->mapToGlobal(p));
+    });
     connect(m_types, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* it) { listRooms(it->text() == kAll ? QString() : it->text()); });
     connect(m_rooms, &QListWidget::itemDoubleClicked, this, [this] { roomDoubleClicked(); });
@@ -103,7 +111,7 @@ void TFchakan_kongfang::roomDoubleClicked() {
         listRooms(QString());
         return;
     }
-    if (m_checkIn) {
+    if (m_checkIn && mayCheckIn()) {
         m_checkIn(it->text());
         listRooms(QString());
     }
@@ -116,6 +124,14 @@ void TFchakan_kongfang::setRoomActions(RoomAction checkIn, RoomAction reserve,
     m_quickCheckIn = std::move(quickCheckIn);
     m_checkInAction->setEnabled(bool(m_checkIn));
     m_reserveAction->setEnabled(bool(m_reserve));
+}
+
+bool TFchakan_kongfang::mayCheckIn() {
+    // The vacant-room window is open to everyone; checking a guest in is not.
+    if (Rights::has(AppSettings::instance(), Rights::kCheckIn))
+        return true;
+    UiPrompt::info(this, Rights::refusal(Rights::kCheckIn));
+    return false;
 }
 
 void TFchakan_kongfang::runOnSelected(const RoomAction& action) {

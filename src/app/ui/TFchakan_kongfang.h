@@ -33,5 +33,6 @@ private:
     QAction* m_reserveAction = nullptr;
     RoomAction m_checkIn, m_reserve;
     std::function<void()> m_quickCheckIn;
+    bool mayCheckIn();
     void runOnSelected(const RoomAction& action);
 };

@@ -1,5 +1,6 @@
 #include "Tmain.h"
 
+#include "TFcaozuo_rizhi.h"
 #include "TFchakan_kongfang.h"
 #include "TFfangjian_tixing.h"
 #include "TFgenggai_zhuangtai.h"
@@ -63,10 +64,9 @@ const QString kOccupied = u"占用"_s;
 const QString kHourly = u"钟点房"_s;
 const QString kAllRooms = u"全部"_s;
 
-// The character at a 1-based position of a rights string, or a null char beyond its end.
-QChar rightChar(int string, int pos) {
-    const QString s = AppSettings::instance().right(string);
-    return pos >= 1 && pos <= s.size() ? s.at(pos - 1) : QChar();
+// Keys, double-click and Enter test a permission by the same rule as its menu item.
+bool hasRight(Rights::Need need) {
+    return Rights::has(AppSettings::instance(), need);
 }
 
 QLabel* valueLabel() {
@@ -356,13 +356,13 @@ void Tmain::buildUi() {
         return a;
     };
     key(QKeySequence(Qt::Key_F1), [this] {
-        if (rightChar(2, 3) != u'0')
+        if (hasRight(Rights::kCheckIn))
             runOpener(u"quickCheckIn"_s, QString(), QString());
     });
     key(QKeySequence(Qt::Key_F2), [this] { m_quickSearch->setFocus(Qt::ShortcutFocusReason); });
     key(QKeySequence(Qt::Key_F5), [this] {
         // The room selected on the board is the one most often checked out: offer it.
-        if (rightChar(2, 4) != u'0') {
+        if (hasRight(Rights::kCheckOut)) {
             const QString room = selectedRoom(activeList());
             runOpener(u"quickCheckOut"_s,
                       RoomBoardService::isOccupied(selectedState(activeList())) ? room : QString(),
@@ -422,6 +422,7 @@ void Tmain::buildMenus() {
     addItem(m, u"actDengluRizhi"_s, u"系统登陆日志"_s);
     m = menu(u"系统设置"_s);
     addItem(m, u"N7"_s, u"权限管理"_s);
+    addItem(m, u"actCaozuoRizhi"_s, u"操作日志"_s);
     addItem(m, u"N13"_s, u"数据初始化"_s);
     addItem(m, u"N50"_s, u"手工数据备份"_s);
     addItem(m, u"actZidongBeifen"_s, u"自动数据备份"_s);
@@ -432,6 +433,10 @@ void Tmain::buildMenus() {
 
     // The windows that exist open through these openers; the others stay disabled until theirs does.
     setOpener(u"N7"_s, [this](const QString&, const QString&) { openRightsWindow(); });
+    setOpener(u"actCaozuoRizhi"_s, [this](const QString&, const QString&) {
+        TFcaozuo_rizhi w(m_dm, this);
+        UiPrompt::runModal(&w);
+    });
     setOpener(u"actTixingShezhi"_s, [this](const QString&, const QString&) {
         Ttixing_shezhi w(m_dm, this);
         UiPrompt::runModal(&w);
@@ -997,15 +1002,15 @@ void Tmain::roomDoubleClicked(QListView* list) {
     listviewdj(list, room);
     const QString main = m_currentMainRoom;
     if (shown == kIdle) {
-        if (rightChar(2, 3) != u'0')
+        if (hasRight(Rights::kCheckIn))
             runOpener(u"N8"_s, room, main);
     } else if (RoomBoardService::isOccupied(shown)) {
-        if (rightChar(2, 7) == u'1')
+        if (hasRight(Rights::kConsumption))
             runOpener(u"N11"_s, room, main);
     } else if (shown == kReserved) {
         runOpener(u"N14"_s, room, main);
     } else if (shown == u"停用"_s || shown == u"脏台"_s || shown == u"长包房"_s) {
-        if (rightChar(2, 2) == u'1')
+        if (hasRight(Rights::kRoomState))
             openStateWindow(room, shown);
     }
 }
@@ -1018,13 +1023,13 @@ void Tmain::roomEnter(QListView* list) {
     listviewdj(list, room);
     const QString main = m_currentMainRoom;
     if (shown == kIdle) {
-        if (rightChar(2, 3) != u'0')
+        if (hasRight(Rights::kCheckIn))
             runOpener(u"N8"_s, room, main);
     } else if (RoomBoardService::isOccupied(shown)) {
-        if (rightChar(2, 7) == u'1')
+        if (hasRight(Rights::kConsumption))
             runOpener(u"N11"_s, room, main);
     } else if (shown == u"停用"_s || shown == u"脏台"_s || shown == u"长包房"_s) {
-        if (rightChar(2, 2) == u'1')
+        if (hasRight(Rights::kRoomState))
             openStateWindow(room, shown);
     }
 }
@@ -1109,7 +1114,7 @@ void Tmain::reserveClick() {
 
 void Tmain::N11Click() {
     // Without the consumption right the room checks still answer, but nothing opens.
-    if (rightChar(2, 7) != u'1') {
+    if (!hasRight(Rights::kConsumption)) {
         QString room, state, main;
         if (menuRoom(kPickRoomCard, &room, &state, &main))
             stateCheck(state, occupiedStates(), true, kCardState, u"，无法增加消费"_s);

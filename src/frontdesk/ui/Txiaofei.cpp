@@ -3,6 +3,7 @@
 #include "TFkuaisu_xiaofei.h"
 #include "TFtuidan_yuanyin.h"
 #include "Txuanze_jishi.h"
+#include "app/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -152,7 +153,7 @@ void Txiaofei::setRoom(const QString& room, const QString& mainRoom) {
 
 void Txiaofei::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    m_checkOut->setEnabled(bool(checkOutOpener()) && AppSettings::instance().right(2).mid(2, 1) != u"0"_s);
+    m_checkOut->setEnabled(bool(checkOutOpener()) && Rights::has(AppSettings::instance(), Rights::kCheckOut));
     m_quantity->setText(u"1"_s);
     m_search->clear();
     searchChanged();
