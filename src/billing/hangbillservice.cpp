@@ -144,8 +144,10 @@ HangBillService::Repaid HangBillService::repay(const QStringList& billNos, bool 
             .bind(u"交班完毕"_s, u"否"_s)
             .bind(u"流水号"_s, b.billNo)
             .exec();
-        OperationsLog::write(m_db, AppSettings::instance(), m_clock.now(), OperationsLog::kRepay, no,
-                             u"类型="_s + kHang, u"类型="_s + (member ? u"会员卡"_s : u"现金"_s));
+        OperationsLog::write(m_db, AppSettings::instance(), m_clock.now(), OperationsLog::kRepay, b.billNo,
+                             u"类型="_s + kHang,
+                             u"类型="_s + (fromCard.isZero() ? u"现金"_s : u"会员卡"_s) + u"，现金="_s +
+                                 (b.owed - fromCard).toString() + u"，会员卡="_s + fromCard.toString());
     }
     tx.commit();
     return r;
