@@ -83,11 +83,13 @@ DbSession openStation(const Hotel& h, const QString& name) {
 QString openGroup(const DbSession& db, const QString& prefix, int n, const QDateTime& at) {
     const QString mainRoom = u"%1-%2-1"_s.arg(prefix).arg(n);
     Transaction tx(db);
-    SqlQuery room(db, u"insert into 酒店手牌表 (手牌号,包房类型,使用状态,主牌,开单时间,主客姓名,押金,房费打折,"
-                      "应收房费单价,实收房费单价,开单员) values (:r,'标准间','占用',:m,:t,'客人',0,1,:p,:p,"
-                      "'admin')"_s);
-    SqlQuery line(db, u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,消费时间,参与打折,退菜,"
-                      "操作员) values (:r,:m,:i,:p,:q,:a,:t,:d,'否','admin')"_s);
+    SqlQuery room(db,
+                  u"insert into 酒店手牌表 (手牌号,包房类型,使用状态,主牌,开单时间,主客姓名,押金,房费打折,"
+                  "应收房费单价,实收房费单价,开单员) values (:r,'标准间','占用',:m,:t,'客人',0,1,:p,:p,"
+                  "'admin')"_s);
+    SqlQuery line(db,
+                  u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,消费时间,参与打折,退菜,"
+                  "操作员) values (:r,:m,:i,:p,:q,:a,:t,:d,'否','admin')"_s);
     for (int k = 1; k <= 3; ++k) {
         const QString r = u"%1-%2-%3"_s.arg(prefix).arg(n).arg(k);
         room.bind(u"r"_s, r).bind(u"m"_s, mainRoom).bind(u"t"_s, at).bind(u"p"_s, Money::fromInt(168)).exec();
@@ -152,7 +154,12 @@ void BM_SettleSQLite(benchmark::State& state) {
 void BM_SettlePostgreSQL(benchmark::State& state) {
     settleGroups(state, true);
 }
-BENCHMARK(BM_SettleSQLite)->Iterations(kGroupsPerThread)->Threads(1)->Threads(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettleSQLite)
+    ->Iterations(kGroupsPerThread)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettlePostgreSQL)
     ->Iterations(kGroupsPerThread)
     ->Threads(1)
