@@ -19,8 +19,8 @@ class BusinessQuery {
 public:
     struct Filter {
         QDate from, to; // both days included, whole days
-        QString room;   // empty: every room
-        QString name;   // empty: every name; otherwise 会员姓名 contains it
+        QString room = {}; // empty: every room
+        QString name = {}; // empty: every name; otherwise 会员姓名 contains it
         bool byRoom = false;
         bool byName = false;
     };
