@@ -49,7 +49,9 @@ QStringList BusinessQuery::lineMoneyFields() {
 QueryRows BusinessQuery::bills(const Filter& f) const {
     if (!f.from.isValid() || !f.to.isValid())
         throw HotelError(u"请选择正确的查询日期！"_s);
-    QString sql = u"select * from 消费主表 where 时间>=:时间1 and 时间<:时间2"_s;
+    // The grid's columns only: every value of a day's bills crosses the network in network mode.
+    QString sql =
+        u"select "_s + billFields().join(u',') + u" from 消费主表 where 时间>=:时间1 and 时间<:时间2"_s;
     if (f.byRoom)
         sql += u" and 手牌号=:手牌号"_s;
     if (f.byName)

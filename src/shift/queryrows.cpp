@@ -1,5 +1,6 @@
 #include "queryrows.h"
 
+#include "core/hotelerror.h"
 #include "db/sqlquery.h"
 #include "reports/reportdata.h"
 
@@ -9,14 +10,28 @@ QueryRows QueryRows::read(SqlQuery& q, const QStringList& fields, const QStringL
     QueryRows r;
     r.fields = fields;
     r.moneyFields = moneyFields;
+    // Column positions once: looking a name up builds the result's record every time.
+    const QStringList names = q.columnNames();
+    QList<int> source;
+    QList<bool> money;
+    for (const QString& f : fields) {
+        int at = -1;
+        for (int i = 0; i < names.size() && at < 0; ++i)
+            if (names[i].compare(f, Qt::CaseInsensitive) == 0)
+                at = i;
+        if (at < 0)
+            throw HotelError(u"查询结果中没有列 %1"_s.arg(f));
+        source << at;
+        money << moneyFields.contains(f);
+    }
     while (q.next()) {
         QVariantList row;
         row.reserve(fields.size());
-        for (const QString& f : fields) {
-            const QVariant v = q.value(f);
+        for (int c = 0; c < fields.size(); ++c) {
+            const QVariant v = q.value(source[c]);
             if (v.isNull())
                 row << QVariant();
-            else if (moneyFields.contains(f))
+            else if (money[c])
                 row << QVariant::fromValue(SqlQuery::moneyFromVariant(v).raw());
             else if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
                 row << SqlQuery::textFromVariant(v);
