@@ -116,14 +116,13 @@ ReportData BusinessQuery::reprint(const QString& billNo, const AppSettings& s) c
     d.setVariable(u"代金卷收入"_s, b.money(u"代金卷收取"_s));
     d.setVariable(u"信用卡收入"_s, b.money(u"信用卡收取"_s));
     d.setVariable(u"一卡通收入"_s, b.money(u"一卡通支付"_s));
-    d.setVariable(u"预设房租单价"_s, Money());
-    d.setVariable(u"实收房租单价"_s, Money());
-    d.setVariable(u"房租打折"_s, Money());
     d.setVariable(u"收银员"_s, QString());
     d.setVariable(u"性别"_s, u"男"_s);
-    // The bill stores no balance or points of the time it was settled: those stay empty rather
-    // than show today's figures under their names. Today's figures have names of their own.
-    for (const QString& v : {u"会员余额"_s, u"会员卡上次余额"_s, u"消费后积分"_s})
+    // The bill stores no room price, balance or points of the time it was settled: those stay empty
+    // rather than print a 0 or today's card figures under their names. Today's card figures have
+    // names of their own.
+    for (const QString& v : {u"预设房租单价"_s, u"实收房租单价"_s, u"房租打折"_s, u"会员余额"_s,
+                             u"会员卡上次余额"_s, u"消费后积分"_s})
         d.setVariable(v, QString());
     if (!cardNo.isEmpty()) {
         SqlQuery c(m_db, u"select 储值金额,当前积分 from 会员卡表 where 卡号=:卡号"_s);

@@ -143,6 +143,8 @@ private slots:
         QCOMPARE(d.variable(u"会员余额"_s), QString());
         QCOMPARE(d.variable(u"会员卡上次余额"_s), QString());
         QCOMPARE(d.variable(u"消费后积分"_s), QString());
+        QCOMPARE(d.variable(u"实收房租单价"_s), QString());
+        QCOMPARE(d.variable(u"房租打折"_s), QString());
         QCOMPARE(d.hasVariable(u"会员卡当前余额"_s), cardExists);
         if (cardExists) {
             QCOMPARE(d.variable(u"会员卡当前余额"_s), u"123.45"_s);
