@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFormLayout>
@@ -799,6 +800,23 @@ void Tmain::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (!e->spontaneous())
         FormShow();
+}
+
+void Tmain::logOut() {
+    hide();
+    if (!m_login)
+        return;
+    if (auto* user = m_login->findChild<QComboBox*>(u"ComboBox1"_s)) {
+        user->setCurrentIndex(-1);
+        user->setEditText(QString());
+    }
+    for (const QString& name : {u"Edit1"_s, u"Edit2"_s}) {
+        if (auto* e = m_login->findChild<QLineEdit*>(name))
+            e->clear();
+    }
+    m_login->show();
+    m_login->raise();
+    m_login->activateWindow();
 }
 
 void Tmain::FormShow() {

@@ -57,6 +57,9 @@ public:
     void setOperatorPanel();
     void setChargeModePanel();
     void setLoginWindow(QWidget* login) { m_login = login; }
+    QWidget* loginWindow() const { return m_login; }
+    // After a handover: hides the board and shows the login window with empty user and password.
+    void logOut();
     void setOpener(const QString& actionName, Opener opener);
     // Starts or stops Timer2 and Timer3 from the reminder settings of AppSettings.
     void applyReminderTimers();

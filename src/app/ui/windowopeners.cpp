@@ -19,6 +19,8 @@
 #include "inventory/ui/Tkufang_guanli.h"
 #include "members/ui/Thuiyuanka_banli.h"
 #include "members/ui/Thuiyuanka_chaxun.h"
+#include "shift/ui/TFjiaoban_guanli.h"
+#include "shift/ui/Tdangri_yewu.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QPointer>
@@ -145,6 +147,18 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
                         [&dm, parent](const QString&, const QString&) { modal<Tguadan_chaxun>(dm, parent); });
     board.setOpener(u"N17"_s,
                     [&dm, parent](const QString&, const QString&) { modal<Thuiyuanka_banli>(dm, parent); });
+    // Shift handover (then the next operator logs in) and the business query.
+    board.setOpener(u"ToolJiaoban"_s, [&dm, &board](const QString&, const QString&) {
+        TFjiaoban_guanli w(dm, &board);
+        if (UiPrompt::runModal(&w) == QDialog::Accepted)
+            board.logOut();
+    });
+    board.setOpener(u"N1"_s, [&dm, parent](const QString&, const QString&) {
+        auto* w = single<Tdangri_yewu>(dm, parent);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
     for (const QString& name : {u"N19"_s, u"ToolHuiyuanChaxun"_s})
         board.setOpener(
             name, [&dm, parent](const QString&, const QString&) { modal<Thuiyuanka_chaxun>(dm, parent); });
