@@ -1,5 +1,8 @@
 #include "shiftservice.h"
 
+#include "app/operationslog.h"
+#include "core/appsettings.h"
+
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
@@ -47,11 +50,14 @@ ShiftService::Figures ShiftService::sums(const QString& where, qint64 number) co
     } else {
         f.periodStart = kFirstStart;
     }
-    SqlQuery q(m_db, u"select count(*) as 笔数,sum(现金收取) as 现金收入,sum(会员卡收取) as 储值卡收入,"
-                     "sum(代金卷收取) as 代金卷收入,sum(信用卡收取) as 信用卡收入,sum(抹零) as 总抹零金额,"
-                     "sum(一卡通支付) as 一卡通收入,"
-                     "sum(case when 类型=:挂单 then 应收 else 0 end) as 挂单金额 from 消费主表 where "_s +
-                         where);
+    // A hung bill counts what it still owes: 实收 holds the part its deposit paid, counted as cash.
+    SqlQuery q(
+        m_db,
+        u"select count(*) as 笔数,sum(现金收取) as 现金收入,sum(会员卡收取) as 储值卡收入,"
+        "sum(代金卷收取) as 代金卷收入,sum(信用卡收取) as 信用卡收入,sum(抹零) as 总抹零金额,"
+        "sum(一卡通支付) as 一卡通收入,"
+        "sum(case when 类型=:挂单 then 应收-coalesce(实收,0) else 0 end) as 挂单金额 from 消费主表 where "_s +
+            where);
     q.bind(u"挂单"_s, u"挂单"_s);
     if (number > 0)
         q.bind(u"交班编号"_s, number);
@@ -193,7 +199,12 @@ ShiftService::Outcome ShiftService::handOver(const QString& operatorName, const 
                                  openCondition());
         lines.bind(u"交班完毕"_s, kYes).bind(u"交班编号"_s, number).bind(u"已交班"_s, kYes).exec();
         out.stampedLines = lines.rowsAffected();
-        // The operations trail records the handover here, inside the same transaction.
+        OperationsLog::write(m_db, AppSettings::instance(), now, OperationsLog::kHandover,
+                             u"交班编号=%1"_s.arg(number), u"前班结余="_s + r.previous.toString(),
+                             OperationsLog::fields({{u"营业款总额"_s, r.takings.toString()},
+                                                    {u"上交营业款"_s, r.handedIn.toString()},
+                                                    {u"下放营业款"_s, r.floatReceived.toString()},
+                                                    {u"交接金额"_s, r.passedOn.toString()}}));
         tx.commit();
         out.done = true;
         return out;
