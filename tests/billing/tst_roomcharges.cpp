@@ -443,6 +443,7 @@ private slots:
         TestHotel h;
         AppSettings s = automatic();
         s.operatorName = u"admin"_s;
+        TestHotel::grantAllRights(s);
         addType(h.db(), u"标准间"_s, u"168"_s);
         addRoom(h.db(), u"101"_s, u"标准间"_s, u"占用"_s);
         addRoom(h.db(), u"102"_s, u"标准间"_s, u"占用"_s);

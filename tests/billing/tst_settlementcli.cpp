@@ -1,3 +1,4 @@
+#include "basedata/hotelsetup.h"
 #include "db/sqlquery.h"
 #include "settlementdata.h"
 #include "support/testhotel.h"
@@ -35,6 +36,7 @@ private slots:
     void init() {
         HOTEL_REQUIRE_ENGINE();
         h = std::make_unique<TestHotel>();
+        HotelSetup::addAdministrator(h->db()); // hotelctl signs in as admin
     }
     void cleanup() { h.reset(); }
 

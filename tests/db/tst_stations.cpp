@@ -1,3 +1,4 @@
+#include "basedata/hotelsetup.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -81,6 +82,7 @@ private slots:
     void groupCheckInsStayPrivate() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
+        HotelSetup::addAdministrator(h.db()); // hotelctl signs in as admin
         SqlQuery(h.db(), u"insert into 酒店包房类型 (包房类型,单价,钟点房价) values ('标准间',:p,:p)"_s)
             .bind(u"p"_s, Money::fromInt(168))
             .exec();

@@ -32,7 +32,7 @@ inline void bill(const DbSession& db, const Bill& b, int lines = 1) {
         db,
         u"insert into 消费主表 (流水号,总流水号,类型,手牌号,会员姓名,会员卡号,应收,实收,消费金额,现金收取,"
         "会员卡收取,代金卷收取,信用卡收取,一卡通支付,抹零,时间,开单时间,交班完毕) values (:no,:total,:type,"
-        ":room,:name,:card,:due,:due,:due,:cash,:stored,:voucher,:credit,:one,:wo,:at,:at,:flag)"_s)
+        ":room,:name,:card,:due,:paid,:due,:cash,:stored,:voucher,:credit,:one,:wo,:at,:at,:flag)"_s)
         .bind(u"no"_s, b.no)
         .bind(u"total"_s, ++total)
         .bind(u"type"_s, b.type)
@@ -40,6 +40,8 @@ inline void bill(const DbSession& db, const Bill& b, int lines = 1) {
         .bind(u"name"_s, b.name)
         .bind(u"card"_s, b.card)
         .bind(u"due"_s, m(b.due))
+        // a hung bill has received nothing yet (no deposit here)
+        .bind(u"paid"_s, b.type == u"挂单"_s ? Money() : m(b.due))
         .bind(u"cash"_s, m(b.cash))
         .bind(u"stored"_s, m(b.stored))
         .bind(u"voucher"_s, m(b.voucher))

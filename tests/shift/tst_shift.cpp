@@ -105,6 +105,7 @@ private slots:
         QFETCH(bool, hang);
         AppSettings s;
         s.operatorName = u"admin"_s;
+        TestHotel::grantAllRights(s);
         SqlQuery(h->db(),
                  u"insert into 酒店手牌表 (手牌号,包房类型,使用状态,主牌,开单时间,主客姓名,会员卡号,押金,"
                  "房费打折,应收房费单价,实收房费单价) values ('201','标准间','占用','201',:t,'王五',:c,0,1,"

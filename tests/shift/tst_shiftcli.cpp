@@ -1,3 +1,4 @@
+#include "basedata/hotelsetup.h"
 #include "core/clock.h"
 #include "db/sqlquery.h"
 #include "reports/reportcatalog.h"
@@ -42,6 +43,7 @@ private slots:
     void init() {
         HOTEL_REQUIRE_ENGINE();
         h = std::make_unique<TestHotel>();
+        HotelSetup::addAdministrator(h->db()); // hotelctl signs in as admin
         ReportCatalog::installDefaults(h->home());
     }
     void cleanup() { h.reset(); }
