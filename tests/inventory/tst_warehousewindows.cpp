@@ -205,7 +205,7 @@ private slots:
 
         int rc = -1;
         QCOMPARE(hotelctl(h, u"rooms"_s, &rc),
-                 u"手牌号\t包房类型\t使用状态\nB10\t标准间\t\nB9\t标准间\t\n"_s);
+                 u"手牌号\t包房类型\t使用状态\nB10\t标准间\t空闲\nB9\t标准间\t空闲\n"_s);
         QCOMPARE(rc, 0);
         QCOMPARE(hotelctl(h, u"items"_s, &rc),
                  u"项目编号\t项目名称\t项目类别\t项目价格\t成本\t提成\t参与库存计算\t项目拼音\n"
