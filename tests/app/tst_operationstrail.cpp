@@ -75,6 +75,7 @@ Fixture prepare(TestHotel& h) {
                  "values ('8800','王五','金卡','8',0,0)"_s)
         .exec();
     f.cardId = scalar(db, u"select id from 会员卡表 where 卡号='8800'"_s).toLongLong();
+    SqlQuery(db, u"update 酒店手牌表 set 押金=0 where 手牌号='107'"_s).exec();
     CheckoutService::Options o;
     o.room = u"107"_s;
     o.hang = true;
@@ -211,6 +212,8 @@ private slots:
              }},
             {OperationsLog::kHang,
              [&] {
+                 // a deposit that covers the bill leaves nothing to hang
+                 SqlQuery(db, u"update 酒店手牌表 set 押金=0 where 手牌号='103'"_s).exec();
                  const QString bill = settle([](CheckoutService::Options& o) {
                      o.hang = true;
                      o.guestName = u"赊帐王"_s;
