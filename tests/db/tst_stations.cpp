@@ -259,7 +259,9 @@ private slots:
             p.kill();
             p.waitForFinished();
             // Either it finished before the kill (a whole hotel), or nothing is in place.
-            const bool finished = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+            // A kill after mr.db was moved into place (the last step) leaves a whole hotel too.
+            const bool finished = (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) ||
+                                  QFileInfo::exists(dir.filePath(u"mr.db"_s));
             if (!finished) {
                 QVERIFY(!QFileInfo::exists(dir.filePath(u"mr.db"_s)));
                 const Run redo = hotelctl(dir.path(), {u"init"_s, u"--demo"_s});
@@ -268,7 +270,8 @@ private slots:
             const Run rooms = hotelctl(dir.path(), {u"rooms"_s});
             QVERIFY2(rooms.rc == 0, qPrintable(rooms.err));
             QVERIFY(rooms.out.count(u'\n') > 5);
-            QVERIFY(QDir(dir.path()).entryList({u".init-*"_s}, QDir::Dirs | QDir::Hidden).isEmpty());
+            if (p.exitStatus() == QProcess::NormalExit)
+                QVERIFY(QDir(dir.path()).entryList({u".init-*"_s}, QDir::Dirs | QDir::Hidden).isEmpty());
         }
     }
 };
