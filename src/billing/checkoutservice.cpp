@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
+#include "db/boundedadd.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 #include "reports/reportcatalog.h"
@@ -18,6 +19,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+const QString kTooLarge = u"支付金额不能超过"_s + BoundedAdd::kMaxEntry.toString() + u"元！！"_s;
 
 const QString kYes = u"是"_s;
 const QString kNo = u"否"_s;
@@ -175,6 +178,9 @@ void CheckoutService::validateAmounts(const Quote& q) const {
         throw HotelError(u"支付金额不能为负数！！"_s);
     if (q.invoice.isNegative())
         throw HotelError(u"发票金额不能为负数！！"_s);
+    // Far above any real payment, and small enough that a shift's sums stay exact.
+    if (q.paidTyped > BoundedAdd::kMaxEntry || q.invoice > BoundedAdd::kMaxEntry)
+        throw HotelError(kTooLarge);
 }
 
 void CheckoutService::validate(const Quote& q) const {
@@ -292,6 +298,9 @@ void CheckoutService::validateTenders(const Quote& q, const Tenders& t) const {
     if (t.member.isNegative() || t.cash.isNegative() || t.voucher.isNegative() || t.creditCard.isNegative() ||
         t.oneCard.isNegative())
         throw HotelError(u"合计金额不正确！！"_s);
+    for (Money a : {t.member, t.cash, t.voucher, t.creditCard, t.oneCard})
+        if (a > BoundedAdd::kMaxEntry)
+            throw HotelError(kTooLarge);
     // Change comes out of the cash handed over: never negative, never more than that cash.
     if (t.change.isNegative() || t.change > t.cash)
         throw HotelError(u"合计金额不正确！！"_s);

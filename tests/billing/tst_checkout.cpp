@@ -485,6 +485,10 @@ private slots:
                                           << "200"
                                           << "-1"
                                           << "发票金额不能为负数！！";
+        QTest::newRow("paid beyond any real payment") << "0"
+                                                      << "922337203685477"
+                                                      << "0"
+                                                      << "支付金额不能超过10000000000元！！";
     }
     void amountRefusals() {
         QFETCH(QString, writeOff);
@@ -515,6 +519,21 @@ private slots:
         }
         QCOMPARE(count(u"消费主表"_s), 0);
         QCOMPARE(count(u"店内消费记录"_s), 3);
+        // A tender beyond any real payment is refused too, whatever the change says.
+        if (QTest::currentDataTag() == QByteArray("negative invoice")) {
+            o.invoice = u"0"_s;
+            CheckoutService::Tenders t;
+            t.cash = m(u"922337203685477"_s);
+            t.change = t.cash - CheckoutService::tenderedDue(svc().quote(o));
+            QString refused;
+            try {
+                svc().settleMixed(o, t);
+            } catch (const HotelError& e) {
+                refused = e.message();
+            }
+            QCOMPARE(refused, u"支付金额不能超过10000000000元！！"_s);
+            QCOMPARE(count(u"消费主表"_s), 0);
+        }
         // The whole bill written off is allowed: nothing is due, the deposit goes back.
         o.writeOff = u"356"_s;
         o.paid = u"0"_s;
