@@ -20,6 +20,8 @@ public:
     static inline const QString kCheckIn = u"开单"_s;
     static inline const QString kModify = u"修改登记"_s;
     static inline const QString kRoomChange = u"更换房间"_s;
+    static inline const QString kBillMerge = u"合并帐单"_s;
+    static inline const QString kBillSplit = u"拆分帐单"_s;
     static inline const QString kRoomState = u"房态修改"_s;
     static inline const QString kPrice = u"改价"_s;
     static inline const QString kDiscount = u"打折"_s;
