@@ -38,6 +38,8 @@ private slots:
         QTest::newRow("card top-up tool") << u"ToolHuiyuanka"_s << u"Thuiyuanka_banli"_s;
         QTest::newRow("card query") << u"N19"_s << u"Thuiyuanka_chaxun"_s;
         QTest::newRow("card query tool") << u"ToolHuiyuanChaxun"_s << u"Thuiyuanka_chaxun"_s;
+        QTest::newRow("bill merge") << u"N15"_s << u"Tzhangdan_hebin"_s;
+        QTest::newRow("bill split") << u"N16"_s << u"Tzhangdan_chaifen"_s;
     }
     void itemsOpenTheirWindows() {
         HOTEL_REQUIRE_ENGINE();

@@ -8,6 +8,7 @@
 #include "billing/ui/TFxianzou_bujiezhang.h"
 #include "billing/ui/Tguadan_chaxun.h"
 #include "billing/ui/Tjiezhang.h"
+#include "frontdesk/ui/TFgenghuan_cantai.h"
 #include "frontdesk/ui/TFkaidan2.h"
 #include "frontdesk/ui/TFtuicai_chaxun.h"
 #include "frontdesk/ui/TFxujiao_yajin.h"
@@ -15,6 +16,8 @@
 #include "frontdesk/ui/Tkaidan.h"
 #include "frontdesk/ui/Txiaofei.h"
 #include "frontdesk/ui/Tyuding.h"
+#include "frontdesk/ui/Tzhangdan_chaifen.h"
+#include "frontdesk/ui/Tzhangdan_hebin.h"
 #include "inventory/ui/TFkucun_zongbiao.h"
 #include "inventory/ui/Tkufang_guanli.h"
 #include "members/ui/Thuiyuanka_banli.h"
@@ -119,6 +122,27 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
         [&dm, parent](const QString& room) { checkIn(dm, parent, room, u"新开"_s); },
         [&dm, parent](const QString& room) { reserve(dm, parent, room); },
         [&dm, parent] { quickCheckIn(dm, parent); });
+
+    // Regrouping a stay: room change (TFgenghuan_cantai), bill merge (Tzhangdan_hebin, a new
+    // window each time) and bill split (Tzhangdan_chaifen, one window listed afresh each time).
+    board.setOpener(u"N36"_s, [&dm, parent](const QString& room, const QString&) {
+        TFgenghuan_cantai w(dm, parent);
+        w.setRoom(room);
+        UiPrompt::runModal(&w);
+    });
+    board.setOpener(u"N15"_s, [&dm, parent](const QString&, const QString&) {
+        auto* w = new Tzhangdan_hebin(dm, parent);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+    });
+    board.setOpener(u"N16"_s, [&dm, parent](const QString&, const QString&) {
+        auto* w = single<Tzhangdan_chaifen>(dm, parent);
+        if (w->isVisible())
+            w->hide(); // shown again: the groups as they are now
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
 
     // Settlement: check-out, quick check-out, walk-outs, hang bills; member cards.
     board.setOpener(u"N10"_s, [&dm, parent](const QString& room, const QString& mainRoom) {
