@@ -15,6 +15,9 @@
 #include "support/testhotel.h"
 
 #include <QTest>
+#include <functional>
+#include <future>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -140,6 +143,50 @@ QString refusal(const std::function<void()>& f) {
     return u"<no refusal>"_s;
 }
 
+// Another station runs `statement` in its own transaction and commits it only once `action`,
+// run here meanwhile, waits on a row it holds. Returns the other station's problem, if any.
+QString commitWhileWaiting(const Demo& d, const QString& statement, const std::function<void()>& action) {
+    DbSession::ServerParams p;
+    p.host = qEnvironmentVariable("HOTEL_TEST_PGHOST");
+    p.port = qEnvironmentVariableIntValue("HOTEL_TEST_PGPORT");
+    p.user = qEnvironmentVariable("HOTEL_TEST_PGUSER", u"postgres"_s);
+    p.database = d.scalar(u"select current_database()"_s);
+    std::promise<void> started;
+    QString workerError;
+    std::thread other([&] {
+        bool signalled = false;
+        try {
+            DbSession station = DbSession::openPostgres(p, u"other_station"_s);
+            {
+                Transaction tx(station);
+                station.exec(statement);
+                started.set_value();
+                signalled = true;
+                bool waited = false;
+                for (int i = 0; i < 100000 && !waited; ++i) {
+                    SqlQuery q(station, u"select count(*) from pg_stat_activity where "
+                                        "datname=current_database() and pid<>pg_backend_pid() "
+                                        "and wait_event_type='Lock'"_s);
+                    q.exec();
+                    waited = q.next() && q.value(0).toInt() > 0;
+                }
+                if (!waited)
+                    workerError = u"the regroup never waited on the room"_s;
+                tx.commit();
+            }
+            station.close();
+        } catch (const HotelError& e) {
+            workerError = e.message();
+        }
+        if (!signalled)
+            started.set_value();
+    });
+    started.get_future().wait();
+    action();
+    other.join();
+    return workerError;
+}
+
 } // namespace
 
 class TestRoomChange : public QObject {
@@ -154,6 +201,8 @@ private slots:
     void manualChargesAddNoFee();
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
+    void anotherStationCommitsWhileTheChangeWaits_data();
+    void anotherStationCommitsWhileTheChangeWaits();
     void walkedOutChargeStaysBehind();
     void movedMainRoomChecksOutOnce_data();
     void movedMainRoomChecksOutOnce();
@@ -161,6 +210,7 @@ private slots:
     void merge_data();
     void merge();
     void mergeRefusals();
+    void mergeWaitsForACheckOut();
     void splitLists();
     void split();
     void splitRefusals();
@@ -377,6 +427,38 @@ void TestRoomChange::refusalsWriteNothing() {
     QCOMPARE(d.snapshot(), before);
 }
 
+void TestRoomChange::anotherStationCommitsWhileTheChangeWaits_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("guest checked into the target")
+        << u"update 酒店手牌表 set 使用状态='占用',主牌='105' where 手牌号='105'"_s
+        << u"房间105目前状态为：占用，已不是空闲房，请重新选择！！"_s;
+    QTest::newRow("source checked out")
+        << u"update 酒店手牌表 set 使用状态='脏台',主牌='' where 手牌号='101'"_s
+        << u"该餐台目前状态为：脏台，无法更换餐台"_s;
+}
+
+// The states are read again inside the change's transaction: what another station commits
+// while the change waits for the rows decides, and a refused change writes nothing.
+void TestRoomChange::anotherStationCommitsWhileTheChangeWaits() {
+    HOTEL_REQUIRE_ENGINE();
+    if (!TestHotel::usePostgres())
+        QSKIP("SQLite writers are serialised by BEGIN IMMEDIATE: nothing commits while a change runs");
+    QFETCH(QString, statement);
+    QFETCH(QString, message);
+    Demo d;
+    d.checkIn(u"101"_s);
+    const QStringList lines = d.lines();
+    QString refused;
+    const QString workerError =
+        commitWhileWaiting(d, statement, [&] { refused = refusal([&] { d.move(u"101"_s, u"105"_s); }); });
+    QVERIFY2(workerError.isEmpty(), qPrintable(workerError));
+    QCOMPARE(refused, message);
+    QCOMPARE(d.lines(), lines);
+    QCOMPARE(d.scalar(u"select count(*) from 操作日志 where 操作='更换房间'"_s), u"0"_s);
+    QVERIFY(d.room(u"101"_s) != d.room(u"105"_s));
+}
+
 // A room charge frozen by a walk-out stays with the stay that left, even when its room is let
 // again and that guest moves on.
 void TestRoomChange::walkedOutChargeStaysBehind() {
@@ -511,6 +593,27 @@ void TestRoomChange::mergeRefusals() {
     AppSettings::instance().Right2 = u"11111011"_s;
     QCOMPARE(refusal([&] { d.bills().merge({u"101"_s, u"201"_s}); }), u"您没有“拆分合并账单”的权限！！"_s);
     QVERIFY(before != settled);
+}
+
+// A bill settled by another station while the merge waits for its rooms stops the whole merge.
+void TestRoomChange::mergeWaitsForACheckOut() {
+    HOTEL_REQUIRE_ENGINE();
+    if (!TestHotel::usePostgres())
+        QSKIP("SQLite writers are serialised by BEGIN IMMEDIATE: nothing commits while a merge runs");
+    Demo d;
+    d.checkIn(u"101"_s, {u"102"_s});
+    d.checkIn(u"201"_s);
+    const QString before = d.snapshot();
+    QString refused;
+    const QString workerError =
+        commitWhileWaiting(d, u"update 酒店手牌表 set 使用状态='脏台',主牌='' where 手牌号='201'"_s, [&] {
+            refused = refusal([&] { d.bills().merge({u"101"_s, u"201"_s}); });
+        });
+    QVERIFY2(workerError.isEmpty(), qPrintable(workerError));
+    QCOMPARE(refused, u"帐单201已经结帐或已在其他地点合并，请重新打开帐单合并！！"_s);
+    QCOMPARE(d.room(u"102"_s).section(u' ', 1, 1), u"101"_s);
+    QCOMPARE(d.scalar(u"select count(*) from 操作日志 where 操作='合并帐单'"_s), u"0"_s);
+    QVERIFY(d.snapshot() != before); // the other station's check-out is there
 }
 
 // A single room is a bill that cannot be split; a group of two is listed in both windows.
