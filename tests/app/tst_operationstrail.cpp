@@ -10,10 +10,12 @@
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
+#include "frontdesk/billmergeservice.h"
 #include "frontdesk/checkinservice.h"
 #include "frontdesk/consumptionservice.h"
 #include "frontdesk/depositservice.h"
 #include "frontdesk/returnsservice.h"
+#include "frontdesk/roomchangeservice.h"
 #include "members/membercards.h"
 #include "reports/ui/gridexport.h"
 #include "support/testhotel.h"
@@ -105,12 +107,13 @@ private slots:
     void oneRowPerAction_data() {
         QTest::addColumn<QString>("action");
         for (const QString& a :
-             {OperationsLog::kCheckIn, OperationsLog::kModify, OperationsLog::kRoomState,
-              OperationsLog::kPrice, OperationsLog::kDiscount, OperationsLog::kGiveAway,
-              OperationsLog::kReturn, OperationsLog::kDelete, OperationsLog::kDeposit,
-              OperationsLog::kCheckOut, OperationsLog::kWriteOff, OperationsLog::kWaive, OperationsLog::kHang,
-              OperationsLog::kRepay, OperationsLog::kWalkOut, OperationsLog::kCardTopUp,
-              OperationsLog::kCardIssue, OperationsLog::kBaseData})
+             {OperationsLog::kCheckIn,    OperationsLog::kModify,    OperationsLog::kRoomState,
+              OperationsLog::kPrice,      OperationsLog::kDiscount,  OperationsLog::kGiveAway,
+              OperationsLog::kReturn,     OperationsLog::kDelete,    OperationsLog::kDeposit,
+              OperationsLog::kCheckOut,   OperationsLog::kWriteOff,  OperationsLog::kWaive,
+              OperationsLog::kHang,       OperationsLog::kRepay,     OperationsLog::kWalkOut,
+              OperationsLog::kCardTopUp,  OperationsLog::kCardIssue, OperationsLog::kBaseData,
+              OperationsLog::kRoomChange, OperationsLog::kBillMerge, OperationsLog::kBillSplit})
             QTest::newRow(a.toUtf8().constData()) << a;
     }
     void oneRowPerAction() {
@@ -153,6 +156,24 @@ private slots:
                  in.ratio = u"1"_s;
                  svc.checkIn(in, {});
                  return Expected{u"102"_s, u"押金=200"_s, u"主客姓名=李雷；"_s};
+             }},
+            {OperationsLog::kRoomChange,
+             [&] {
+                 RoomChangeService::Input in;
+                 in.source = u"102"_s;
+                 in.target = u"101"_s;
+                 RoomChangeService(db, s, c).change(in);
+                 return Expected{u"102"_s, u"手牌=102；主牌=102"_s, u"手牌=101；主牌=101"_s};
+             }},
+            {OperationsLog::kBillMerge,
+             [&] {
+                 BillMergeService(db, s, c).merge({u"103"_s, u"104"_s});
+                 return Expected{u"103"_s, u"帐单=103,104"_s, u"主牌=103；手牌=103,104,105"_s};
+             }},
+            {OperationsLog::kBillSplit,
+             [&] {
+                 BillMergeService(db, s, c).split({{u"105"_s, u"104"_s}});
+                 return Expected{u"105"_s, u"105@104"_s, u"主牌=各自手牌"_s};
              }},
             {OperationsLog::kRoomState,
              [&] {
