@@ -2,6 +2,7 @@
 #include "app/ui/roompagemodel.h"
 #include "app/ui/windowopeners.h"
 #include "basedata/hotelsetup.h"
+#include "billing/checkoutservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "db/sqlquery.h"
@@ -279,6 +280,32 @@ private slots:
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(room(u"201"_s), u"占用 101"_s);
         QCOMPARE(lines(), (QStringList{u"101 101 房费 168"_s, u"102 101 房费 168"_s, u"201 101 房费 168"_s}));
+    }
+
+    // A bill settled elsewhere after the window listed it: the merge is refused and the lists
+    // show the bills as they are now.
+    void mergeOfASettledBill() {
+        HOTEL_REQUIRE_ENGINE();
+        checkIn(u"101"_s);
+        checkIn(u"201"_s);
+        checkIn(u"202"_s);
+        Tzhangdan_hebin w(m_hotel->dm());
+        w.show();
+        w.guestList()->setCurrentRow(0);
+        press(&w, "Button3");
+        press(&w, "Button3");
+        QCOMPARE(items(w.mergeList()), (QStringList{u"101"_s, u"201"_s}));
+        CheckoutService::Options o;
+        o.room = u"201"_s;
+        o.paid = u"1000"_s;
+        CheckoutService(db(), AppSettings::instance(), Clock::instance()).settle(o);
+        press(&w, "Button1");
+        QCOMPARE(m_messages, QStringList{u"帐单201已经结帐或已在其他地点合并，请重新打开帐单合并！！"_s});
+        QVERIFY(w.isVisible());
+        QCOMPARE(items(w.mergeList()), QStringList{u"101"_s});
+        QCOMPARE(items(w.guestList()), QStringList{u"202"_s});
+        QCOMPARE(w.mainRoomEdit()->text(), u"101"_s);
+        QCOMPARE(room(u"101"_s), u"占用 101"_s);
     }
 
     // The tree lists groups of two rooms or more; a further room is split out by keys.

@@ -134,5 +134,6 @@ void Tzhangdan_chaifen::Button1Click() {
         accept();
     } catch (const HotelError& err) {
         UiPrompt::warn(this, err.message());
+        fill(); // the groups as they are now
     }
 }

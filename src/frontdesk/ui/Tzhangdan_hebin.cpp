@@ -121,5 +121,26 @@ void Tzhangdan_hebin::Button1Click() {
         accept();
     } catch (const HotelError& err) {
         UiPrompt::warn(this, err.message());
+        reload();
     }
+}
+
+void Tzhangdan_hebin::reload() {
+    // A bill settled or merged elsewhere leaves both lists; the merge area keeps its order.
+    QStringList open;
+    try {
+        open = service(m_dm).bills();
+    } catch (const HotelError&) {
+        return;
+    }
+    for (int i = m_merge->count() - 1; i >= 0; --i) {
+        if (!open.contains(m_merge->item(i)->text()))
+            delete m_merge->takeItem(i);
+    }
+    m_guests->clear();
+    for (const QString& bill : open) {
+        if (m_merge->findItems(bill, Qt::MatchExactly).isEmpty())
+            m_guests->addItem(bill);
+    }
+    showMainRoom();
 }

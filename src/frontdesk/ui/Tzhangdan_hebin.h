@@ -26,6 +26,7 @@ public:
 private:
     void moveSelected(QListWidget* from, QListWidget* to);
     void showMainRoom();
+    void reload();
 
     TDM& m_dm;
     QListWidget *m_guests, *m_merge;
