@@ -220,6 +220,14 @@ RoomChangeService::Result RoomChangeService::change(const Input& in) const {
                           u"，已不是空闲房，请重新选择！！"_s);
         }
         // The rest of a main room's group follows it.
+        if (isMain) {
+            SqlQuery g(
+                m_db,
+                u"select 手牌号 from 酒店手牌表 where 主牌=:主牌 and 手牌号<>:手牌号 order by 手牌号"_s);
+            g.bind(u"主牌"_s, in.source).bind(u"手牌号"_s, in.source).exec();
+            while (g.next())
+                r.regrouped << g.text(0);
+        }
         if (isMain)
             SqlQuery(m_db, u"update 酒店手牌表 set 主牌=:主牌1 where 主牌=:主牌2 and 手牌号<>:手牌号"_s)
                 .bind(u"主牌1"_s, in.target)

@@ -40,8 +40,9 @@ public:
     };
     struct Result {
         QString source, target;
-        QString mainRoom; // the group's main room after the change
-        QString state;    // the target's state
+        QString mainRoom;      // the group's main room after the change
+        QString state;         // the target's state
+        QStringList regrouped; // further rooms of a moved main room: they now name the target
         bool otherType = false;
         qint64 feeLineId = 0; // the new room-charge line (0: none)
         QDateTime at;

@@ -204,10 +204,11 @@ private slots:
         QCOMPARE(lines(), (QStringList{u"101 101 房费 168"_s, u"104 104 房费 168"_s}));
     }
 
-    // From the board's room menu: the window moves the guest and the board shows both rooms.
+    // From the board's room menu: the window moves a group's main room and the board shows both
+    // rooms and the group's other room as stored.
     void boardRedrawsBothRooms() {
         HOTEL_REQUIRE_ENGINE();
-        checkIn(u"101"_s);
+        checkIn(u"101"_s, {u"102"_s});
         Tmain board(m_hotel->dm());
         registerWindowOpeners(board, m_hotel->dm());
         board.ApplyRights();
@@ -236,6 +237,9 @@ private slots:
         QCOMPARE(page->stateAt(page->rowOf(u"105"_s)), u"占用"_s);
         QCOMPARE(page->mainRoomAt(page->rowOf(u"105"_s)), u"105"_s);
         QCOMPARE(page->stateAt(page->rowOf(u"101"_s)), u"空闲"_s);
+        QCOMPARE(page->mainRoomAt(page->rowOf(u"101"_s)), QString());
+        // The group's other room names its new main room on the board too.
+        QCOMPARE(page->mainRoomAt(page->rowOf(u"102"_s)), u"105"_s);
         QVERIFY(board.action(u"N15"_s)->isEnabled());
         QVERIFY(board.action(u"N16"_s)->isEnabled());
     }

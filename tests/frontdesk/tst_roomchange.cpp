@@ -245,6 +245,7 @@ void TestRoomChange::groupMoves() {
     d.add(u"102"_s, u"可口可乐"_s, u"2"_s);
     d.add(u"101"_s, u"矿泉水"_s, u"1"_s);
     const RoomChangeService::Result r = d.move(from, u"105"_s);
+    QCOMPARE(r.regrouped, from == u"101"_s ? (QStringList{u"102"_s, u"103"_s}) : QStringList());
     QVERIFY(!r.otherType);
     QCOMPARE(r.feeLineId, 0);
     QCOMPARE((QStringList{d.room(u"101"_s), d.room(u"102"_s), d.room(u"103"_s), d.room(u"105"_s)}), rooms);

@@ -136,6 +136,8 @@ void TFgenghuan_cantai::Button1Click() {
     try {
         const RoomChangeService::Result r = service(m_dm).change(in);
         emit HotelEvents::instance().roomChanged(r.target);
+        for (const QString& room : r.regrouped) // their tiles name the new main room
+            emit HotelEvents::instance().roomChanged(room);
         emit HotelEvents::instance().roomChanged(r.source);
         accept();
     } catch (const HotelError& err) {
