@@ -59,8 +59,8 @@ QList<Table> mainTables() {
              DT(u"结账时间"),    T(u"开单员"),   T(u"主客姓名"), T(u"主客性别"), T(u"宾客人数"),
              T(u"证件类型"),     T(u"证件号码"), T(u"公司名称"), T(u"联系电话"), T(u"联系地址"),
              T(u"备注", 255),    T(u"会员卡号"), M(u"押金"),     N(u"房费打折"), M(u"应收房费单价"),
-             M(u"实收房费单价"), T(u"门卡号"),   T(u"门锁码"),
-             DT(u"脏台时间")}, // when the room was last set dirty by hand
+             M(u"实收房费单价"), T(u"门卡号"),   T(u"门锁码"),   DT(u"脏台时间")}, // when the room was last
+                                                                                   // set dirty by hand
             {Ix("ix_room_no", {u"手牌号"}, true), Ix("ix_room_main", {u"主牌"}),
              Ix("ix_room_state", {u"使用状态"})});
     t << Tb(u"酒店包房类型", {A(u"id"), T(u"包房类型"), M(u"单价"), M(u"钟点房价")},
@@ -111,8 +111,10 @@ QList<Table> mainTables() {
                           I(u"交班编号")},
             {Ix("ix_line_bill", {u"流水号"}), Ix("ix_line_date", {u"消费日期"}),
              Ix("ix_line_shift", {u"交班完毕"})});
-    t << Tb(u"费用登记表", {T(u"资金名称"), T(u"金额"), T(u"经手人"), T(u"时间"), T(u"资金类型"),
-                            T(u"录入类型"), T(u"单据编号")});
+    t << Tb(u"费用登记表",
+            {T(u"资金名称"), T(u"金额"), T(u"经手人"), T(u"时间"), T(u"资金类型"), T(u"录入类型"),
+             T(u"单据编号")},
+            {Ix("ix_cash_doc", {u"单据编号"})});
 
     // catalogue and staff
     t << Tb(u"酒店服务项目",
@@ -152,12 +154,14 @@ QList<Table> mainTables() {
     t << Tb(u"采购进货主表",
             {T(u"货单编号"), I(u"货单辅助编号"), T(u"单据类型"), T(u"填表日期"), T(u"供货商"), T(u"经手员工"),
              T(u"采购备注", 255), M(u"应付货款"), M(u"实付货款"), M(u"应收帐款"), M(u"实收帐款")},
-            {Ix("ix_purchase_no", {u"货单编号"})});
+            {Ix("ux_purchase_no", {u"货单编号"}, true)});
     for (const char16_t* lines : {u"采购进货明细表", u"采购退货明细表", u"报损明细表"})
         t << Tb(lines,
                 {T(u"货单编号"), T(u"项目名称"), M(u"单位成本"), M(u"数量"), M(u"金额"), T(u"填表日期")});
-    t << Tb(u"报损主表", {T(u"货单编号"), I(u"货单辅助编号"), T(u"填表日期"), M(u"报损金额"), T(u"经手员工"),
-                          T(u"报损备注", 255)});
+    t << Tb(u"报损主表",
+            {T(u"货单编号"), I(u"货单辅助编号"), T(u"填表日期"), M(u"报损金额"), T(u"经手员工"),
+             T(u"报损备注", 255)},
+            {Ix("ux_loss_no", {u"货单编号"}, true)});
     t << Tb(u"供货商信息", {T(u"编号"), T(u"单位编号"), T(u"单位全称"), T(u"联系人"), T(u"联系电话"),
                             T(u"联系地址"), T(u"备注", 255)});
 
