@@ -473,14 +473,13 @@ QList<GoodsDocuments::Header> GoodsDocuments::headers(std::optional<Kind> kind, 
     return out;
 }
 
-QList<QPair<QString, GoodsDocuments::Line>> GoodsDocuments::lines(Kind kind, const QDate& from,
-                                                                  const QDate& to) const {
+QList<GoodsDocuments::LineRow> GoodsDocuments::lines(Kind kind, const QDate& from, const QDate& to) const {
     SqlQuery q(m_db, u"select 货单编号,项目名称,单位成本,数量,金额,填表日期 from "_s + linesTable(kind) +
                          u" where 填表日期>=:起 and 填表日期<:止 order by 货单编号"_s);
     q.bind(u"起"_s, DateText::storageDate(from)).bind(u"止"_s, DateText::storageDate(to.addDays(1))).exec();
-    QList<QPair<QString, Line>> out;
+    QList<LineRow> out;
     while (q.next())
-        out << qMakePair(q.text(0), Line{q.text(1), q.money(2), q.money(3), q.money(4)});
+        out << LineRow{q.text(0), q.text(5), Line{q.text(1), q.money(2), q.money(3), q.money(4)}};
     return out;
 }
 

@@ -89,7 +89,11 @@ public:
     // number; `from`/`to` invalid: no date condition; empty supplier: any.
     QList<Header> headers(std::optional<Kind> kind, const QDate& from, const QDate& to,
                           const QString& supplier = QString()) const;
-    QList<QPair<QString, Line>> lines(Kind kind, const QDate& from, const QDate& to) const;
+    struct LineRow {
+        QString number, date;
+        Line line;
+    };
+    QList<LineRow> lines(Kind kind, const QDate& from, const QDate& to) const;
     std::optional<Header> header(const QString& number) const;
 
     // The categories offered: "配料" first, then every category with stock-kept goods.
