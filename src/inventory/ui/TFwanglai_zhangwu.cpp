@@ -130,7 +130,8 @@ TFwanglai_zhangwu::TFwanglai_zhangwu(TDM& dm, QWidget* parent)
     pages->addTab(page, u"供货商所有单据"_s);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
-    resize(940, 520);
+    m_grid->view()->horizontalHeader()->setStretchLastSection(true);
+    resize(1080, 520);
     connect(query, &QPushButton::clicked, this, &TFwanglai_zhangwu::queryClick);
     connect(pay, &QPushButton::clicked, this, &TFwanglai_zhangwu::payClick);
     connect(del, &QPushButton::clicked, this, &TFwanglai_zhangwu::deleteClick);

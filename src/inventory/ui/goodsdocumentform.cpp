@@ -291,6 +291,8 @@ void GoodsDocumentForm::addClick() {
     auto* amount = new QTableWidgetItem;
     amount->setFlags(amount->flags() & ~Qt::ItemIsEditable);
     m_lines->setItem(row, Amount, amount);
+    for (int c : {UnitCost, Quantity, Amount})
+        m_lines->item(row, c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_filling = false;
     lineEdited(row, Quantity);
     m_lines->setCurrentCell(row, m_kind == Kind::Loss ? Quantity : UnitCost);
