@@ -136,3 +136,24 @@ void StockMovements::issue(const QString& goods, Money n) const {
     });
     write(goods, r, q, value, r.hasCost ? std::optional<Money>(r.unitCost) : std::nullopt);
 }
+
+void StockMovements::undo(const QString& goods, Money n, Money a, Money c) const {
+    const Row r = read(goods);
+    const auto q = figures(goods, [&] { return r.quantity + n; });
+    if (r.exists && r.quantity > Money() && q > Money()) {
+        average(goods, n, a, c);
+        return;
+    }
+    const Money unit = r.exists && r.hasCost ? r.unitCost : c;
+    write(goods, r, q, figures(goods, [&] { return unit * q; }), unit);
+}
+
+void StockMovements::undoReceipt(const QString& goods, Money n, Money a, Money c) const {
+    if (isStockKept(goods))
+        undo(goods, -n, -a, c);
+}
+
+void StockMovements::undoReturn(const QString& goods, Money n, Money a, Money c) const {
+    if (isStockKept(goods))
+        undo(goods, n, a, c);
+}

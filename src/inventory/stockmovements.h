@@ -27,6 +27,13 @@ public:
     // StockIssue: sold or consumed (a negative quantity puts goods back).
     void issue(const QString& goods, Money quantity) const;
 
+    // A deleted purchase takes its goods out again, a deleted return puts them back. While the row
+    // holds stock before and after, the cost is averaged as for a return or receipt; otherwise the
+    // quantity shows the true (possibly negative) figure at the row's unit cost, which, like the
+    // catalogue cost, stays as it was instead of being averaged over a shortfall.
+    void undoReceipt(const QString& goods, Money quantity, Money amount, Money unitCost) const;
+    void undoReturn(const QString& goods, Money quantity, Money amount, Money unitCost) const;
+
     // True when the goods item exists and is stock-kept.
     bool isStockKept(const QString& goods) const;
 
@@ -41,6 +48,7 @@ private:
                std::optional<Money> unitCost) const;
     void setCatalogueCost(const QString& goods, Money cost) const;
     void average(const QString& goods, Money quantity, Money amount, Money unitCost) const;
+    void undo(const QString& goods, Money quantity, Money amount, Money unitCost) const;
 
     const DbSession& m_db;
     QString m_warehouse;

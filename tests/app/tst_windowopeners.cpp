@@ -30,6 +30,11 @@ private slots:
         QTest::newRow("waiters tool") << u"ToolFuwuyuan"_s << u"Tfuwuyuan_list"_s;
         QTest::newRow("warehouses") << u"N45"_s << u"Tkufang_guanli"_s;
         QTest::newRow("stock list") << u"N41"_s << u"TFkucun_zongbiao"_s;
+        QTest::newRow("suppliers") << u"N44"_s << u"TFgonghuoshang_xinxi"_s;
+        QTest::newRow("purchase") << u"N39"_s << u"TFcaigou_jinhuo"_s;
+        QTest::newRow("purchase return") << u"N40"_s << u"TFcaigou_tuihuo"_s;
+        QTest::newRow("loss report") << u"N42"_s << u"TFbaoshun"_s;
+        QTest::newRow("supplier accounts") << u"N43"_s << u"TFwanglai_zhangwu"_s;
         QTest::newRow("reservation query") << u"N14"_s << u"TFyuyue_xinxi_chaxun"_s;
         QTest::newRow("returns query") << u"actTuicaiChaxun"_s << u"TFtuicai_chaxun"_s;
         QTest::newRow("hang bills") << u"N22"_s << u"Tguadan_chaxun"_s;

@@ -18,8 +18,11 @@
 #include "frontdesk/ui/Tyuding.h"
 #include "frontdesk/ui/Tzhangdan_chaifen.h"
 #include "frontdesk/ui/Tzhangdan_hebin.h"
+#include "inventory/ui/TFgonghuoshang_xinxi.h"
 #include "inventory/ui/TFkucun_zongbiao.h"
+#include "inventory/ui/TFwanglai_zhangwu.h"
 #include "inventory/ui/Tkufang_guanli.h"
+#include "inventory/ui/goodsdocumentform.h"
 #include "members/ui/Thuiyuanka_banli.h"
 #include "members/ui/Thuiyuanka_chaxun.h"
 #include "shift/ui/TFjiaoban_guanli.h"
@@ -88,6 +91,19 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
                     [&dm, parent](const QString&, const QString&) { modal<Tkufang_guanli>(dm, parent); });
     board.setOpener(u"N41"_s,
                     [&dm, parent](const QString&, const QString&) { modal<TFkucun_zongbiao>(dm, parent); });
+
+    // Goods documents and suppliers: TFgonghuoshang_xinxi, TFcaigou_jinhuo, TFcaigou_tuihuo, TFbaoshun,
+    // TFwanglai_zhangwu.
+    board.setOpener(
+        u"N44"_s, [&dm, parent](const QString&, const QString&) { modal<TFgonghuoshang_xinxi>(dm, parent); });
+    board.setOpener(u"N39"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFcaigou_jinhuo>(dm, parent); });
+    board.setOpener(u"N40"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFcaigou_tuihuo>(dm, parent); });
+    board.setOpener(u"N42"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFbaoshun>(dm, parent); });
+    board.setOpener(u"N43"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFwanglai_zhangwu>(dm, parent); });
 
     // A stay: check-in, consumption, deposit, reservations.
     board.setOpener(u"N8"_s, [&dm, parent](const QString& room, const QString&) {

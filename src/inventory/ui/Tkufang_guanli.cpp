@@ -1,13 +1,13 @@
 #include "Tkufang_guanli.h"
 
 #include "basedata/ui/gridrows.h"
-#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "inventory/warehouseservice.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QComboBox>
 #include <QFormLayout>
