@@ -91,6 +91,10 @@ bool endsTransactionBlock(const QString& sql) {
 
 } // namespace
 
+void DbSession::logError(const QString& text) {
+    logOriginal(text);
+}
+
 void DbSession::setErrorLog(const QString& path) {
     g_errorLog = path;
 }

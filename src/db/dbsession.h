@@ -46,6 +46,8 @@ public:
 
     // Where the database's own text of a failure goes (the hotel's bug.txt); empty: nowhere.
     static void setErrorLog(const QString& path);
+    // Appends a line to that log.
+    static void logError(const QString& text);
     // The text people see for a failure: common ones (busy after the wait, disk full, read-only,
     // corrupt, connection lost, deadlock) as a Chinese message that says what to do, with the
     // database's own text written to the error log; anything else as the database's text.

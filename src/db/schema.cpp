@@ -341,6 +341,14 @@ QString storedFingerprint(const DbSession& session, bool inTransaction) {
     }
 }
 
+bool hasDuplicates(const DbSession& session, const QString& table, const QString& cols) {
+    SqlQuery q(session, u"select 1 from "_s + table + u" group by "_s + cols + u" having count(*) > 1"_s);
+    q.exec();
+    const bool found = q.next();
+    q.raw().finish();
+    return found;
+}
+
 void build(const DbSession& session, Database which) {
     for (const Table& t : tables(which)) {
         if (!session.tableExists(t.name)) {
@@ -358,8 +366,18 @@ void build(const DbSession& session, Database which) {
             }
         }
         for (const Index& ix : t.indexes) {
-            session.exec(u"CREATE "_s + (ix.unique ? u"UNIQUE "_s : QString()) + u"INDEX IF NOT EXISTS "_s +
-                         ix.name + u" ON "_s + t.name + u" ("_s + ix.columns.join(u", "_s) + u')');
+            const QString cols = ix.columns.join(u", "_s);
+            bool unique = ix.unique;
+            QString name = ix.name;
+            if (unique && hasDuplicates(session, t.name, cols)) {
+                // Rows an older program saved twice cannot take a unique index; the hotel must
+                // still start, so they get a plain one and the log says which numbers clash.
+                DbSession::logError(u"%1 的 %2 有重复的值，未建唯一索引 %3"_s.arg(t.name, cols, ix.name));
+                unique = false;
+                name += u"_dup"_s;
+            }
+            session.exec(u"CREATE "_s + (unique ? u"UNIQUE "_s : QString()) + u"INDEX IF NOT EXISTS "_s + name +
+                         u" ON "_s + t.name + u" ("_s + cols + u')');
         }
     }
     if (which == Database::Scratch) {
