@@ -20,7 +20,7 @@ QString& stationName() {
 QStringList OperationsLog::actions() {
     return {kCheckIn,  kModify,  kRoomChange, kRoomState, kPrice,    kDiscount, kGiveAway,
             kReturn,   kDelete,  kDeposit,    kCheckOut,  kWriteOff, kWaive,    kHang,
-            kRepay,    kWalkOut, kCardTopUp,  kCardIssue, kReprint,  kBaseData, kStockDocument,
+            kRepay,    kWalkOut, kCardTopUp,  kCardIssue, kCustomerAdd, kCustomerEdit, kCustomerDelete, kVisit, kRedeem, kReprint,  kBaseData, kStockDocument,
             kHandover, kBackup,  kRestore,    kDataInit};
 }
 
