@@ -38,6 +38,11 @@ private slots:
         QTest::newRow("card top-up tool") << u"ToolHuiyuanka"_s << u"Thuiyuanka_banli"_s;
         QTest::newRow("card query") << u"N19"_s << u"Thuiyuanka_chaxun"_s;
         QTest::newRow("card query tool") << u"ToolHuiyuanChaxun"_s << u"Thuiyuanka_chaxun"_s;
+        QTest::newRow("customers") << u"N31"_s << u"Tkehu_list"_s;
+        QTest::newRow("points redemption") << u"N18"_s << u"TFjifen_duihuan"_s;
+        QTest::newRow("redemption query") << u"N32"_s << u"TFjifen_duihuan_chaxun"_s;
+        QTest::newRow("follow-up entry") << u"N34"_s << u"TFkehu_huifang"_s;
+        QTest::newRow("follow-up query") << u"N35"_s << u"TFhuifang_chaxun"_s;
     }
     void itemsOpenTheirWindows() {
         HOTEL_REQUIRE_ENGINE();
