@@ -51,6 +51,7 @@ int run(CliContext& ctx) {
         a.applyOperator();
         const Customers customers(dm.main(), AppSettings::instance(), Clock::instance());
         if (verb == u"list"_s && a.positional.size() == 1) {
+            CliOperator::require(Rights::kMemberIssue); // the customer list's own right
             // The search text matches a part of the name, the telephone or the card number.
             const QString s = a.value(u"search"_s);
             QList<Customers::Customer> rows;

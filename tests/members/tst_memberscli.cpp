@@ -1,5 +1,7 @@
 #include "../billing/settlementdata.h"
 #include "basedata/hotelsetup.h"
+#include "core/passwordhash.h"
+#include "db/sqlquery.h"
 #include "support/testhotel.h"
 
 #include <QProcess>
@@ -138,6 +140,42 @@ private slots:
         QCOMPARE(r.lines().size(), 2);
         QVERIFY(r.lines().at(1).startsWith(u"2026-04-10\t23:30:00\t小李\t会员V1\t"_s + id + u"\t成功"_s));
         QCOMPARE(run({u"visit"_s, u"list"_s, u"--from"_s, u"2026-04-11"_s}).lines().size(), 1);
+    }
+
+    // An operator holding only the card top-up right is refused by every one of these commands,
+    // and nothing is written.
+    void rightsAreChecked() {
+        card(h->db(), u"P1"_s, u"10"_s, u"0"_s, u"500"_s);
+        const QString id = h->scalar(u"select id from 会员卡表"_s);
+        SqlQuery q(h->db(),
+                   u"insert into 登陆 (用户,密码,姓名,right1,right2,right3,right4,right5,right6,right7,"
+                   "right8,right9) values ('小李',:p,'小李','0','0','0','010','00','00','0','0','0')"_s);
+        q.bind(u"p"_s, PasswordHash::hash(u"pw"_s)).exec();
+        const QList<QPair<QStringList, QString>> cases = {
+            {{u"customer"_s, u"add"_s, u"--name"_s, u"甲"_s, u"--phone"_s, u"1"_s, u"--card"_s, u"N1"_s},
+             u"会员管理"_s},
+            {{u"customer"_s, u"edit"_s, id, u"--phone"_s, u"2"_s}, u"会员管理"_s},
+            {{u"customer"_s, u"list"_s}, u"会员管理"_s},
+            {{u"points"_s, u"redeem"_s, u"P1"_s, u"--goods"_s, u"毛巾"_s, u"--points"_s, u"1"_s},
+             u"积分兑换"_s},
+            {{u"points"_s, u"list"_s}, u"积分兑换查询"_s},
+            {{u"visit"_s, u"add"_s, id, u"--content"_s, u"问候"_s}, u"客户回访"_s},
+            {{u"visit"_s, u"list"_s}, u"回访查询"_s},
+        };
+        for (const auto& [args, right] : cases) {
+            QProcess p;
+            p.start(QString::fromUtf8(HOTELCTL_PATH), QStringList{u"--home"_s, h->home(), u"--operator"_s,
+                                                                  u"小李"_s, u"--password"_s, u"pw"_s} +
+                                                          args);
+            QVERIFY(p.waitForFinished(120000));
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            QCOMPARE(p.exitCode(), 1);
+            QCOMPARE(err.trimmed(), u"您没有“%1”的权限！！"_s.arg(right));
+        }
+        QCOMPARE(h->scalar(u"select count(*) from 会员卡表"_s), u"1"_s);
+        QCOMPARE(h->scalar(u"select coalesce(联系电话,'') from 会员卡表"_s), QString());
+        QCOMPARE(h->scalar(u"select count(*) from 积分兑换记录"_s), u"0"_s);
+        QCOMPARE(h->scalar(u"select count(*) from 回访记录"_s), u"0"_s);
     }
 
     // Two stations redeem 300 each from 500 at the same moment: exactly one succeeds.
