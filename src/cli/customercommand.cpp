@@ -102,8 +102,6 @@ int run(CliContext& ctx) {
         if (verb == u"add"_s) {
             if (in.sex.isEmpty())
                 in.sex = u"男"_s;
-            if (!in.birth.isValid())
-                in.birth = Clock::instance().now().date();
             id = customers.add(in);
         } else {
             if (a.has(u"balance"_s))

@@ -69,6 +69,10 @@ private slots:
         QCOMPARE(r.lines().size(), 2);
         QVERIFY(r.lines().at(1).contains(u"C1"_s));
         QCOMPARE(run({u"customer"_s, u"list"_s, u"--search"_s, u"nobody"_s}).lines().size(), 1);
+        // No birthday given: none stored (no false birthday reminder today).
+        r = run({u"customer"_s, u"add"_s, u"--name"_s, u"乙"_s, u"--phone"_s, u"2"_s, u"--card"_s, u"C2"_s});
+        QVERIFY2(r.rc == 0, qPrintable(r.err));
+        QCOMPARE(h->scalar(u"select coalesce(生日3,'') from 会员卡表 where 卡号='C2'"_s), QString());
     }
 
     // Refusals exit 1 with the message and change nothing.

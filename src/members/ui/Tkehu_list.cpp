@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -81,7 +82,7 @@ Tkehu_list::Tkehu_list(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     connect(remove, &QPushButton::clicked, this, &Tkehu_list::deleteClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &DataGrid::activated, this, &Tkehu_list::rowChosen);
-    resize(980, 520);
+    resize(1120, 520);
 }
 
 void Tkehu_list::setMode(const QString& mode, Pick pick) {
@@ -130,6 +131,7 @@ void Tkehu_list::load(const QString& name, const QString& phone, const QString& 
             c.unit,
             c.address};
     m_grid->model()->setRows(rows);
+    m_grid->view()->resizeColumnsToContents();
     m_count->setText(u"查询结果：共有"_s + QString::number(m_rows.size()) + u"条记录符合查询条件"_s);
 }
 
