@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,6 +65,7 @@ Tkehu_list::Tkehu_list(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
                                  u"储值金额"_s, u"联系电话"_s, u"出生日期"_s, u"身份证号"_s, u"客户单位"_s,
                                  u"联系地址"_s});
     m_grid->model()->setMoneyColumns({u"当前积分"_s, u"储值金额"_s});
+    m_grid->view()->horizontalHeader()->setStretchLastSection(true);
     root->addWidget(m_grid, 1);
 
     auto* buttons = new QHBoxLayout;
