@@ -18,10 +18,11 @@ QString& stationName() {
 } // namespace
 
 QStringList OperationsLog::actions() {
-    return {kCheckIn,  kModify,        kRoomChange, kBillMerge, kBillSplit, kRoomState, kPrice,
-            kDiscount, kGiveAway,      kReturn,     kDelete,    kDeposit,   kCheckOut,  kWriteOff,
-            kWaive,    kHang,          kRepay,      kWalkOut,   kCardTopUp, kCardIssue, kReprint,
-            kBaseData, kStockDocument, kHandover,   kBackup,    kRestore,   kDataInit};
+    return {kCheckIn,      kModify,         kRoomChange, kBillMerge, kBillSplit, kRoomState, kPrice,
+            kDiscount,     kGiveAway,       kReturn,     kDelete,    kDeposit,   kCheckOut,  kWriteOff,
+            kWaive,        kHang,           kRepay,      kWalkOut,   kCardTopUp, kCardIssue, kCustomerAdd,
+            kCustomerEdit, kCustomerDelete, kVisit,      kRedeem,    kReprint,   kBaseData,  kStockDocument,
+            kHandover,     kBackup,         kRestore,    kDataInit};
 }
 
 QString OperationsLog::station() {

@@ -37,6 +37,11 @@ public:
     static inline const QString kWalkOut = u"先走不结帐"_s;
     static inline const QString kCardTopUp = u"会员卡续费"_s;
     static inline const QString kCardIssue = u"会员卡办理"_s;
+    static inline const QString kCustomerAdd = u"新建客户"_s;
+    static inline const QString kCustomerEdit = u"修改客户"_s;
+    static inline const QString kCustomerDelete = u"删除客户"_s;
+    static inline const QString kVisit = u"客户回访"_s;
+    static inline const QString kRedeem = u"积分兑换"_s;
     static inline const QString kReprint = u"补打"_s;
     static inline const QString kBaseData = u"基础资料"_s;
     static inline const QString kStockDocument = u"库存单据"_s;

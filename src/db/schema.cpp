@@ -59,8 +59,8 @@ QList<Table> mainTables() {
              DT(u"结账时间"),    T(u"开单员"),   T(u"主客姓名"), T(u"主客性别"), T(u"宾客人数"),
              T(u"证件类型"),     T(u"证件号码"), T(u"公司名称"), T(u"联系电话"), T(u"联系地址"),
              T(u"备注", 255),    T(u"会员卡号"), M(u"押金"),     N(u"房费打折"), M(u"应收房费单价"),
-             M(u"实收房费单价"), T(u"门卡号"),   T(u"门锁码"),
-             DT(u"脏台时间")}, // when the room was last set dirty by hand
+             M(u"实收房费单价"), T(u"门卡号"),   T(u"门锁码"),   DT(u"脏台时间")}, // when the room was last
+                                                                                   // set dirty by hand
             {Ix("ix_room_no", {u"手牌号"}, true), Ix("ix_room_main", {u"主牌"}),
              Ix("ix_room_state", {u"使用状态"})});
     t << Tb(u"酒店包房类型", {A(u"id"), T(u"包房类型"), M(u"单价"), M(u"钟点房价")},
@@ -129,11 +129,11 @@ QList<Table> mainTables() {
 
     // members and customers
     t << Tb(u"会员卡表",
-            {A(u"id"),       T(u"卡号"),         T(u"姓名"),       T(u"性别"),     DT(u"出生日期"),
-             T(u"生日"),     T(u"生日2"),        T(u"生日3"),      T(u"联系电话"), T(u"联系地址"),
-             T(u"身份证号"), T(u"客户单位"),     T(u"客户姓名"),   T(u"客户类型"), T(u"客户地区"),
-             T(u"小区域"),   T(u"手工编码"),     T(u"会员卡类型"), T(u"折扣率"),   M(u"储值金额"),
-             M(u"当前积分"), DT(u"最后消费时间")},
+            {A(u"id"),       T(u"卡号"),          T(u"姓名"),       T(u"性别"),     DT(u"出生日期"),
+             T(u"生日"),     T(u"生日2"),         T(u"生日3"),      T(u"联系电话"), T(u"联系地址"),
+             T(u"身份证号"), T(u"客户单位"),      T(u"客户姓名"),   T(u"客户类型"), T(u"客户地区"),
+             T(u"小区域"),   T(u"手工编码"),      T(u"会员卡类型"), T(u"折扣率"),   M(u"储值金额"),
+             M(u"当前积分"), DT(u"最后消费时间"), T(u"办卡人")},
             {Ix("ix_card_no", {u"卡号"}), Ix("ix_card_phone", {u"联系电话"})});
     t << Tb(u"会员卡明细表", {A(u"id"), T(u"卡号"), T(u"姓名"), T(u"性别"), T(u"联系电话"), DT(u"出生日期"),
                               M(u"储值金额"), T(u"会员卡类型"), T(u"折扣率"), I(u"年份"), I(u"月份"),

@@ -45,6 +45,11 @@ private slots:
         QTest::newRow("card query tool") << u"ToolHuiyuanChaxun"_s << u"Thuiyuanka_chaxun"_s;
         QTest::newRow("bill merge") << u"N15"_s << u"Tzhangdan_hebin"_s;
         QTest::newRow("bill split") << u"N16"_s << u"Tzhangdan_chaifen"_s;
+        QTest::newRow("customers") << u"N31"_s << u"Tkehu_list"_s;
+        QTest::newRow("points redemption") << u"N18"_s << u"TFjifen_duihuan"_s;
+        QTest::newRow("redemption query") << u"N32"_s << u"TFjifen_duihuan_chaxun"_s;
+        QTest::newRow("follow-up entry") << u"N34"_s << u"TFkehu_huifang"_s;
+        QTest::newRow("follow-up query") << u"N35"_s << u"TFhuifang_chaxun"_s;
     }
     void itemsOpenTheirWindows() {
         HOTEL_REQUIRE_ENGINE();

@@ -23,8 +23,13 @@
 #include "inventory/ui/TFwanglai_zhangwu.h"
 #include "inventory/ui/Tkufang_guanli.h"
 #include "inventory/ui/goodsdocumentform.h"
+#include "members/ui/TFhuifang_chaxun.h"
+#include "members/ui/TFjifen_duihuan.h"
+#include "members/ui/TFjifen_duihuan_chaxun.h"
+#include "members/ui/TFkehu_huifang.h"
 #include "members/ui/Thuiyuanka_banli.h"
 #include "members/ui/Thuiyuanka_chaxun.h"
+#include "members/ui/Tkehu_list.h"
 #include "shift/ui/TFjiaoban_guanli.h"
 #include "shift/ui/Tdangri_yewu.h"
 #include "widgets/ui/uiprompt.h"
@@ -202,4 +207,24 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
     for (const QString& name : {u"N19"_s, u"ToolHuiyuanChaxun"_s})
         board.setOpener(
             name, [&dm, parent](const QString&, const QString&) { modal<Thuiyuanka_chaxun>(dm, parent); });
+
+    // Customers (客户资料, non-modal), points redemption (积分兑换, 积分兑换查询) and follow-up
+    // visits (客户回访, 回访查询).
+    board.setOpener(u"N31"_s, [&dm, parent](const QString&, const QString&) {
+        auto* w = single<Tkehu_list>(dm, parent);
+        w->setMode(QString());
+        w->setSearchText(QString());
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+    board.setOpener(u"N18"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFjifen_duihuan>(dm, parent); });
+    board.setOpener(u"N32"_s, [&dm, parent](const QString&, const QString&) {
+        modal<TFjifen_duihuan_chaxun>(dm, parent);
+    });
+    board.setOpener(u"N34"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFkehu_huifang>(dm, parent); });
+    board.setOpener(u"N35"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFhuifang_chaxun>(dm, parent); });
 }

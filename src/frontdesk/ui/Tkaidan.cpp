@@ -7,6 +7,7 @@
 #include "db/tdm.h"
 #include "frontdesk/checkinservice.h"
 #include "frontdesk/reservationservice.h"
+#include "members/ui/Tkehu_list.h"
 #include "receiptprinter.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -396,8 +398,27 @@ void Tkaidan::lookupClick(int field) {
         CheckInService::LookupBy::Phone};
     QLineEdit* source[] = {m_card, m_name, m_idNumber, m_phone};
     const QString value = source[field]->text().trimmed();
-    if (value.isEmpty())
-        return; // the customer list picks a guest once it exists
+    if (value.isEmpty()) {
+        // Nothing typed: the guest is picked from the customer list instead.
+        auto* list = new Tkehu_list(m_dm, this);
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        list->setMode(u"开单"_s, [self = QPointer<Tkaidan>(this)](const Customers::Customer& c) {
+            if (!self)
+                return;
+            self->m_name->setText(c.name);
+            self->m_sex->setCurrentText(c.sex);
+            self->m_idType->setCurrentText(u"身份证"_s);
+            self->m_idNumber->setText(c.idNumber);
+            self->m_phone->setText(c.phone);
+            self->m_company->setText(c.unit);
+            self->m_address->setText(c.address);
+            self->m_card->setText(c.number);
+            self->raise();
+            self->activateWindow();
+        });
+        list->show();
+        return;
+    }
     try {
         const CheckInService::Guest g = service().lookupMember(by[field], value);
         m_name->setText(g.name);
