@@ -48,15 +48,19 @@ const QStringList& DataInitService::groups() {
 DataInitService::DataInitService(TDM& dm, const AppSettings& settings, const Clock& clock)
     : m_dm(dm), m_settings(settings), m_clock(clock) {}
 
+bool DataInitService::passwordMatches(const QString& password) const {
+    AppSettings copy = m_settings;
+    return !m_settings.operatorName.isEmpty() &&
+           LoginService(m_dm, copy, m_clock).checkPassword(m_settings.operatorName, password);
+}
+
 QString DataInitService::run(const QStringList& chosen, const QString& password,
                              const QString& backupFolder) const {
     Rights::require(m_settings, Rights::kDataInit);
     for (const QString& c : chosen)
         if (!groups().contains(c))
             throw HotelError(u"没有“%1”这一类数据；可选：%2"_s.arg(c, groups().join(u'、')));
-    AppSettings copy = m_settings;
-    if (m_settings.operatorName.isEmpty() ||
-        !LoginService(m_dm, copy, m_clock).checkPassword(m_settings.operatorName, password))
+    if (!passwordMatches(password))
         throw HotelError(kWrongPassword);
     if (chosen.isEmpty())
         return {};

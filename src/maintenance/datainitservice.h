@@ -21,6 +21,9 @@ public:
 
     DataInitService(TDM& dm, const AppSettings& settings, const Clock& clock);
 
+    // Whether `password` is the signed-in operator's own (it stands for the access code).
+    bool passwordMatches(const QString& password) const;
+
     // Needs 数据初始化 and the signed-in operator's own password. Takes an automatic backup into
     // `backupFolder` first, then runs the chosen groups in their fixed order in one transaction
     // (all or nothing) with one trail line. Returns the backup's path (empty when nothing was chosen).

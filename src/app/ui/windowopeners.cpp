@@ -17,6 +17,10 @@
 #include "frontdesk/ui/Tyuding.h"
 #include "inventory/ui/TFkucun_zongbiao.h"
 #include "inventory/ui/Tkufang_guanli.h"
+#include "maintenance/ui/TFdenglu_rizhi.h"
+#include "maintenance/ui/TFshujv_chushihua.h"
+#include "maintenance/ui/TFzidong_beifen.h"
+#include "maintenance/ui/Tshujv_guanli.h"
 #include "members/ui/Thuiyuanka_banli.h"
 #include "members/ui/Thuiyuanka_chaxun.h"
 #include "shift/ui/TFjiaoban_guanli.h"
@@ -162,4 +166,22 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
     for (const QString& name : {u"N19"_s, u"ToolHuiyuanChaxun"_s})
         board.setOpener(
             name, [&dm, parent](const QString&, const QString&) { modal<Thuiyuanka_chaxun>(dm, parent); });
+
+    // Data maintenance: Tshujv_guanli (backup, restore), TFzidong_beifen, TFshujv_chushihua, TFdenglu_rizhi.
+    board.setOpener(u"N50"_s, [&dm, parent](const QString&, const QString&) {
+        Tshujv_guanli w(dm, parent);
+        w.setModes(true, false);
+        UiPrompt::runModal(&w);
+    });
+    board.setOpener(u"actShujuHuifu"_s, [&dm, parent](const QString&, const QString&) {
+        Tshujv_guanli w(dm, parent);
+        w.setModes(false, true);
+        UiPrompt::runModal(&w);
+    });
+    board.setOpener(u"actZidongBeifen"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFzidong_beifen>(dm, parent); });
+    board.setOpener(u"N13"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFshujv_chushihua>(dm, parent); });
+    board.setOpener(u"actDengluRizhi"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFdenglu_rizhi>(dm, parent); });
 }
