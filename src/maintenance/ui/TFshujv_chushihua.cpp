@@ -37,6 +37,7 @@ TFshujv_chushihua::TFshujv_chushihua(TDM& dm, QWidget* parent) : QDialog(parent)
     row->addWidget(new QLabel(u"请输入初始化密码"_s));
     row->addWidget(m_password, 1);
     l->addLayout(row);
+    l->addWidget(new QLabel(u"请输入您自己的登录密码。初始化之前会先自动备份数据。"_s));
     auto* run = new QPushButton(u"初始化"_s);
     run->setObjectName(u"btnInit"_s);
     auto* close = new QPushButton(u"退出"_s);

@@ -42,6 +42,7 @@ struct ProgressBox {
 Tshujv_guanli::Tshujv_guanli(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     setObjectName(u"Tshujv_guanli"_s);
     setWindowTitle(u"数据管理"_s);
+    setMinimumWidth(420);
     auto* note =
         new QPlainTextEdit(u"该操作是将数据库进行备份和恢复\n执行前一定要确认，以避免造成不必要的损失"_s);
     note->setObjectName(u"Memo1"_s);
