@@ -132,7 +132,9 @@ private slots:
             QThread::msleep(5);
         QTemporaryDir dir;
         const int before = committed.loadAcquire();
-        const QString path = svc().backup(QDir(dir.path()).filePath(u"busy"_s));
+        QList<QPair<int, int>> steps;
+        const QString path = svc().backup(QDir(dir.path()).filePath(u"busy"_s),
+                                          [&](int done, int total) { steps << qMakePair(done, total); });
         const int after = committed.loadAcquire();
         while (committed.loadAcquire() < after + 10)
             QThread::msleep(5);
@@ -141,6 +143,9 @@ private slots:
         delete writer;
         QVERIFY2(writerError.isEmpty(), qPrintable(writerError));
         QVERIFY(count(u"消费主表"_s) > after);
+        QVERIFY(!steps.isEmpty());
+        QVERIFY(steps.last().second >= 1);
+        QCOMPARE(steps.last().first, steps.last().second);
 
         if (!pg) {
             // The copy itself: whole and consistent, without the live file's journal.
@@ -299,6 +304,12 @@ private slots:
         std::tie(rc, out) = ctl({u"restore"_s, file, u"--yes"_s});
         QVERIFY2(rc == 0, qPrintable(out));
         QCOMPARE(rooms(), u"101"_s);
+        // no folder set: automatic backups go to 备份 in the hotel folder
+        std::tie(rc, out) = ctl({u"backup"_s, u"--auto"_s});
+        QVERIFY2(rc == 0, qPrintable(out));
+        const QStringList autos = QDir(h->dm().path(u"备份"_s)).entryList(QDir::Files);
+        QCOMPARE(autos.size(), 1);
+        QVERIFY(autos.first().startsWith(u"客房"_s) && autos.first().endsWith(svc().extension()));
     }
 };
 
