@@ -268,6 +268,9 @@ QString BackupService::backupInto(const QString& target, bool replace, const Pro
         throw HotelError(kBackupFailed +
                          u"\n无法在 %1 中写入文件：%2"_s.arg(native(info.absolutePath()), tmp.errorString()));
     tmp.close();
+    // An ordinary file, readable like the rest of the hotel folder (a temporary file is private).
+    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                       QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     const QString work = tmp.fileName();
     try {
         if (m_dm.main().isPostgres()) {

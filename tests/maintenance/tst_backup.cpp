@@ -102,6 +102,7 @@ private slots:
         const QString path = svc().backup(QDir(dir.path()).filePath(typed.replace(u".EXT"_s, ext)));
         QCOMPARE(path, QDir(dir.path()).filePath(file + ext));
         QVERIFY(QFileInfo(path).size() > 0);
+        QVERIFY(QFileInfo(path).permissions() & QFileDevice::ReadGroup); // not a private temporary file
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no work file left
         QCOMPARE(count(u"操作日志 where 操作='数据备份'"_s), 1);
     }
