@@ -246,8 +246,16 @@ QString BackupService::backup(const QString& target, const Progress& progress) c
     Rights::require(m_settings, Rights::kBackup);
     if (target.trimmed().isEmpty())
         throw HotelError(kBackupFailed + u"\n没有给出备份文件名。"_s);
-    const QString path =
-        backupInto(withExtension(QFileInfo(target).absoluteFilePath(), extension()), true, progress);
+    const QFileInfo file(withExtension(QFileInfo(target).absoluteFilePath(), extension()));
+    // Replacing a database in use by its own copy would pull it from under every connection.
+    for (const QString& live : {u"mr.db"_s, u"buding.db"_s, u"temp.db"_s}) {
+        const QFileInfo liveFile(m_dm.path(live));
+        const bool sameFolder = file.absoluteDir().canonicalPath() == liveFile.absoluteDir().canonicalPath();
+        if (sameFolder && (file.fileName() == live || file.fileName().startsWith(live + u'-')))
+            throw HotelError(kBackupFailed + u"\n不能备份到正在使用的数据库文件 %1，请换一个文件名。"_s.arg(
+                                                 native(file.filePath())));
+    }
+    const QString path = backupInto(file.filePath(), true, progress);
     writeTrail(m_dm, m_settings, m_clock, OperationsLog::kBackup, path, QString());
     return path;
 }

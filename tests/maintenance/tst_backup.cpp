@@ -270,6 +270,32 @@ private slots:
         QVERIFY(!QFileInfo::exists(gone));
     }
 
+    // The files the hotel has open are never replaced by a backup.
+    void backupRefusesLiveFiles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("main database") << u"mr"_s;
+        QTest::newRow("main database with extension") << u"mr.db"_s;
+        QTest::newRow("patch database") << u"buding"_s;
+        QTest::newRow("scratch database") << u"temp.db"_s;
+    }
+    void backupRefusesLiveFiles() {
+        if (svc().extension() != u".db"_s)
+            QSKIP("a server archive never has a local database's name");
+        QFETCH(QString, name);
+        const QString path = h->dm().path(name);
+        const qint64 size = QFileInfo(h->dm().path(BackupService::withExtension(name, u".db"_s))).size();
+        try {
+            svc().backup(path);
+            QFAIL("backed up");
+        } catch (const HotelError& e) {
+            QVERIFY(e.message().startsWith(BackupService::kBackupFailed));
+        }
+        addRoom(u"102"_s);
+        QCOMPARE(rooms(), u"101,102"_s);
+        QVERIFY(size == 0 ||
+                QFileInfo(h->dm().path(BackupService::withExtension(name, u".db"_s))).size() >= size);
+    }
+
     void backupAndRestoreNeedTheRight() {
         QTemporaryDir dir;
         const QString path = svc().backup(QDir(dir.path()).filePath(u"a"_s));
