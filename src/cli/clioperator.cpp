@@ -94,6 +94,7 @@ void signIn(const QString& home) {
     if (!password)
         throw HotelError(u"请用 --password 给出操作员的密码（或设置 HOTEL_PASSWORD）"_s);
 
+    g_password = password;
     AppSettings& s = AppSettings::instance();
     try {
         TDM dm(home, u"cli-login"_s);
@@ -109,6 +110,10 @@ void signIn(const QString& home) {
         throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
     }
     OperationsLog::setStation(QSysInfo::machineHostName() + u"（hotelctl）"_s);
+}
+
+QString password() {
+    return g_password.value_or(QString());
 }
 
 void require(Rights::Need need) {

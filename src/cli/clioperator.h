@@ -21,6 +21,9 @@ bool needsOperator(const QString& command);
 // its rights into AppSettings. HotelError ("您无权登陆本系统！！") when they do not match.
 void signIn(const QString& home);
 
+// The password the operator signed in with (commands that ask for it again, as the windows do).
+QString password();
+
 // The signed-in operator's permission, with the refusal the services give.
 void require(Rights::Need need);
 

@@ -59,7 +59,7 @@ QString TDM::runMode(const IniFile& kf) {
     throw ConnectFailed{u"kf.ini 中的运行模式“%1”既不是单机版也不是网络版"_s.arg(mode)};
 }
 
-TDM::TDM(const QString& home, const QString& prefix) : m_home(QDir(home).absolutePath()) {
+TDM::TDM(const QString& home, const QString& prefix) : m_home(QDir(home).absolutePath()), m_prefix(prefix) {
     if (!QFileInfo(m_home).isDir())
         throw HotelError(
             u"酒店数据目录 %1 不存在。请确认目录是否正确（--home）；新酒店请用 hotelctl init 建立。"_s.arg(
@@ -67,15 +67,35 @@ TDM::TDM(const QString& home, const QString& prefix) : m_home(QDir(home).absolut
 
     DbSession::setErrorLog(path(u"bug.txt"_s));
     AppSettings& settings = AppSettings::instance();
+    settings.runMode = runMode(IniFile(path(u"kf.ini"_s)));
+
+    openMain();
+    m_patch = DbSession::openSqlite(path(u"buding.db"_s), prefix + u"_patch"_s);
+    m_scratch = DbSession::openSqlite(path(u"temp.db"_s), prefix + u"_temp"_s);
+
+    Schema::ensure(m_main, Schema::Database::Main);
+    Schema::ensure(m_patch, Schema::Database::Patch);
+    Schema::ensure(m_scratch, Schema::Database::Scratch);
+    m_upgrade = PatchUpgrade::run(m_main, m_patch);
+    settings.dateSeparator = DateText::systemDateSeparator();
+    if (!g_instance)
+        g_instance = this;
+}
+
+DbSession::ServerParams TDM::serverParams() const {
     const IniFile kf(path(u"kf.ini"_s));
     const QString key = u"值"_s;
-    settings.runMode = runMode(kf);
+    DbSession::ServerParams p = DbSession::parseServer(kf.setting(u"服务器"_s, key, QString()));
+    p.user = kf.setting(u"用户名"_s, key, QString());
+    p.password = SixBit::decodeText(kf.setting(u"密码"_s, key, QString()));
+    p.database = kf.setting(u"数据库名"_s, key, QString());
+    return p;
+}
 
-    if (settings.isNetworkMode()) {
-        DbSession::ServerParams p = DbSession::parseServer(kf.setting(u"服务器"_s, key, QString()));
-        p.user = kf.setting(u"用户名"_s, key, QString());
-        p.password = SixBit::decodeText(kf.setting(u"密码"_s, key, QString()));
-        p.database = kf.setting(u"数据库名"_s, key, QString());
+void TDM::openMain() {
+    const QString prefix = m_prefix;
+    if (AppSettings::instance().isNetworkMode()) {
+        const DbSession::ServerParams p = serverParams();
         // libpq would fall back to a local default server and database: never guess them.
         if (p.host.isEmpty() || p.database.isEmpty())
             throw ConnectFailed{u"kf.ini 中没有服务器或数据库名"_s};
@@ -99,16 +119,13 @@ TDM::TDM(const QString& home, const QString& prefix) : m_home(QDir(home).absolut
                 u"服务器上的数据库还没有酒店数据。请确认数据库设置是否正确；新酒店请用 hotelctl init 建立。"_s);
         throw HotelError(noDatabase(m_home));
     }
-    m_patch = DbSession::openSqlite(path(u"buding.db"_s), prefix + u"_patch"_s);
-    m_scratch = DbSession::openSqlite(path(u"temp.db"_s), prefix + u"_temp"_s);
+}
 
+void TDM::reopenMain() {
+    m_main.close();
+    openMain();
     Schema::ensure(m_main, Schema::Database::Main);
-    Schema::ensure(m_patch, Schema::Database::Patch);
-    Schema::ensure(m_scratch, Schema::Database::Scratch);
     m_upgrade = PatchUpgrade::run(m_main, m_patch);
-    settings.dateSeparator = DateText::systemDateSeparator();
-    if (!g_instance)
-        g_instance = this;
 }
 
 TDM::~TDM() {

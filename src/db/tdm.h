@@ -53,11 +53,20 @@ public:
     const DbSession& scratch() const { return m_scratch; }
     const PatchUpgrade::Result& upgrade() const { return m_upgrade; }
 
+    // Closes and reopens the main connection (a restore replaced the database under it) and
+    // brings its tables up to date as at start. Statements still open on the old one go with it.
+    void reopenMain();
+    // The server settings of network mode, from kf.ini (the password decoded).
+    DbSession::ServerParams serverParams() const;
+
     // Re-reads sz.ini, oem.ini and the hotel settings rows into AppSettings.
     void loadSettings() const;
 
 private:
+    void openMain();
+
     QString m_home;
+    QString m_prefix;
     DbSession m_main, m_patch, m_scratch;
     PatchUpgrade::Result m_upgrade;
 };

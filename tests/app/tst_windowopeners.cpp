@@ -50,6 +50,11 @@ private slots:
         QTest::newRow("redemption query") << u"N32"_s << u"TFjifen_duihuan_chaxun"_s;
         QTest::newRow("follow-up entry") << u"N34"_s << u"TFkehu_huifang"_s;
         QTest::newRow("follow-up query") << u"N35"_s << u"TFhuifang_chaxun"_s;
+        QTest::newRow("manual backup") << u"N50"_s << u"Tshujv_guanli"_s;
+        QTest::newRow("restore") << u"actShujuHuifu"_s << u"Tshujv_guanli"_s;
+        QTest::newRow("automatic backup") << u"actZidongBeifen"_s << u"TFzidong_beifen"_s;
+        QTest::newRow("data initialisation") << u"N13"_s << u"TFshujv_chushihua"_s;
+        QTest::newRow("login log") << u"actDengluRizhi"_s << u"TFdenglu_rizhi"_s;
     }
     void itemsOpenTheirWindows() {
         HOTEL_REQUIRE_ENGINE();
@@ -87,8 +92,9 @@ private slots:
             AppSettings::instance().setRight(i, QString(47, u'0'));
         board.ApplyRights();
         // Items outside the rights table (the tool button, the returns query) stay open to everyone.
-        const bool gated =
-            action != u"ToolFuwuyuan"_s && action != u"actTuicaiChaxun"_s && action != u"ToolHuiyuanChaxun"_s;
+        const bool gated = action != u"ToolFuwuyuan"_s && action != u"actTuicaiChaxun"_s &&
+                           action != u"ToolHuiyuanChaxun"_s && action != u"actZidongBeifen"_s &&
+                           action != u"actDengluRizhi"_s;
         QCOMPARE(a->isEnabled(), !gated);
     }
 

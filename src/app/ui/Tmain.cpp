@@ -16,6 +16,7 @@
 #include "core/hotelerror.h"
 #include "core/textcodec.h"
 #include "db/tdm.h"
+#include "maintenance/backupservice.h"
 #include "roomicons.h"
 #include "roompagemodel.h"
 #include "widgets/ui/datagrid.h"
@@ -869,6 +870,15 @@ void Tmain::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
+    const AppSettings& s = AppSettings::instance();
+    if (s.autoBackup == u"是"_s) {
+        try {
+            BackupService(m_dm, s, Clock::instance()).autoBackup(s.autoBackupPath);
+        } catch (const HotelError& err) {
+            appendErrorLog(err.message());
+            UiPrompt::warn(this, BackupService::kBackupFailed);
+        }
+    }
     qApp->quit();
 }
 

@@ -27,6 +27,10 @@
 #include "members/ui/TFjifen_duihuan.h"
 #include "members/ui/TFjifen_duihuan_chaxun.h"
 #include "members/ui/TFkehu_huifang.h"
+#include "maintenance/ui/TFdenglu_rizhi.h"
+#include "maintenance/ui/TFshujv_chushihua.h"
+#include "maintenance/ui/TFzidong_beifen.h"
+#include "maintenance/ui/Tshujv_guanli.h"
 #include "members/ui/Thuiyuanka_banli.h"
 #include "members/ui/Thuiyuanka_chaxun.h"
 #include "members/ui/Tkehu_list.h"
@@ -227,4 +231,21 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
                     [&dm, parent](const QString&, const QString&) { modal<TFkehu_huifang>(dm, parent); });
     board.setOpener(u"N35"_s,
                     [&dm, parent](const QString&, const QString&) { modal<TFhuifang_chaxun>(dm, parent); });
+    // Data maintenance: Tshujv_guanli (backup, restore), TFzidong_beifen, TFshujv_chushihua, TFdenglu_rizhi.
+    board.setOpener(u"N50"_s, [&dm, parent](const QString&, const QString&) {
+        Tshujv_guanli w(dm, parent);
+        w.setModes(true, false);
+        UiPrompt::runModal(&w);
+    });
+    board.setOpener(u"actShujuHuifu"_s, [&dm, parent](const QString&, const QString&) {
+        Tshujv_guanli w(dm, parent);
+        w.setModes(false, true);
+        UiPrompt::runModal(&w);
+    });
+    board.setOpener(u"actZidongBeifen"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFzidong_beifen>(dm, parent); });
+    board.setOpener(u"N13"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFshujv_chushihua>(dm, parent); });
+    board.setOpener(u"actDengluRizhi"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFdenglu_rizhi>(dm, parent); });
 }
