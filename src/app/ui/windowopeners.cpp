@@ -8,6 +8,7 @@
 #include "billing/ui/TFxianzou_bujiezhang.h"
 #include "billing/ui/Tguadan_chaxun.h"
 #include "billing/ui/Tjiezhang.h"
+#include "devices/ui/TFzhizuo_menka.h"
 #include "frontdesk/ui/TFkaidan2.h"
 #include "frontdesk/ui/TFtuicai_chaxun.h"
 #include "frontdesk/ui/TFxujiao_yajin.h"
@@ -162,4 +163,11 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
     for (const QString& name : {u"N19"_s, u"ToolHuiyuanChaxun"_s})
         board.setOpener(
             name, [&dm, parent](const QString&, const QString&) { modal<Thuiyuanka_chaxun>(dm, parent); });
+
+    // Devices: the door-card window (制作门卡).
+    board.setOpener(u"actMenka"_s, [&dm, parent](const QString& room, const QString&) {
+        TFzhizuo_menka w(dm, parent);
+        w.setRoom(room);
+        UiPrompt::runModal(&w);
+    });
 }
