@@ -9,6 +9,7 @@
 #include "billing/ui/Tguadan_chaxun.h"
 #include "billing/ui/Tjiezhang.h"
 #include "devices/ui/TFzhizuo_menka.h"
+#include "devices/ui/calldesk.h"
 #include "frontdesk/ui/TFkaidan2.h"
 #include "frontdesk/ui/TFtuicai_chaxun.h"
 #include "frontdesk/ui/TFxujiao_yajin.h"
@@ -164,7 +165,8 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
         board.setOpener(
             name, [&dm, parent](const QString&, const QString&) { modal<Thuiyuanka_chaxun>(dm, parent); });
 
-    // Devices: the door-card window (制作门卡).
+    // Devices: the door-card window (制作门卡); the caller-ID boxes and their call windows (来电预定).
+    (new CallDesk(dm, parent))->attach(parent);
     board.setOpener(u"actMenka"_s, [&dm, parent](const QString& room, const QString&) {
         TFzhizuo_menka w(dm, parent);
         w.setRoom(room);
