@@ -1,5 +1,6 @@
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/inifile.h"
 #include "db/sqlquery.h"
 #include "devices/callerbox.h"
 #include "devices/modemcallerid.h"
@@ -10,10 +11,12 @@
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -310,6 +313,72 @@ private slots:
         QVERIFY(w.phoneEdit()->text().isEmpty());
         w.queryClick();
         QCOMPARE(m_prompts, QStringList{u"请输入来电号码"_s});
+    }
+
+    // The login's choice decides which box starts when the board shows; sz.ini says where it is.
+    void boxChosenAtLogin_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QByteArray>("heard");
+        QTest::newRow("serial") << u"来电登陆"_s << u"serial"_s << u"COM2"_s << QByteArray("TYPE 5");
+        QTest::newRow("modem") << u"来电登陆"_s << u"modem"_s << u"来电猫"_s << QByteArray("AT AT+VCID=1");
+        QTest::newRow("recording") << u"录音登陆"_s << u"usb"_s << u"录音盒"_s << QByteArray("TYPE 2");
+    }
+    void boxChosenAtLogin() {
+        QFETCH(QString, mode);
+        QFETCH(QString, box);
+        QFETCH(QString, section);
+        QFETCH(QByteArray, heard);
+        TestHotel hotel;
+        SimProcess sim;
+        QVERIFY(sim.start(QString::fromUtf8(CALLERID_SIM_PATH), {u"--box"_s, box, u"--lines"_s, u"2"_s}));
+        IniFile(QDir(hotel.home()).filePath(u"sz.ini"_s)).write(section, u"设备"_s, sim.pty());
+        AppSettings::instance().callerIdMode = mode;
+        AppSettings::instance().callerIdLines = u"二路"_s;
+        AppSettings::instance().callerIdPort = 2;
+        QWidget board;
+        CallDesk desk(hotel.dm(), &board);
+        desk.attach(&board);
+        board.show();
+        QVERIFY(sim.waitFor(heard));
+        QVERIFY(m_prompts.isEmpty());
+        QVERIFY(sim.command(box == u"usb"_s     ? "ring 1 13500000000"
+                            : box == u"modem"_s ? "ring 13500000000"
+                                                : "ring 1 13500000000"));
+        const QString name = box == u"usb"_s ? u"a1"_s : u"a13500000000"_s;
+        QVERIFY(pollUntil(desk, [&] { return desk.isOpen(name); }));
+        // Shown again after another login with the same choice: nothing restarts.
+        board.hide();
+        board.show();
+        QVERIFY(!sim.waitFor(heard, nullptr, 300));
+        AppSettings::instance().callerIdMode.clear();
+        for (Txiaoshou2* open : desk.windows())
+            open->close();
+    }
+
+    // Playing the last recording needs a sound device; without one the receptionist is told.
+    void playRecording() {
+        TestHotel hotel;
+        Txiaoshou2 w(hotel.dm());
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.playClick();
+        QCOMPARE(m_prompts, QStringList{u"没有录音文件"_s});
+        const QString file = QDir(hotel.home()).filePath(u"call.wav"_s);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(
+            "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0",
+            44));
+        f.close();
+        w.setRecording(file);
+        m_prompts.clear();
+        w.playClick();
+        if (QMediaDevices::audioOutputs().isEmpty())
+            QCOMPARE(m_prompts, QStringList{u"本机没有放音设备，无法放音"_s});
+        else
+            QVERIFY(m_prompts.isEmpty());
+        w.stopClick();
     }
 
     void screenshot() {
