@@ -607,6 +607,11 @@ void BaseDataService::setPointsRule(bool onlyRoomCharges) const {
 void BaseDataService::setDoorLock(const QString& hotelId, const QString& password, const QString& model,
                                   const QString& port) const {
     Rights::require(m_settings, Rights::kBasicData);
+    // The encoder takes each as an 8-byte text: a longer one would be cut on every card.
+    if (hotelId.trimmed().toLocal8Bit().size() > 8)
+        throw HotelError(u"酒店标识不能超过8个字符"_s);
+    if (password.toLocal8Bit().size() > 8)
+        throw HotelError(u"酒店密码不能超过8个字符"_s);
     SqlQuery(m_db, u"update 门锁设置 set 酒店标识=:标识, 酒店密码=:密码, 门锁型号=:型号, 通讯端口=:端口"_s)
         .bind(u"标识"_s, hotelId.trimmed())
         .bind(u"密码"_s, password)

@@ -124,6 +124,7 @@ Tmain::Tmain(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm), m_board(
         refreshShownRoom();
     });
     connect(&events, &HotelEvents::roomChargeModeChanged, this, &Tmain::setChargeModePanel);
+    connect(&events, &HotelEvents::callsChanged, this, &Tmain::loadCalls);
     connect(&events, &HotelEvents::dirtyRoomRuleChanged, this, &Tmain::applyDirtyRoomTimer);
 }
 

@@ -9,6 +9,8 @@
 #include "billing/ui/Tguadan_chaxun.h"
 #include "billing/ui/Tjiezhang.h"
 #include "frontdesk/ui/TFgenghuan_cantai.h"
+#include "devices/ui/TFzhizuo_menka.h"
+#include "devices/ui/calldesk.h"
 #include "frontdesk/ui/TFkaidan2.h"
 #include "frontdesk/ui/TFtuicai_chaxun.h"
 #include "frontdesk/ui/TFxujiao_yajin.h"
@@ -248,4 +250,11 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
                     [&dm, parent](const QString&, const QString&) { modal<TFshujv_chushihua>(dm, parent); });
     board.setOpener(u"actDengluRizhi"_s,
                     [&dm, parent](const QString&, const QString&) { modal<TFdenglu_rizhi>(dm, parent); });
+    // Devices: the door-card window (制作门卡); the caller-ID boxes and their call windows (来电预定).
+    (new CallDesk(dm, parent))->attach(parent);
+    board.setOpener(u"actMenka"_s, [&dm, parent](const QString& room, const QString&) {
+        TFzhizuo_menka w(dm, parent);
+        w.setRoom(room);
+        UiPrompt::runModal(&w);
+    });
 }

@@ -16,4 +16,5 @@ signals:
     void takingsChanged();                 // settled bills (shuaxinyye)
     void roomChargeModeChanged();          // 房费自动计算 changed: status bar panel 4
     void dirtyRoomRuleChanged();           // 脏台变空闲 rule changed: Timer4
+    void callsChanged();                   // a call arrived or its window closed: today's calls
 };

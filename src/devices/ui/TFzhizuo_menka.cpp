@@ -1,0 +1,203 @@
+#include "TFzhizuo_menka.h"
+
+#include "core/clock.h"
+#include "core/hotelerror.h"
+#include "db/tdm.h"
+#include "widgets/ui/uiprompt.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QLineEdit* edit(QWidget* parent, const QString& name, int maxLength = 0, const QString& text = {}) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+} // namespace
+
+TFzhizuo_menka::TFzhizuo_menka(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
+    setObjectName(u"TFzhizuo_menka"_s);
+    setWindowTitle(u"制作门卡"_s);
+    auto* form = new QFormLayout;
+    m_room = edit(this, u"roomEdit"_s);
+    m_room->setReadOnly(true);
+    m_type = edit(this, u"typeEdit"_s);
+    m_type->setReadOnly(true);
+    m_lock = edit(this, u"lockEdit"_s, 6);
+    m_card = edit(this, u"cardEdit"_s);
+    m_date = new QDateEdit(this);
+    m_date->setObjectName(u"datePicker"_s);
+    m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(u"yyyy-MM-dd"_s);
+    m_time = new QTimeEdit(this);
+    m_time->setObjectName(u"timePicker"_s);
+    m_time->setDisplayFormat(u"HH:mm"_s);
+    auto* validity = new QHBoxLayout;
+    validity->addWidget(m_date);
+    validity->addWidget(m_time);
+    form->addRow(u"主单房间："_s, m_room);
+    form->addRow(u"房间类型："_s, m_type);
+    form->addRow(u"锁号："_s, m_lock);
+    form->addRow(u"卡号："_s, m_card);
+    form->addRow(u"有效日期："_s, validity);
+
+    // Encoder parameters and card fields: fixed in practice, so not shown.
+    auto* params = new QGroupBox(this);
+    params->setObjectName(u"paramsGroup"_s);
+    auto* pf = new QFormLayout(params);
+    m_reader = new QComboBox(params);
+    m_reader->setObjectName(u"readerBox"_s);
+    m_reader->addItems({u"BTEM232"_s, u"BTIB232"_s});
+    m_cardType = new QComboBox(params);
+    m_cardType->setObjectName(u"cardTypeBox"_s);
+    m_cardType->addItems({u"EM4150"_s, u"EM4469"_s});
+    m_port = new QComboBox(params);
+    m_port->setObjectName(u"portBox"_s);
+    m_port->addItems({u"COM1"_s, u"COM2"_s, u"COM3"_s, u"COM4"_s});
+    m_port->setCurrentIndex(-1);
+    m_sector = edit(params, u"sectorEdit"_s, 2, u"5"_s);
+    m_block = edit(params, u"blockEdit"_s, 2, u"0"_s);
+    m_hotelId = edit(params, u"hotelIdEdit"_s, 8);
+    m_password = edit(params, u"passwordEdit"_s, 8);
+    m_subCard = edit(params, u"subCardEdit"_s, 0, u"0"_s);
+    m_subFrom = edit(params, u"subFromEdit"_s, 3, u"0"_s);
+    m_subTo = edit(params, u"subToEdit"_s, 6, u"0"_s);
+    m_validity = edit(params, u"validityEdit"_s, 10);
+    pf->addRow(u"读卡器："_s, m_reader);
+    pf->addRow(u"卡类型："_s, m_cardType);
+    pf->addRow(u"端口："_s, m_port);
+    pf->addRow(u"扇区："_s, m_sector);
+    pf->addRow(u"块："_s, m_block);
+    pf->addRow(u"酒店标识："_s, m_hotelId);
+    pf->addRow(u"酒店密码："_s, m_password);
+    pf->addRow(u"子卡号："_s, m_subCard);
+    pf->addRow(u"可开子房："_s, m_subFrom);
+    pf->addRow(u"至"_s, m_subTo);
+    pf->addRow(u"有效期："_s, m_validity);
+    params->setVisible(false);
+    connect(m_reader, &QComboBox::currentIndexChanged, this,
+            [this](int i) { m_cardType->setEnabled(i == 1); });
+
+    auto* buttons = new QHBoxLayout;
+    m_read = new QPushButton(u"读卡"_s, this);
+    m_read->setObjectName(u"readButton"_s);
+    m_write = new QPushButton(u"制卡"_s, this);
+    m_write->setObjectName(u"writeButton"_s);
+    auto* close = new QPushButton(u"退出"_s, this);
+    close->setObjectName(u"closeButton"_s);
+    for (QPushButton* b : {m_read, m_write, close}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    m_status1 = new QLabel(u"门锁：必达门锁"_s, status);
+    m_status2 = new QLabel(status);
+    m_status2->setObjectName(u"resultPanel"_s);
+    status->addWidget(m_status1);
+    status->addWidget(m_status2, 1);
+
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(form);
+    v->addWidget(params);
+    v->addLayout(buttons);
+    v->addWidget(status);
+    connect(m_read, &QPushButton::clicked, this, &TFzhizuo_menka::readClick);
+    connect(m_write, &QPushButton::clicked, this, &TFzhizuo_menka::writeClick);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_date, &QDateEdit::dateChanged, this, &TFzhizuo_menka::pickersChanged);
+    connect(m_time, &QTimeEdit::timeChanged, this, &TFzhizuo_menka::pickersChanged);
+}
+
+void TFzhizuo_menka::setRoom(const QString& room) {
+    m_room->setText(room);
+    load();
+}
+
+void TFzhizuo_menka::load() {
+    m_write->setEnabled(true);
+    m_setup = DoorCardService(m_dm.main(), *DoorLockEncoder::forHotel(m_dm.home(), 0)).setup(m_room->text());
+    m_type->setText(m_setup.roomType);
+    m_lock->setText(m_setup.lockNumber);
+    const QDate tomorrow = Clock::instance().now().date().addDays(1);
+    {
+        const QSignalBlocker b1(m_date), b2(m_time);
+        m_date->setDate(tomorrow);
+        m_time->setTime(QTime(12, 0));
+    }
+    pickersChanged();
+    m_hotelId->setText(m_setup.hotelId);
+    m_password->setText(m_setup.password);
+    if (!m_setup.refusal.isEmpty()) {
+        UiPrompt::info(this, m_setup.refusal);
+        m_write->setEnabled(false);
+        return;
+    }
+    m_port->setCurrentIndex(DoorCardService::portNumber(m_setup.port) - 1);
+    m_reader->setCurrentIndex(1);
+    m_cardType->setCurrentIndex(1);
+}
+
+void TFzhizuo_menka::pickersChanged() {
+    m_validity->setText(DoorCardService::validityText(QDateTime(m_date->date(), m_time->time())));
+}
+
+DoorCardService::CardFields TFzhizuo_menka::fields() const {
+    return {m_lock->text(), m_subFrom->text(), m_subTo->text(),
+            m_card->text(), m_subCard->text(), m_validity->text()};
+}
+
+QString TFzhizuo_menka::resultText() const {
+    return m_status2->text();
+}
+
+void TFzhizuo_menka::showResult(const QString& text) {
+    m_status2->setText(text);
+}
+
+void TFzhizuo_menka::writeClick() {
+    try {
+        auto encoder = DoorLockEncoder::forHotel(m_dm.home(), m_setup.params.port);
+        const int code = DoorCardService(m_dm.main(), *encoder).write(m_setup, fields());
+        showResult(DoorLockEncoder::writeResultText(code));
+        if (code != 0)
+            return;
+        UiPrompt::info(this, u"制卡成功"_s);
+        accept();
+    } catch (const HotelError& e) {
+        UiPrompt::warn(this, e.message());
+    }
+}
+
+void TFzhizuo_menka::readClick() {
+    try {
+        auto encoder = DoorLockEncoder::forHotel(m_dm.home(), m_setup.params.port);
+        DoorLockEncoder::GuestCard card;
+        const int code = DoorCardService(m_dm.main(), *encoder).read(m_setup, &card);
+        m_lock->setText(QString::number(card.lockNumber));
+        m_card->setText(QString::number(card.cardNumber));
+        m_subCard->setText(QString::number(card.subCardNumber));
+        m_subFrom->setText(QString::number(card.firstSubRoom));
+        m_subTo->setText(QString::number(card.lastSubRoom));
+        m_validity->setText(QString::fromLatin1(card.validity));
+        showResult(DoorLockEncoder::readResultText(code));
+    } catch (const HotelError& e) {
+        UiPrompt::warn(this, e.message());
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "devices/callmonitor.h"
+
+#include <QWidget>
+
+class TDM;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTableWidget;
+class QTimeEdit;
+class QMediaPlayer;
+
+// 来电预定: the window opened for one incoming call. It looks the caller up, shows his history
+// and books a room for him. Not modal; any number may be open at once.
+class Txiaoshou2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Txiaoshou2(TDM& dm, QWidget* parent = nullptr);
+
+    void setPhone(const QString& phone);
+    void setRecording(const QString& file);
+    // The call row as the window now knows it (time, customer, address).
+    CallRow callRow() const;
+
+    void queryClick();  // 查询
+    void newCustomer(); // 重置为新客户
+    void matchClicked(int row);
+    void bookClick(); // 确定 on the booking tab
+    void playClick(); // 放音
+    void stopClick(); // 停止放音
+
+    QLineEdit* phoneEdit() const { return m_phone; }
+    QLineEdit* nameEdit() const { return m_name; }
+    QLineEdit* addressEdit() const { return m_address; }
+    QLineEdit* roomEdit() const { return m_room; }
+    QLineEdit* guestsEdit() const { return m_guests; }
+    QTableWidget* matches() const { return m_matches; }
+    QTableWidget* purchases() const { return m_purchases; }
+    QTableWidget* calls() const { return m_calls; }
+    QLabel* customerIdLabel() const { return m_customerId; }
+    QLabel* recordingLabel() const { return m_recording; }
+
+signals:
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void fillCustomer(const QString& region, const QString& name, const QString& address, const QString& id,
+                      const QString& phone);
+    void loadHistory();
+
+    TDM& m_dm;
+    QDateTime m_time;
+    QLineEdit *m_phone, *m_region, *m_name, *m_address, *m_remark;
+    QLabel *m_customerId, *m_timeLabel, *m_recording;
+    QTableWidget *m_matches, *m_purchases, *m_calls;
+    QTabWidget* m_tabs;
+    QLineEdit *m_room, *m_guests, *m_bookRemark;
+    QDateEdit *m_arriveDate, *m_holdDate;
+    QTimeEdit *m_arriveTime, *m_holdTime;
+    QMediaPlayer* m_player = nullptr;
+};

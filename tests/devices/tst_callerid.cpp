@@ -1,0 +1,405 @@
+#include "core/appsettings.h"
+#include "core/clock.h"
+#include "core/inifile.h"
+#include "db/sqlquery.h"
+#include "devices/callerbox.h"
+#include "devices/modemcallerid.h"
+#include "devices/ui/Txiaoshou2.h"
+#include "devices/ui/calldesk.h"
+#include "simprocess.h"
+#include "support/testhotel.h"
+#include "widgets/ui/hotelevents.h"
+#include "widgets/ui/uiprompt.h"
+
+#include <QAudioDevice>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMediaDevices>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+#include <QtEndian>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Polls until `done` holds, at most five seconds: the simulator's lines cross a real terminal.
+template <typename F> bool pollUntil(CallDesk& desk, F done) {
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        desk.tick();
+        if (done())
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+void addCustomer(const DbSession& db, const QString& name, const QString& phone, const QString& address) {
+    SqlQuery(db, u"insert into 会员卡表 (卡号,姓名,客户姓名,联系电话,联系地址,客户地区) "
+                 "values (:卡号,:姓名,:姓名,:电话,:地址,:地区)"_s)
+        .bind(u"卡号"_s, u"C"_s + phone.right(4))
+        .bind(u"姓名"_s, name)
+        .bind(u"电话"_s, phone)
+        .bind(u"地址"_s, address)
+        .bind(u"地区"_s, u"城东"_s)
+        .exec();
+}
+
+struct Wav {
+    quint16 format = 0, channels = 0, bits = 0;
+    quint32 rate = 0, riffSize = 0, dataSize = 0;
+    qint64 fileSize = 0;
+    qint64 ms() const {
+        return rate && channels && bits ? qint64(dataSize) * 1000 / (rate * channels * bits / 8) : -1;
+    }
+};
+
+// Reads a WAV file's header the way a player does.
+Wav readWav(const QString& path) {
+    Wav w;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return w;
+    const QByteArray b = f.readAll();
+    w.fileSize = b.size();
+    if (b.size() < 44 || !b.startsWith("RIFF") || b.mid(8, 8) != "WAVEfmt ")
+        return w;
+    w.riffSize = qFromLittleEndian<quint32>(b.constData() + 4);
+    w.format = qFromLittleEndian<quint16>(b.constData() + 20);
+    w.channels = qFromLittleEndian<quint16>(b.constData() + 22);
+    w.rate = qFromLittleEndian<quint32>(b.constData() + 24);
+    w.bits = qFromLittleEndian<quint16>(b.constData() + 34);
+    if (b.mid(36, 4) == "data")
+        w.dataSize = qFromLittleEndian<quint32>(b.constData() + 40);
+    return w;
+}
+
+} // namespace
+
+class TestCallerId : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        HOTEL_REQUIRE_ENGINE();
+        Clock::instance().fix(QDateTime(QDate(2025, 12, 13), QTime(10, 15, 0)));
+        m_prompts.clear();
+        UiPrompt::setHooks({[this](const QString& t) { m_prompts << t; },
+                            [](const QString&, const QString&) { return true; }, [](QDialog*) { return 0; }});
+    }
+    void cleanup() { UiPrompt::clearHooks(); }
+
+    void typeCodes_data() {
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<int>("code");
+        QTest::newRow("one/1") << u"一路"_s << 1 << 1;
+        QTest::newRow("two/1") << u"二路"_s << 1 << 2;
+        QTest::newRow("four/1") << u"四路"_s << 1 << 3;
+        QTest::newRow("one/4") << u"一路"_s << 4 << 10;
+        QTest::newRow("two/3") << u"二路"_s << 3 << 8;
+        QTest::newRow("four/4") << u"四路"_s << 4 << 12;
+        QTest::newRow("port 5") << u"一路"_s << 5 << 0;
+        QTest::newRow("no count") << QString() << 1 << 0;
+    }
+    void typeCodes() {
+        QFETCH(QString, lines);
+        QFETCH(int, port);
+        QFETCH(int, code);
+        QCOMPARE(CallerIdBox::typeCode(lines, port), code);
+    }
+
+    void modemReportLines_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("number") << QByteArray("NMBR = 5551234") << u"5551234"_s;
+        QTest::newRow("tight") << QByteArray("NMBR=013800001111") << u"013800001111"_s;
+        QTest::newRow("withheld") << QByteArray("NMBR = P") << ModemCallerId::kWithheld;
+        QTest::newRow("private") << QByteArray("NMBR = Private") << ModemCallerId::kWithheld;
+        QTest::newRow("out of area") << QByteArray("NMBR = O") << ModemCallerId::kUnavailable;
+        QTest::newRow("date") << QByteArray("DATE = 1213") << QString();
+        QTest::newRow("name") << QByteArray("NAME = ZHANG") << QString();
+        QTest::newRow("ring") << QByteArray("RING") << QString();
+    }
+    void modemReportLines() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, number);
+        const auto got = ModemCallerId::parseReportLine(line);
+        QCOMPARE(got.value_or(QString()), number);
+        QCOMPARE(got.has_value(), !number.isEmpty());
+    }
+
+    // The modem is told to report caller ID, then each report gives one call; a withheld
+    // number still gives a call.
+    void modemThroughPty() {
+        SimProcess sim;
+        QVERIFY(sim.start(QString::fromUtf8(CALLERID_SIM_PATH), {u"--box"_s, u"modem"_s}));
+        ModemCallerId modem(sim.pty());
+        QCOMPARE(modem.init(), 1);
+        QVERIFY(sim.waitFor("AT AT+VCID=1"));
+        QCOMPARE(modem.getCount(), 1);
+        QString number;
+        QCOMPARE(modem.receiveCid(0, &number), 0);
+        QVERIFY(sim.command("ring 13800001111 ZHANG"));
+        QVERIFY(sim.command("ring P"));
+        QStringList got;
+        QDeadlineTimer deadline(5000);
+        while (got.size() < 2 && !deadline.hasExpired()) {
+            modem.getCount();
+            while (modem.receiveCid(0, &number) == 1)
+                got << number;
+            QTest::qWait(20);
+        }
+        QCOMPARE(got, (QStringList{u"13800001111"_s, ModemCallerId::kWithheld}));
+    }
+
+    void modemMissing() {
+        ModemCallerId modem(u"/nonexistent/modem"_s);
+        QCOMPARE(modem.init(), 0);
+        QCOMPARE(modem.getCount(), -1);
+    }
+
+    // A ring opens one window per number with the caller found and writes one row; a second
+    // ring of the same number brings that window forward without another row.
+    void serialBoxOpensCallWindows() {
+        TestHotel hotel;
+        addCustomer(hotel.db(), u"张三"_s, u"13800001111"_s, u"人民路8号"_s);
+        SimProcess sim;
+        QVERIFY(
+            sim.start(QString::fromUtf8(CALLERID_SIM_PATH), {u"--box"_s, u"serial"_s, u"--lines"_s, u"2"_s}));
+        // The login's choice (a hotel's settings are read when it opens).
+        AppSettings::instance().callerIdLines = u"二路"_s;
+        AppSettings::instance().callerIdPort = 2;
+        CallDesk desk(hotel.dm(), nullptr);
+        QSignalSpy changed(&HotelEvents::instance(), &HotelEvents::callsChanged);
+        desk.startSerial(std::make_unique<SerialCallerIdBox>(sim.pty()));
+        QVERIFY(m_prompts.isEmpty());
+        QVERIFY(sim.waitFor("TYPE 5")); // two lines on port 2
+
+        QVERIFY(sim.command("ring 1 13800001111"));
+        QVERIFY(pollUntil(desk, [&] { return desk.isOpen(u"a13800001111"_s); }));
+        Txiaoshou2* w = desk.window(u"a13800001111"_s);
+        QCOMPARE(w->windowTitle(), u"订水：13800001111"_s);
+        QCOMPARE(w->nameEdit()->text(), u"张三"_s);
+        QCOMPARE(w->addressEdit()->text(), u"人民路8号"_s);
+        QCOMPARE(w->matches()->rowCount(), 1);
+        QCOMPARE(hotel.scalar(u"select count(*) from 来电历史记录表"_s), u"1"_s);
+        QCOMPARE(hotel.scalar(u"select 客户名称 from 来电历史记录表"_s), u"张三"_s);
+        QCOMPARE(hotel.scalar(u"select 处理结果 from 来电历史记录表"_s), u"直接关闭"_s);
+        QCOMPARE(hotel.scalar(u"select 客户编号 from 来电历史记录表"_s), w->customerIdLabel()->text());
+        QCOMPARE(changed.size(), 1);
+
+        // The same number again, and an unknown caller on the other line at once.
+        QVERIFY(sim.command("ring 1 13800001111"));
+        QVERIFY(sim.command("ring 0 02188886666"));
+        QVERIFY(pollUntil(desk, [&] { return desk.isOpen(u"a02188886666"_s); }));
+        QCOMPARE(desk.windows().size(), 2);
+        QCOMPARE(desk.window(u"a13800001111"_s), w);
+        QCOMPARE(hotel.scalar(u"select count(*) from 来电历史记录表"_s), u"2"_s);
+        QCOMPARE(desk.window(u"a02188886666"_s)->customerIdLabel()->text(), u"空"_s);
+
+        // Closing a window takes it off the list: the number may open a new one.
+        w->close();
+        QVERIFY(!desk.isOpen(u"a13800001111"_s));
+        QVERIFY(sim.command("ring 1 13800001111"));
+        QVERIFY(pollUntil(desk, [&] { return desk.isOpen(u"a13800001111"_s); }));
+        QCOMPARE(hotel.scalar(u"select count(*) from 来电历史记录表"_s), u"3"_s);
+        // The caller's earlier call shows in his history (this one is written after the look-up).
+        QCOMPARE(desk.window(u"a13800001111"_s)->calls()->rowCount(), 1);
+        for (Txiaoshou2* open : desk.windows())
+            open->close();
+    }
+
+    void boxThatDoesNotOpen() {
+        TestHotel hotel;
+        CallDesk desk(hotel.dm(), nullptr);
+        desk.startSerial(std::make_unique<SerialCallerIdBox>(u"/nonexistent/tty"_s));
+        QCOMPARE(m_prompts, QStringList{u"发生错误，检查2路串口号码来电盒是否安装!"_s});
+        desk.tick(); // carries on without it
+        QVERIFY(desk.windows().isEmpty());
+        desk.startRecording(std::make_unique<SerialRecordingBox>(u"/nonexistent/usb"_s));
+        QCOMPARE(m_prompts.size(), 2);
+        QCOMPARE(m_prompts.last(), u"发生错误，检查USB电话录音盒是否安装!"_s);
+        desk.tick();
+        QCOMPARE(desk.statusText(), u"检查USB电话录音盒是否安装!"_s);
+    }
+
+    // Two lines ringing at once open "a0" and "a1"; lifting records into a real WAV file of the
+    // length the box sent; the box ending a recording stops it while the line stays recording.
+    void recordingBox() {
+        TestHotel hotel;
+        addCustomer(hotel.db(), u"李四"_s, u"13911112222"_s, u"解放路1号"_s);
+        SimProcess sim;
+        QVERIFY(
+            sim.start(QString::fromUtf8(CALLERID_SIM_PATH), {u"--box"_s, u"usb"_s, u"--lines"_s, u"2"_s}));
+        CallDesk desk(hotel.dm(), nullptr);
+        qint64 tick = 1000;
+        desk.monitor().setTickSource([&tick] { return tick++; });
+        desk.startRecording(std::make_unique<SerialRecordingBox>(sim.pty()));
+        QVERIFY(m_prompts.isEmpty());
+
+        QVERIFY(sim.command("ring 0 13911112222"));
+        QVERIFY(sim.command("ring 1 05718887777"));
+        QVERIFY(pollUntil(desk, [&] { return desk.isOpen(u"a0"_s) && desk.isOpen(u"a1"_s); }));
+        QCOMPARE(desk.window(u"a0"_s)->nameEdit()->text(), u"李四"_s);
+        QCOMPARE(desk.window(u"a1"_s)->phoneEdit()->text(), u"05718887777"_s);
+        QCOMPARE(hotel.scalar(u"select count(*) from 来电历史记录表"_s), u"2"_s);
+
+        QVERIFY(sim.command("lift 1"));
+        QVERIFY(pollUntil(desk, [&] { return desk.monitor().lineRecording(1); }));
+        const QString file = QDir(hotel.home()).filePath(u"录音文件/1000.wav"_s);
+        QCOMPARE(desk.window(u"a1"_s)->recordingLabel()->text(), file);
+        QCOMPARE(desk.statusText(), u"线1:正在录音..."_s);
+        QCOMPARE(hotel.scalar(u"select 录音文件 from 来电历史记录表 where 电话号码='05718887777'"_s), file);
+        QVERIFY(sim.command("dtmf 1 123"));
+        QVERIFY(pollUntil(desk, [&] { return desk.statusText() == u"线1:123"_s; }));
+        QVERIFY(sim.command("talk 1 1500"));
+        // The box ends the recording: it is stopped, but the line records until hung up.
+        QVERIFY(sim.command("end 1"));
+        QByteArray recorded;
+        QVERIFY(pollUntil(desk, [&] { return sim.waitFor("RECORDED 1", &recorded, 10); }));
+        QVERIFY(desk.monitor().lineRecording(1));
+        QVERIFY(sim.command("hang 1"));
+        QVERIFY(pollUntil(desk, [&] { return !desk.monitor().lineRecording(1); }));
+        QCOMPARE(desk.statusText(), u"线1: 电话挂机,停止录音!"_s);
+        QCOMPARE(recorded, "RECORDED 1 24000 " + file.toUtf8());
+
+        const Wav wav = readWav(file);
+        QCOMPARE(wav.format, quint16(1));
+        QCOMPARE(wav.channels, quint16(1));
+        QCOMPARE(wav.rate, 8000u);
+        QCOMPARE(wav.bits, quint16(16));
+        QCOMPARE(wav.dataSize, 24000u);
+        QCOMPARE(qint64(wav.riffSize) + 8, wav.fileSize);
+        QCOMPARE(wav.ms(), 1500);
+        QCOMPARE(desk.monitor().lastRecording(), file);
+
+        // A handset lifted with no call records too, into a new file.
+        QVERIFY(sim.command("lift 0"));
+        QVERIFY(pollUntil(desk, [&] { return desk.monitor().lineRecording(0); }));
+        QVERIFY(sim.command("talk 0 250"));
+        QVERIFY(sim.command("hang 0"));
+        QVERIFY(pollUntil(desk, [&] { return !desk.monitor().lineRecording(0); }));
+        QCOMPARE(readWav(QDir(hotel.home()).filePath(u"录音文件/1001.wav"_s)).ms(), 250);
+        for (Txiaoshou2* open : desk.windows())
+            open->close();
+    }
+
+    // Booking a room from the call goes through the reservations.
+    void bookFromCall() {
+        TestHotel hotel;
+        SqlQuery(hotel.db(), u"insert into 酒店包房类型 (包房类型) values ('标准间')"_s).exec();
+        SqlQuery(hotel.db(),
+                 u"insert into 酒店手牌表 (手牌号,包房类型,使用状态) values ('0201','标准间','空闲')"_s)
+            .exec();
+        addCustomer(hotel.db(), u"王五"_s, u"13700000000"_s, u"东街"_s);
+        Txiaoshou2 w(hotel.dm());
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.setPhone(u"13700000000"_s);
+        w.queryClick();
+        w.roomEdit()->setText(u"0201"_s);
+        w.guestsEdit()->setText(u"2"_s);
+        w.bookClick();
+        QVERIFY2(m_prompts.isEmpty(), qPrintable(m_prompts.join(u'|')));
+        QCOMPARE(hotel.scalar(u"select 使用状态 from 酒店手牌表 where 手牌号='0201'"_s), u"预定"_s);
+        QCOMPARE(hotel.scalar(u"select 宾客姓名 from 预定信息 where 手牌号='0201'"_s), u"王五"_s);
+        QCOMPARE(hotel.scalar(u"select 宾客电话 from 预定信息 where 手牌号='0201'"_s), u"13700000000"_s);
+
+        w.newCustomer();
+        QCOMPARE(w.customerIdLabel()->text(), u"空"_s);
+        QVERIFY(w.phoneEdit()->text().isEmpty());
+        w.queryClick();
+        QCOMPARE(m_prompts, QStringList{u"请输入来电号码"_s});
+    }
+
+    // The login's choice decides which box starts when the board shows; sz.ini says where it is.
+    void boxChosenAtLogin_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QByteArray>("heard");
+        QTest::newRow("serial") << u"来电登陆"_s << u"serial"_s << u"COM2"_s << QByteArray("TYPE 5");
+        QTest::newRow("modem") << u"来电登陆"_s << u"modem"_s << u"来电猫"_s << QByteArray("AT AT+VCID=1");
+        QTest::newRow("recording") << u"录音登陆"_s << u"usb"_s << u"录音盒"_s << QByteArray("TYPE 2");
+    }
+    void boxChosenAtLogin() {
+        QFETCH(QString, mode);
+        QFETCH(QString, box);
+        QFETCH(QString, section);
+        QFETCH(QByteArray, heard);
+        TestHotel hotel;
+        SimProcess sim;
+        QVERIFY(sim.start(QString::fromUtf8(CALLERID_SIM_PATH), {u"--box"_s, box, u"--lines"_s, u"2"_s}));
+        IniFile(QDir(hotel.home()).filePath(u"sz.ini"_s)).write(section, u"设备"_s, sim.pty());
+        AppSettings::instance().callerIdMode = mode;
+        AppSettings::instance().callerIdLines = u"二路"_s;
+        AppSettings::instance().callerIdPort = 2;
+        QWidget board;
+        CallDesk desk(hotel.dm(), &board);
+        desk.attach(&board);
+        board.show();
+        QVERIFY(sim.waitFor(heard));
+        QVERIFY(m_prompts.isEmpty());
+        QVERIFY(sim.command(box == u"usb"_s     ? "ring 1 13500000000"
+                            : box == u"modem"_s ? "ring 13500000000"
+                                                : "ring 1 13500000000"));
+        const QString name = box == u"usb"_s ? u"a1"_s : u"a13500000000"_s;
+        QVERIFY(pollUntil(desk, [&] { return desk.isOpen(name); }));
+        // Shown again after another login with the same choice: nothing restarts.
+        board.hide();
+        board.show();
+        QVERIFY(!sim.waitFor(heard, nullptr, 300));
+        AppSettings::instance().callerIdMode.clear();
+        for (Txiaoshou2* open : desk.windows())
+            open->close();
+    }
+
+    // Playing the last recording needs a sound device; without one the receptionist is told.
+    void playRecording() {
+        TestHotel hotel;
+        Txiaoshou2 w(hotel.dm());
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.playClick();
+        QCOMPARE(m_prompts, QStringList{u"没有录音文件"_s});
+        const QString file = QDir(hotel.home()).filePath(u"call.wav"_s);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(
+            "RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x80\x3e\0\0\x02\0\x10\0data\0\0\0\0",
+            44));
+        f.close();
+        w.setRecording(file);
+        m_prompts.clear();
+        w.playClick();
+        if (QMediaDevices::audioOutputs().isEmpty())
+            QCOMPARE(m_prompts, QStringList{u"本机没有放音设备，无法放音"_s});
+        else
+            QVERIFY(m_prompts.isEmpty());
+        w.stopClick();
+    }
+
+    void screenshot() {
+        const QByteArray dir = qgetenv("HOTEL_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("HOTEL_SCREENSHOT_DIR not set");
+        TestHotel hotel;
+        addCustomer(hotel.db(), u"张三"_s, u"13800001111"_s, u"人民路8号"_s);
+        addCustomer(hotel.db(), u"张三丰"_s, u"13800001111-2"_s, u"武当山"_s);
+        Txiaoshou2 w(hotel.dm());
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.setPhone(u"13800001111"_s);
+        w.setRecording(QDir(hotel.home()).filePath(u"录音文件/1000.wav"_s));
+        w.show();
+        w.queryClick();
+        QVERIFY(w.grab().save(QString::fromLocal8Bit(dir) + u"/call-window.png"_s));
+    }
+
+private:
+    QStringList m_prompts;
+};
+
+QTEST_MAIN(TestCallerId)
+#include "tst_callerid.moc"
