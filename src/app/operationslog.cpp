@@ -21,7 +21,7 @@ QStringList OperationsLog::actions() {
     return {kCheckIn,  kModify,  kRoomChange, kRoomState, kPrice,    kDiscount, kGiveAway,
             kReturn,   kDelete,  kDeposit,    kCheckOut,  kWriteOff, kWaive,    kHang,
             kRepay,    kWalkOut, kCardTopUp,  kCardIssue, kReprint,  kBaseData, kStockDocument,
-            kHandover, kBackup,  kRestore,    kDataInit};
+            kHandover, kBackup,  kRestore,    kDataInit,  kBarSale};
 }
 
 QString OperationsLog::station() {
