@@ -38,6 +38,9 @@ private slots:
         QTest::newRow("card top-up tool") << u"ToolHuiyuanka"_s << u"Thuiyuanka_banli"_s;
         QTest::newRow("card query") << u"N19"_s << u"Thuiyuanka_chaxun"_s;
         QTest::newRow("card query tool") << u"ToolHuiyuanChaxun"_s << u"Thuiyuanka_chaxun"_s;
+        QTest::newRow("bar sale tool") << u"ToolBatai"_s << u"TFxiaoshou_fukuan"_s;
+        QTest::newRow("sales summary") << u"actXiaoshouHuizong"_s << u"TFxiaoshou_huizong"_s;
+        QTest::newRow("sold items") << u"N47"_s << u"TFxiaoshou_caipin_chaxun"_s;
     }
     void itemsOpenTheirWindows() {
         HOTEL_REQUIRE_ENGINE();
@@ -75,8 +78,9 @@ private slots:
             AppSettings::instance().setRight(i, QString(47, u'0'));
         board.ApplyRights();
         // Items outside the rights table (the tool button, the returns query) stay open to everyone.
-        const bool gated =
-            action != u"ToolFuwuyuan"_s && action != u"actTuicaiChaxun"_s && action != u"ToolHuiyuanChaxun"_s;
+        const bool gated = action != u"ToolFuwuyuan"_s && action != u"actTuicaiChaxun"_s &&
+                           action != u"ToolHuiyuanChaxun"_s && action != u"ToolBatai"_s &&
+                           action != u"actXiaoshouHuizong"_s;
         QCOMPARE(a->isEnabled(), !gated);
     }
 
