@@ -56,6 +56,7 @@ inline constexpr Need kSupplierAccounts{3, 5};
 inline constexpr Need kMemberIssue{4, 1};
 inline constexpr Need kMemberTopUp{4, 2};
 inline constexpr Need kMemberQuery{4, 3};
+inline constexpr Need kSalesQuery{7, 2};
 inline constexpr Need kReservationQuery{7, 3};
 inline constexpr Need kOperators{8, 1};
 inline constexpr Need kDataInit{8, 2};
