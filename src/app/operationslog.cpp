@@ -22,7 +22,7 @@ QStringList OperationsLog::actions() {
             kDiscount,     kGiveAway,       kReturn,     kDelete,    kDeposit,   kCheckOut,  kWriteOff,
             kWaive,        kHang,           kRepay,      kWalkOut,   kCardTopUp, kCardIssue, kCustomerAdd,
             kCustomerEdit, kCustomerDelete, kVisit,      kRedeem,    kReprint,   kBaseData,  kStockDocument,
-            kHandover,     kBackup,         kRestore,    kDataInit,  kDoorCard};
+            kHandover,     kBackup,         kRestore,    kDataInit,  kDoorCard,  kBarSale};
 }
 
 QString OperationsLog::station() {

@@ -50,6 +50,7 @@ public:
     static inline const QString kRestore = u"数据恢复"_s;
     static inline const QString kDataInit = u"数据初始化"_s;
     static inline const QString kDoorCard = u"制作门卡"_s;
+    static inline const QString kBarSale = u"吧台销售"_s;
 
     struct Entry {
         qint64 id = 0;

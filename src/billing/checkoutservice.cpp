@@ -293,7 +293,11 @@ void CheckoutService::validateTenders(const Quote& q, const Tenders& t) const {
     if (q.hang || q.waive)
         throw HotelError(u"挂单或免单不能联合结帐！！"_s);
     // The deposit pays first; the tenders cover the rest.
-    if (tenderedDue(q) != t.cash + t.voucher + t.creditCard + t.member + t.oneCard - t.change)
+    checkTenders(tenderedDue(q), t);
+}
+
+void CheckoutService::checkTenders(Money due, const Tenders& t) const {
+    if (due != t.cash + t.voucher + t.creditCard + t.member + t.oneCard - t.change)
         throw HotelError(u"合计金额不正确！！"_s);
     if (t.member.isNegative() || t.cash.isNegative() || t.voucher.isNegative() || t.creditCard.isNegative() ||
         t.oneCard.isNegative())
@@ -419,66 +423,21 @@ void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) cons
     const QDate today = r.at.date();
     r.type = s.kind;
     r.settlement = s;
-    const auto bindOptional = [](SqlQuery& h, const QString& name, const std::optional<Money>& m) {
-        if (m)
-            h.bind(name, *m);
-        else
-            h.bindNull(name);
-    };
-    // 结帐日期 and 最后消费时间 are date-time columns: the day is stored as its midnight, so that
-    // both engines compare it alike against date-time bounds.
-    const BillNumbers::Numbers n =
-        BillNumbers::insertWithRetry(m_db, today, [&](const BillNumbers::Numbers& n) {
-            SqlQuery h(m_db,
-                       u"insert into 消费主表 "
-                       "(流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,挂单月份,"
-                       "打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,代金卷收取,信用卡收取,"
-                       "信用卡号,消费金额,找零,发票金额,收现金,手牌号,开单时间,一卡通支付,结账备注,证件号码,"
-                       "押金,总流水号) values (:流水号,:会员姓名,:应收,:实收,:会员级别,:类型,:会员卡号,:时间,"
-                       ":年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:会员卡收取,:客户单位,:优惠,"
-                       ":抹零,:结帐日期,:代金卷收取,:信用卡收取,:信用卡号,:消费金额,:找零,:发票金额,:收现金,"
-                       ":手牌号,:开单时间,:一卡通支付,:结账备注,:证件号码,:押金,:总流水号)"_s);
-            h.bind(u"流水号"_s, n.billNo)
-                .bind(u"会员姓名"_s, q.memberMode ? q.memberName : q.guestName)
-                .bind(u"应收"_s, q.amountDue)
-                .bind(u"实收"_s, s.received)
-                .bind(u"会员级别"_s, q.memberLevel)
-                .bind(u"类型"_s, s.kind)
-                .bind(u"会员卡号"_s, s.headerCardNo)
-                .bind(u"时间"_s, r.at)
-                .bind(u"打折比率"_s, q.rate)
-                .bind(u"客户单位"_s, s.customerUnit)
-                .bind(u"优惠"_s, q.discount)
-                .bind(u"抹零"_s, q.writeOff)
-                .bind(u"结帐日期"_s, QDateTime(today, QTime(0, 0)))
-                .bind(u"信用卡号"_s, s.creditCardNo)
-                .bind(u"消费金额"_s, q.consumption)
-                .bind(u"找零"_s, s.change)
-                .bind(u"发票金额"_s, q.invoice)
-                .bind(u"手牌号"_s, q.room.room)
-                .bind(u"开单时间"_s, q.room.checkInTime)
-                .bind(u"结账备注"_s, q.remark)
-                .bind(u"证件号码"_s, q.room.idNumber)
-                .bind(u"押金"_s, s.deposit)
-                .bind(u"总流水号"_s, n.totalNo);
-            if (s.hung())
-                h.bindNull(u"年份"_s)
-                    .bindNull(u"月份"_s)
-                    .bind(u"挂单年份"_s, today.year())
-                    .bind(u"挂单月份"_s, today.month());
-            else
-                h.bind(u"年份"_s, today.year())
-                    .bind(u"月份"_s, today.month())
-                    .bindNull(u"挂单年份"_s)
-                    .bindNull(u"挂单月份"_s);
-            bindOptional(h, u"现金收取"_s, s.cash);
-            bindOptional(h, u"收现金"_s, s.cashHanded);
-            bindOptional(h, u"会员卡收取"_s, s.card);
-            bindOptional(h, u"代金卷收取"_s, s.voucher);
-            bindOptional(h, u"信用卡收取"_s, s.creditCard);
-            bindOptional(h, u"一卡通支付"_s, s.oneCard);
-            h.exec();
-        });
+    BillHeader h;
+    h.at = r.at;
+    h.memberName = q.memberMode ? q.memberName : q.guestName;
+    h.memberLevel = q.memberLevel;
+    h.rate = q.rate;
+    h.room = q.room.room;
+    h.idNumber = q.room.idNumber;
+    h.remark = q.remark;
+    h.checkInTime = q.room.checkInTime;
+    h.due = q.amountDue;
+    h.consumption = q.consumption;
+    h.discount = q.discount;
+    h.writeOff = q.writeOff;
+    h.invoice = q.invoice;
+    const BillNumbers::Numbers n = insertBill(m_db, h, s);
     r.billNo = n.billNo;
     r.totalNo = n.totalNo;
     insertLines(q, n.billNo, n.totalNo);
@@ -529,6 +488,69 @@ void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) cons
         .bind(u"主牌"_s, q.room.mainRoom)
         .exec();
     deleteBilledLines(q);
+}
+
+BillNumbers::Numbers CheckoutService::insertBill(const DbSession& db, const BillHeader& b,
+                                                 const Settlement& s) {
+    const QDate today = b.at.date();
+    const auto bindOptional = [](SqlQuery& h, const QString& name, const std::optional<Money>& m) {
+        if (m)
+            h.bind(name, *m);
+        else
+            h.bindNull(name);
+    };
+    // 结帐日期 and 最后消费时间 are date-time columns: the day is stored as its midnight, so that
+    // both engines compare it alike against date-time bounds.
+    return BillNumbers::insertWithRetry(db, today, [&](const BillNumbers::Numbers& n) {
+        SqlQuery h(db, u"insert into 消费主表 "
+                       "(流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,挂单月份,"
+                       "打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,代金卷收取,信用卡收取,"
+                       "信用卡号,消费金额,找零,发票金额,收现金,手牌号,开单时间,一卡通支付,结账备注,证件号码,"
+                       "押金,总流水号) values (:流水号,:会员姓名,:应收,:实收,:会员级别,:类型,:会员卡号,:时间,"
+                       ":年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:会员卡收取,:客户单位,:优惠,"
+                       ":抹零,:结帐日期,:代金卷收取,:信用卡收取,:信用卡号,:消费金额,:找零,:发票金额,:收现金,"
+                       ":手牌号,:开单时间,:一卡通支付,:结账备注,:证件号码,:押金,:总流水号)"_s);
+        h.bind(u"流水号"_s, n.billNo)
+            .bind(u"会员姓名"_s, b.memberName)
+            .bind(u"应收"_s, b.due)
+            .bind(u"实收"_s, s.received)
+            .bind(u"会员级别"_s, b.memberLevel)
+            .bind(u"类型"_s, s.kind)
+            .bind(u"会员卡号"_s, s.headerCardNo)
+            .bind(u"时间"_s, b.at)
+            .bind(u"打折比率"_s, b.rate)
+            .bind(u"客户单位"_s, s.customerUnit)
+            .bind(u"优惠"_s, b.discount)
+            .bind(u"抹零"_s, b.writeOff)
+            .bind(u"结帐日期"_s, QDateTime(today, QTime(0, 0)))
+            .bind(u"信用卡号"_s, s.creditCardNo)
+            .bind(u"消费金额"_s, b.consumption)
+            .bind(u"找零"_s, s.change)
+            .bind(u"发票金额"_s, b.invoice)
+            .bind(u"手牌号"_s, b.room)
+            .bind(u"开单时间"_s, b.checkInTime)
+            .bind(u"结账备注"_s, b.remark)
+            .bind(u"证件号码"_s, b.idNumber)
+            .bind(u"押金"_s, s.deposit)
+            .bind(u"总流水号"_s, n.totalNo);
+        if (s.hung())
+            h.bindNull(u"年份"_s)
+                .bindNull(u"月份"_s)
+                .bind(u"挂单年份"_s, today.year())
+                .bind(u"挂单月份"_s, today.month());
+        else
+            h.bind(u"年份"_s, today.year())
+                .bind(u"月份"_s, today.month())
+                .bindNull(u"挂单年份"_s)
+                .bindNull(u"挂单月份"_s);
+        bindOptional(h, u"现金收取"_s, s.cash);
+        bindOptional(h, u"收现金"_s, s.cashHanded);
+        bindOptional(h, u"会员卡收取"_s, s.card);
+        bindOptional(h, u"代金卷收取"_s, s.voucher);
+        bindOptional(h, u"信用卡收取"_s, s.creditCard);
+        bindOptional(h, u"一卡通支付"_s, s.oneCard);
+        h.exec();
+    });
 }
 
 QString CheckoutService::billTemplate(const AppSettings& settings) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billing/billnumbers.h"
 #include "core/money.h"
 #include "members/membercards.h"
 #include "reports/reportdata.h"
@@ -96,6 +97,13 @@ public:
         Money pointsBase;                // points earned when not only room charges count
         bool hung() const { return kind == u"挂单"_s; }
     };
+    // The header columns besides the tenders: what the bill was for.
+    struct BillHeader {
+        QDateTime at;
+        QString memberName, memberLevel, rate = u"10"_s, room, idNumber, remark;
+        QDateTime checkInTime; // none: null
+        Money due, consumption, discount, writeOff, invoice;
+    };
     struct Result {
         QString billNo;
         qint64 totalNo = 0;
@@ -121,6 +129,14 @@ public:
     Result settle(const Options& options) const;
     // The mixed-tender check-out (Tlianhe_jiezhang) on the same bill group.
     Result settleMixed(const Options& options, const Tenders& tenders) const;
+
+    // Takes the bill numbers and inserts the header of `h` paid as `s`, inside the caller's
+    // transaction: the one routine every settlement (room or bar) writes its header with.
+    static BillNumbers::Numbers insertBill(const DbSession& db, const BillHeader& h, const Settlement& s);
+    // The checks of a mixed payment of `due`: the tenders add up to it exactly, none negative or
+    // beyond an entry's bound, change only out of cash, a stored-value part only from an existing
+    // card holding it. Does not write.
+    void checkTenders(Money due, const Tenders& t) const;
 
     // The variables and lines of the bill template.
     static ReportData billReport(const Result& result, const AppSettings& settings);

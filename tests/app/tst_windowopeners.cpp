@@ -55,6 +55,9 @@ private slots:
         QTest::newRow("automatic backup") << u"actZidongBeifen"_s << u"TFzidong_beifen"_s;
         QTest::newRow("data initialisation") << u"N13"_s << u"TFshujv_chushihua"_s;
         QTest::newRow("login log") << u"actDengluRizhi"_s << u"TFdenglu_rizhi"_s;
+        QTest::newRow("bar sale tool") << u"ToolBatai"_s << u"TFxiaoshou_fukuan"_s;
+        QTest::newRow("sales summary") << u"actXiaoshouHuizong"_s << u"TFxiaoshou_huizong"_s;
+        QTest::newRow("sold items") << u"N47"_s << u"TFxiaoshou_caipin_chaxun"_s;
     }
     void itemsOpenTheirWindows() {
         HOTEL_REQUIRE_ENGINE();
@@ -95,6 +98,8 @@ private slots:
         const bool gated = action != u"ToolFuwuyuan"_s && action != u"actTuicaiChaxun"_s &&
                            action != u"ToolHuiyuanChaxun"_s && action != u"actZidongBeifen"_s &&
                            action != u"actDengluRizhi"_s;
+                           action != u"ToolHuiyuanChaxun"_s && action != u"ToolBatai"_s &&
+                           action != u"actXiaoshouHuizong"_s;
         QCOMPARE(a->isEnabled(), !gated);
     }
 

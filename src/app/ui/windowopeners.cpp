@@ -2,6 +2,9 @@
 
 #include "TFchakan_kongfang.h"
 #include "Tmain.h"
+#include "barsales/ui/TFxiaoshou_caipin_chaxun.h"
+#include "barsales/ui/TFxiaoshou_fukuan.h"
+#include "barsales/ui/TFxiaoshou_huizong.h"
 #include "basedata/ui/Tfuwuyuan_list.h"
 #include "basedata/ui/Tjichu_ziliao.h"
 #include "billing/ui/TFkuaisu_jiezhang.h"
@@ -256,5 +259,12 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
         TFzhizuo_menka w(dm, parent);
         w.setRoom(room);
         UiPrompt::runModal(&w);
+    // Bar counter: the sale window (created afresh, so 免单 starts unticked) and the sales queries.
+    board.setOpener(u"ToolBatai"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFxiaoshou_fukuan>(dm, parent); });
+    board.setOpener(u"actXiaoshouHuizong"_s,
+                    [&dm, parent](const QString&, const QString&) { modal<TFxiaoshou_huizong>(dm, parent); });
+    board.setOpener(u"N47"_s, [&dm, parent](const QString&, const QString&) {
+        modal<TFxiaoshou_caipin_chaxun>(dm, parent);
     });
 }
