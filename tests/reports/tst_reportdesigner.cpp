@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTableWidget>
@@ -180,8 +181,17 @@ private slots:
         unzip.start(u"unzip"_s, {u"-p"_s, path, u"xl/sharedStrings.xml"_s});
         QVERIFY(unzip.waitForFinished());
         const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
-        for (const QString& s : headers + r0 + r1)
+        for (const QString& s : headers + r0.mid(0, 2) + r1.mid(0, 2))
             QVERIFY2(strings.contains(u">%1<"_s.arg(s)), qPrintable(s));
+        // The amounts are number cells, not strings.
+        QProcess sheet;
+        sheet.start(u"unzip"_s, {u"-p"_s, path, u"xl/worksheets/sheet1.xml"_s});
+        QVERIFY(sheet.waitForFinished());
+        const QString cells = QString::fromUtf8(sheet.readAllStandardOutput());
+        QVERIFY2(QRegularExpression(u"<c r=\"C2\" s=\"\\d+\"><v>288</v>"_s).match(cells).hasMatch(),
+                 qPrintable(cells));
+        QVERIFY(QRegularExpression(u"<c r=\"C3\" s=\"\\d+\"><v>10.5</v>"_s).match(cells).hasMatch());
+        QVERIFY(!strings.contains(u">288<"_s));
         QVERIFY_THROWS_EXCEPTION(HotelError,
                                  GridExport::exportTo(&model, u"x"_s, m_home.filePath(u"none/x.xlsx"_s)));
     }
