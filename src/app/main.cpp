@@ -81,7 +81,7 @@ int main(int argc, char* argv[]) {
         TDM::setExistingOnly(true);
         dm = std::make_unique<TDM>(home);
     } catch (const TDM::ConnectFailed&) {
-        UiPrompt::info(nullptr, TDM::kConnectFailed);
+        UiPrompt::warn(nullptr, TDM::kConnectFailed);
         if (!TDM::startDbsetup(QApplication::applicationDirPath(), home))
             QMessageBox::critical(nullptr, u"酒店客房管理系统"_s,
                                   u"找不到数据库设置程序 dbsetup，请在程序目录中运行 dbsetup --home %1"_s.arg(

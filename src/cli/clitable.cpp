@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -83,7 +84,8 @@ QSet<QString> CliTable::moneyColumnsFor(const QString& sql) {
     return money - other;
 }
 
-int CliTable::printQuery(SqlQuery& q, const QSet<QString>& moneyColumns, QTextStream& out) {
+int CliTable::printQuery(SqlQuery& q, const QSet<QString>& moneyColumns, QTextStream& out,
+                         QStringList* converted, bool markHeader) {
     static const QRegularExpression aggregate(u"^\\s*(sum|min|max)\\s*\\(\\s*([^()\\s]+)\\s*\\)\\s*$"_s,
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression inText(u"\\b(sum|min|max)\\s*\\(\\s*([^()\\s,]+)\\s*\\)"_s,
@@ -95,12 +97,24 @@ int CliTable::printQuery(SqlQuery& q, const QSet<QString>& moneyColumns, QTextSt
         const QRegularExpressionMatch m = it.next();
         written << qMakePair(m.captured(1).toLower(), m.captured(2));
     }
+    // "sum(实收) as 实收合计", "实收 as 收款": an alias stands for the column it renames.
+    static const QRegularExpression aliased(
+        u"(?:\\b(?:sum|min|max)\\s*\\(\\s*([\\w.]+)\\s*\\)|([\\w.]+))\\s+as\\s+\"?(\\w+)\"?"_s,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    QHash<QString, QString> aliases;
+    for (auto it = aliased.globalMatch(q.raw().lastQuery()); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        aliases.insert(m.captured(3).toLower(), m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+    }
     const QStringList names = q.columnNames();
     QList<bool> isMoney;
     for (const QString& n : names) {
         QString base = n;
         const QRegularExpressionMatch m = aggregate.match(n);
-        if (m.hasMatch()) {
+        if (aliases.contains(n.toLower()) &&
+            aliases.value(n.toLower()).compare(n, Qt::CaseInsensitive) != 0) {
+            base = aliases.value(n.toLower());
+        } else if (m.hasMatch()) {
             base = m.captured(2);
         } else if (n == u"sum"_s || n == u"min"_s || n == u"max"_s) {
             for (qsizetype i = 0; i < written.size(); ++i) {
@@ -117,7 +131,18 @@ int CliTable::printQuery(SqlQuery& q, const QSet<QString>& moneyColumns, QTextSt
             found = found || c.compare(base, Qt::CaseInsensitive) == 0;
         isMoney << found;
     }
-    CliTable table(names);
+    QStringList header = names;
+    if (converted) {
+        converted->clear();
+        for (int i = 0; i < names.size(); ++i) {
+            if (isMoney[i]) {
+                *converted << names[i];
+                if (markHeader)
+                    header[i] += u"(÷10000)"_s;
+            }
+        }
+    }
+    CliTable table(header);
     while (q.next()) {
         QStringList row;
         for (int i = 0; i < names.size(); ++i)

@@ -25,9 +25,11 @@ public:
     // The money columns a query's result can hold: columns of kind money in the main tables that
     // the text names, leaving out names that another named table holds as non-money.
     static QSet<QString> moneyColumnsFor(const QString& sql);
-    // Prints every row of an executed query; money columns by result column name
-    // (an aggregate "sum(金额)" counts as 金额).
-    static int printQuery(SqlQuery& query, const QSet<QString>& moneyColumns, QTextStream& out);
+    // Prints every row of an executed query; money columns by result column name (an aggregate
+    // "sum(金额)" counts as 金额, and so does an alias: "sum(金额) as 合计"). `converted` gets the
+    // columns printed as money; with `markHeader` their titles say "(÷10000)".
+    static int printQuery(SqlQuery& query, const QSet<QString>& moneyColumns, QTextStream& out,
+                          QStringList* converted = nullptr, bool markHeader = false);
 
 private:
     QStringList m_header;

@@ -141,5 +141,9 @@ void BusinessQuery::exportXlsx(const QueryRows& bills, const QString& path) {
     QList<QStringList> rows;
     for (int r = 0; r < bills.size(); ++r)
         rows << bills.texts(r);
-    XlsxExport::write(path, XlsxExport::sheetName(u"业务查询"_s), billTitles(), rows);
+    QList<bool> money;
+    for (const QString& f : bills.fields)
+        money << bills.moneyFields.contains(f);
+    XlsxExport::write(path, XlsxExport::sheetName(u"业务查询"_s),
+                      XlsxExport::guessColumns(billTitles(), rows, money), rows);
 }

@@ -73,6 +73,7 @@ private slots:
     void sqlRefusesWrites_data();
     void sqlRefusesWrites();
     void sqlPrintsMoneyAndDates();
+    void sqlExplainsTheScaleAndConvertsAliases();
     void settingsShowsDefaultsAndEdits_data();
     void settingsShowsDefaultsAndEdits();
     void upgradeRunsPendingCommands();
@@ -221,6 +222,43 @@ void TstHotelctl::sqlPrintsMoneyAndDates() {
     const Run bad = sql(h.home(), u"select * from 没有这个表"_s);
     QCOMPARE(bad.rc, 1);
     QVERIFY(!bad.err.isEmpty());
+}
+
+void TstHotelctl::sqlExplainsTheScaleAndConvertsAliases() {
+    HOTEL_REQUIRE_ENGINE();
+    NewHotel h;
+    QCOMPARE(hotelctl(h.home(), {u"init"_s, u"--demo"_s}).rc, 0);
+    const Run help = hotelctl(h.home(), {u"sql"_s, u"--help"_s});
+    QCOMPARE(help.rc, 0);
+    QVERIFY2(help.out.contains(u"10000.0"_s) && help.out.contains(u"--raw"_s) &&
+                 help.out.contains(u"万分之一"_s),
+             qPrintable(help.out));
+
+    const QString total = scalar(h.home(), u"select sum(库存总额) from 库存总表"_s);
+    Money expected;
+    QVERIFY(Money::tryParse(total, &expected));
+    QVERIFY(!expected.isZero());
+    // An aliased sum converts like the column it sums, and the run names what it converted.
+    const Run aliased = sql(h.home(), u"select sum(库存总额) as 库存合计, sum(s.当前库存) as \"件数\", "
+                                      "count(*) as 行数 from 库存总表 s"_s);
+    QCOMPARE(aliased.rc, 0);
+    const QStringList cells = aliased.lines().value(1).split(u'\t');
+    QCOMPARE(aliased.lines().value(0), u"库存合计\t件数\t行数"_s);
+    QCOMPARE(cells.value(0), total);
+    QVERIFY2(aliased.err.contains(u"库存合计、件数"_s) && !aliased.err.contains(u"行数"_s),
+             qPrintable(aliased.err));
+    QVERIFY(!cells.value(1).isEmpty() && Money::parse(cells.value(1)).raw() % 10000 == 0);
+    // A renamed column too.
+    const Run renamed = sql(h.home(), u"select 库存总额 as 值 from 库存总表 order by 项目名称 limit 1"_s);
+    QVERIFY(renamed.err.contains(u"值"_s));
+    // --raw prints the stored integers and converts nothing.
+    const Run raw =
+        hotelctl(h.home(), {u"sql"_s, u"--raw"_s, u"select sum(库存总额) as 库存合计 from 库存总表"_s});
+    QCOMPARE(raw.rc, 0);
+    QCOMPARE(raw.lines().value(1), QString::number(expected.raw()));
+    QVERIFY(raw.err.isEmpty());
+    // Nothing to convert: nothing said.
+    QVERIFY(sql(h.home(), u"select 项目名称 as 名称 from 库存总表"_s).err.isEmpty());
 }
 
 void TstHotelctl::settingsShowsDefaultsAndEdits_data() {

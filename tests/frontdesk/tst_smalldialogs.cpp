@@ -493,8 +493,10 @@ private slots:
         QCOMPARE(unzip.exitCode(), 0);
         const QString xml = QString::fromUtf8(unzip.readAllStandardOutput());
         for (const char* text : {"退菜时间", "流水号", "总流水号", "退菜原因", "20250310001", "可乐",
-                                 "客人不要", "5.5", "-11", "2025-03-10 09:15:00"})
+                                 "客人不要", "<v>5.5</v>", "<v>-11</v>"})
             QVERIFY2(xml.contains(QString::fromUtf8(text)), text);
+        // The date-time is a date cell: 2025-03-10 09:15 counted in days since 1899-12-30.
+        QVERIFY(xml.contains(u"<v>45726.3854166666"_s));
         QVERIFY(xml.contains(u"name=\"退菜查询\""_s));
         // The grid's field name of the date is not what the sheet shows.
         QVERIFY(!xml.contains(u"消费日期"_s));

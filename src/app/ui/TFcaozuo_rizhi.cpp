@@ -92,7 +92,7 @@ TFcaozuo_rizhi::TFcaozuo_rizhi(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
 
 void TFcaozuo_rizhi::queryClick() {
     if (m_to->date() < m_from->date()) {
-        UiPrompt::info(this, u"结束日期不能早于开始日期"_s);
+        UiPrompt::warn(this, u"结束日期不能早于开始日期"_s);
         return;
     }
     const QString op = m_operator->currentText() == kAll ? QString() : m_operator->currentText();
@@ -101,7 +101,7 @@ void TFcaozuo_rizhi::queryClick() {
     try {
         rows = OperationsLog::query(m_dm.main(), m_from->date(), m_to->date(), op, action);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     m_grid->setRowCount(0);

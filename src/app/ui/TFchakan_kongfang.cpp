@@ -107,7 +107,7 @@ void TFchakan_kongfang::roomDoubleClicked() {
     if (!it)
         return;
     if (RoomStatusService(m_dm.main()).state(it->text()) != u"空闲"_s) {
-        UiPrompt::info(this, u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
+        UiPrompt::warn(this, u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
         listRooms(QString());
         return;
     }
@@ -130,7 +130,7 @@ bool TFchakan_kongfang::mayCheckIn() {
     // The vacant-room window is open to everyone; checking a guest in is not.
     if (Rights::has(AppSettings::instance(), Rights::kCheckIn))
         return true;
-    UiPrompt::info(this, Rights::refusal(Rights::kCheckIn));
+    UiPrompt::warn(this, Rights::refusal(Rights::kCheckIn));
     return false;
 }
 

@@ -140,11 +140,11 @@ void Tcaozuoyuan_list::deleteClick() {
     if (!it)
         return;
     if (it->text(0) == AppSettings::instance().operatorName) {
-        UiPrompt::info(this, u"不能删除自己"_s);
+        UiPrompt::warn(this, u"不能删除自己"_s);
         return;
     }
     if (it->parent()) {
-        UiPrompt::info(this, u"请选择第一层操作员的用户名"_s);
+        UiPrompt::warn(this, u"请选择第一层操作员的用户名"_s);
         return;
     }
     if (!UiPrompt::confirm(this, AppSettings::instance().productName + u"客房管理系统"_s,

@@ -183,7 +183,7 @@ void Tlogin::BitBtn1Click() {
     const QString user = m_user->currentText();
     try {
         if (!login.checkPassword(user, m_password->text())) {
-            UiPrompt::info(this, u"您无权登陆本系统！！"_s);
+            UiPrompt::warn(this, u"您无权登陆本系统！！"_s);
             m_login->setEnabled(true);
             return;
         }
@@ -197,7 +197,7 @@ void Tlogin::BitBtn1Click() {
         c.recording = m_cb2->isChecked();
         const LoginService::Outcome out = login.finishSession(c);
         if (!out.recalcError.isEmpty())
-            UiPrompt::info(this, out.recalcError);
+            UiPrompt::warn(this, out.recalcError);
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
         m_login->setEnabled(true);

@@ -1024,7 +1024,7 @@ void Tmain::roomDoubleClicked(QListView* list) {
     const QString shown = selectedState(list);
     const RoomBoardService::RoomTile stored = m_board.room(room);
     if (stored.state != shown) {
-        UiPrompt::info(this, u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
+        UiPrompt::warn(this, u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
         reloadPage(pageOf(list));
         return;
     }
@@ -1092,7 +1092,7 @@ bool Tmain::menuRoom(const QString& missing, QString* room, QString* state, QStr
     *room = selectedRoom(list);
     if (room->isEmpty()) {
         if (!missing.isEmpty())
-            UiPrompt::info(this, missing);
+            UiPrompt::warn(this, missing);
         return false;
     }
     *state = selectedState(list);
@@ -1104,7 +1104,7 @@ bool Tmain::stateCheck(const QString& state, const QStringList& listed, bool all
                        const QString& prefix, const QString& suffix) {
     if (listed.contains(state) == allowedListed)
         return true;
-    UiPrompt::info(this, prefix + state + suffix);
+    UiPrompt::warn(this, prefix + state + suffix);
     return false;
 }
 
@@ -1192,7 +1192,7 @@ void Tmain::doorCardClick() {
     if (!stateCheck(stored.state, {kIdle}, false, kCardState, u"，无法制卡"_s))
         return;
     if (stored.state != shown) {
-        UiPrompt::info(this, u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
+        UiPrompt::warn(this, u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
         shuaxinmain();
         return;
     }

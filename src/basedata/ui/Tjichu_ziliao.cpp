@@ -198,7 +198,7 @@ void Tjichu_ziliao::loadCategoryDetail() {
 
 bool Tjichu_ziliao::postCategory() {
     if (m_catWaiter->currentText().isEmpty()) {
-        UiPrompt::info(this, u"请选择是否需要服务生！！"_s);
+        UiPrompt::warn(this, u"请选择是否需要服务生！！"_s);
         return false;
     }
     const QString old = m_catToggle->state() == EditToggle::State::Adding
@@ -464,7 +464,7 @@ void Tjichu_ziliao::roomEditClick() {
         return;
     const QString room = m_roomGrid->model()->text(row, kRoom);
     if (BaseDataService(m_dm.main(), AppSettings::instance()).roomHasOpenLines(room)) {
-        UiPrompt::info(this, u"此房间正在消费，不能修改"_s);
+        UiPrompt::warn(this, u"此房间正在消费，不能修改"_s);
         return;
     }
     m_roomDialog->startEdit(room, m_roomGrid->model()->text(row, kRoomType));

@@ -57,12 +57,12 @@ void TFkuaisu_jiezhang::okClick() {
         info = CheckoutService(m_dm.main(), AppSettings::instance(), Clock::instance()).room(room);
     } catch (const HotelError& err) {
         m_room->setFocus();
-        UiPrompt::info(this, err.message()); // 对不起，没有找到该房间号
+        UiPrompt::warn(this, err.message()); // 对不起，没有找到该房间号
         return;
     }
     if (info.state != u"占用"_s && info.state != u"钟点房"_s) {
         m_room->setFocus();
-        UiPrompt::info(this, u"对不起，该房间非占用状态"_s);
+        UiPrompt::warn(this, u"对不起，该房间非占用状态"_s);
         return;
     }
     accept();

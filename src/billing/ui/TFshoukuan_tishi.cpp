@@ -98,7 +98,7 @@ void TFshoukuan_tishi::okClick() {
         m_cashChange->setText(u"0"_s);
     }
     if (page == SplitPage && !m_rows->split().acceptable()) {
-        UiPrompt::info(this, u"联合结账金额与应付金额不符"_s);
+        UiPrompt::warn(this, u"联合结账金额与应付金额不符"_s);
         return;
     }
     m_page = page;

@@ -58,7 +58,7 @@ void TFxianzou_bujiezhang::showEvent(QShowEvent* e) {
         m_mainRoom->setText(svc.mainRoomOf(m_room));
         m_partners->addItems(svc.partners(m_room));
     } catch (const HotelError& err) {
-        UiPrompt::info(this, err.message());
+        UiPrompt::warn(this, err.message());
     }
     m_partners->setCurrentIndex(-1);
     m_partners->setFocus();
@@ -67,13 +67,13 @@ void TFxianzou_bujiezhang::showEvent(QShowEvent* e) {
 void TFxianzou_bujiezhang::okClick() {
     const QString partner = m_partners->currentText();
     if (partner.isEmpty()) {
-        UiPrompt::info(this, u"没有可寄托的主单"_s);
+        UiPrompt::warn(this, u"没有可寄托的主单"_s);
         return;
     }
     try {
         WalkoutService(m_dm.main()).walkOut(m_room, partner);
     } catch (const HotelError& err) {
-        UiPrompt::info(this, err.message());
+        UiPrompt::warn(this, err.message());
         return;
     }
     HotelEvents& ev = HotelEvents::instance();

@@ -182,7 +182,7 @@ void Tguadan_chaxun::repayClick() {
         if (m_bills->item(i, 0)->checkState() == Qt::Checked)
             chosen << m_shown[i];
     if (chosen.isEmpty()) {
-        UiPrompt::info(this, u"您没有选择任何挂单项目！！"_s);
+        UiPrompt::warn(this, u"您没有选择任何挂单项目！！"_s);
         return;
     }
     const bool member = m_memberMode->isChecked();

@@ -105,7 +105,7 @@ Tguadan_guihuan::Tguadan_guihuan(TDM& dm, QWidget* parent) : QDialog(parent), m_
         // The message waits for Enter; looking up while typing stays quiet.
         if (!MemberCards(m_dm.main(), AppSettings::instance(), Clock::instance())
                  .find(m_card->text().trimmed()))
-            UiPrompt::info(this, u"没有找到这个卡号！！"_s);
+            UiPrompt::warn(this, u"没有找到这个卡号！！"_s);
         else
             m_paid->setFocus();
     });
@@ -184,7 +184,7 @@ void Tguadan_guihuan::okClick() {
         HangBillService(m_dm.main(), Clock::instance())
             .repay(numbers, m_member, m_member ? m_card->text().trimmed() : QString(), m_paid->text());
     } catch (const HotelError& err) {
-        UiPrompt::info(this, err.message());
+        UiPrompt::warn(this, err.message());
         m_paid->setFocus();
         return;
     }

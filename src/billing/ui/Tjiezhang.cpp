@@ -266,7 +266,7 @@ void Tjiezhang::showEvent(QShowEvent* e) {
     try {
         info = service().room(m_room);
     } catch (const HotelError& err) {
-        UiPrompt::info(this, err.message());
+        UiPrompt::warn(this, err.message());
         return;
     }
     if (m_mainRoom.isEmpty())
@@ -278,7 +278,7 @@ void Tjiezhang::showEvent(QShowEvent* e) {
     for (const QString& r : rc.convertedRooms)
         emit HotelEvents::instance().roomChanged(r);
     if (!rc.error.isEmpty())
-        UiPrompt::info(this, rc.error);
+        UiPrompt::warn(this, rc.error);
 
     setText(m_roomEdit, m_room);
     setText(m_timeEdit, info.checkInTime.isValid()
@@ -389,7 +389,7 @@ void Tjiezhang::lookupCard(bool resetWriteOff) {
         m_card->setReadOnly(false);
         requote(PaidRule::Empty);
         m_payCaption->setText(kCustomer);
-        UiPrompt::info(this, u"没有找到这个卡号！！"_s);
+        UiPrompt::warn(this, u"没有找到这个卡号！！"_s);
         m_card->setFocus();
         return;
     }
@@ -425,7 +425,7 @@ void Tjiezhang::hangToggled(bool on) {
                                 ? u"会员卡余额还有，不能挂单，您可以进行会员充值！！"_s
                                 : u"会员卡余额完全可以支付，不能挂单！！"_s;
         m_hang->setChecked(false); // takes the figures back through this handler
-        UiPrompt::info(this, why);
+        UiPrompt::warn(this, why);
     }
 }
 
@@ -470,7 +470,7 @@ void Tjiezhang::settleClick() {
     try {
         r = service().settle(o);
     } catch (const HotelError& err) {
-        UiPrompt::info(this, err.message());
+        UiPrompt::warn(this, err.message());
         return;
     }
     finish(r);

@@ -90,7 +90,7 @@ void Tlianhe_jiezhang::memberCardEntered() {
     if (!card) {
         m_memberNo->clear();
         m_memberName->clear();
-        UiPrompt::info(this, u"没有这个卡号！！"_s);
+        UiPrompt::warn(this, u"没有这个卡号！！"_s);
         return;
     }
     m_memberName->setText(card->name);

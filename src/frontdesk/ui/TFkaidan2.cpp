@@ -46,13 +46,13 @@ void TFkaidan2::Button1Click() {
                     .room(room)
                     .state;
     } catch (const HotelError&) {
-        UiPrompt::info(this, u"对不起，没有找到该房间号"_s);
+        UiPrompt::warn(this, u"对不起，没有找到该房间号"_s);
         m_edit->setFocus();
         return;
     }
     // Arrivals with a booking are the common case: a reserved room is checked in the same way.
     if (state != u"空闲"_s && state != u"预定"_s) {
-        UiPrompt::info(this, u"对不起，该房间非空闲状态"_s);
+        UiPrompt::warn(this, u"对不起，该房间非空闲状态"_s);
         m_edit->setFocus();
         return;
     }

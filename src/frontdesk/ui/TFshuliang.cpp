@@ -46,13 +46,13 @@ void TFshuliang::Button1Click() {
     Money q;
     if (!Money::tryParse(m_edit->text(), &q)) {
         // Nothing is returned for a text that is no number; the cashier types again.
-        UiPrompt::info(this, u"数量必须是数字："_s + m_edit->text().trimmed());
+        UiPrompt::warn(this, u"数量必须是数字："_s + m_edit->text().trimmed());
         m_edit->setFocus();
         m_edit->selectAll();
         return;
     }
     if (q.isNegative()) {
-        UiPrompt::info(this, u"数量不能为负数"_s);
+        UiPrompt::warn(this, u"数量不能为负数"_s);
         m_edit->setFocus();
         m_edit->selectAll();
         return;

@@ -64,11 +64,11 @@ void TFhuiyuan::okClick() {
     const QList<MemberCards::Card> rows =
         MemberCards(m_dm.main(), AppSettings::instance(), Clock::instance()).findAll(number);
     if (rows.isEmpty()) {
-        UiPrompt::info(this, u"没有找到该会员"_s);
+        UiPrompt::warn(this, u"没有找到该会员"_s);
         return;
     }
     if (rows.size() > 1) {
-        UiPrompt::info(this, u"该会员卡号对应多个客户资料"_s);
+        UiPrompt::warn(this, u"该会员卡号对应多个客户资料"_s);
         return;
     }
     const MemberCards::Card& c = rows.first();

@@ -118,12 +118,12 @@ void Thuiyuanka_banli::searchClick() {
     clearFields();
     const QString number = m_card->text().trimmed();
     if (number.isEmpty()) {
-        UiPrompt::info(this, u"请输入卡号"_s);
+        UiPrompt::warn(this, u"请输入卡号"_s);
         return;
     }
     const auto card = MemberCards(m_dm.main(), AppSettings::instance(), Clock::instance()).find(number);
     if (!card) {
-        UiPrompt::info(this, u"没有该卡信息！！"_s);
+        UiPrompt::warn(this, u"没有该卡信息！！"_s);
         return;
     }
     m_id = card->id;
@@ -139,7 +139,7 @@ void Thuiyuanka_banli::searchClick() {
 void Thuiyuanka_banli::okClick() {
     // Without a card read nothing would be stored; say so instead of reporting a top-up.
     if (m_id == 0) {
-        UiPrompt::info(this, u"请输入卡号"_s);
+        UiPrompt::warn(this, u"请输入卡号"_s);
         m_card->setFocus();
         return;
     }
@@ -151,7 +151,7 @@ void Thuiyuanka_banli::okClick() {
         card = cards.byId(m_id);
         cards.topUp(m_id, m_amount->text());
     } catch (const HotelError& err) {
-        UiPrompt::info(this, err.message());
+        UiPrompt::warn(this, err.message());
         m_amount->setFocus();
         return;
     }

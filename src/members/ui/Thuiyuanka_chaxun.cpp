@@ -185,7 +185,7 @@ void Thuiyuanka_chaxun::searchClick() {
     const MemberCards cards(m_dm.main(), AppSettings::instance(), Clock::instance());
     const auto card = cards.find(m_card->text().trimmed());
     if (!card) {
-        UiPrompt::info(this, u"没有该会员卡信息！！"_s);
+        UiPrompt::warn(this, u"没有该会员卡信息！！"_s);
         return;
     }
     setText(m_name, card->name);

@@ -2,8 +2,10 @@
 
 #include "core/hotelerror.h"
 #include "reports/xlsxexport.h"
+#include "widgets/ui/rowsmodel.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractProxyModel>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -27,11 +29,38 @@ void GridExport::table(const QAbstractItemModel* model, QStringList* headers, QL
     }
 }
 
+QList<XlsxExport::Column> GridExport::columns(const QAbstractItemModel* model, QString* sumCaption) {
+    QStringList headers;
+    QList<QStringList> rows;
+    table(model, &headers, &rows);
+    // Sorting proxies keep the columns; the grid's own model knows its amounts and footer.
+    const QAbstractItemModel* source = model;
+    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(source))
+        source = proxy->sourceModel();
+    const auto* rowsModel = qobject_cast<const RowsModel*>(source);
+    QList<bool> money;
+    for (int c = 0; c < headers.size(); ++c)
+        money << (rowsModel && rowsModel->isMoneyColumn(c));
+    QList<XlsxExport::Column> out = XlsxExport::guessColumns(headers, rows, money);
+    if (sumCaption)
+        sumCaption->clear();
+    if (rowsModel && rowsModel->columnCount() == headers.size()) {
+        for (int c = 0; c < out.size(); ++c)
+            out[c].sum = out[c].kind == XlsxExport::Kind::Number &&
+                         rowsModel->footerSums().contains(rowsModel->fields().value(c));
+        if (sumCaption)
+            *sumCaption = rowsModel->footerCaption();
+    }
+    return out;
+}
+
 void GridExport::exportTo(const QAbstractItemModel* model, const QString& windowTitle, const QString& path) {
     QStringList headers;
     QList<QStringList> rows;
     table(model, &headers, &rows);
-    XlsxExport::write(path, windowTitle, headers, rows);
+    QString caption;
+    const QList<XlsxExport::Column> cols = columns(model, &caption);
+    XlsxExport::write(path, windowTitle, cols, rows, caption);
 }
 
 bool GridExport::exportGrid(QWidget* parent, const QAbstractItemModel* model, const QString& windowTitle) {

@@ -1,26 +1,45 @@
 #include "reportdesignerwindow.h"
 
 #include "core/hotelerror.h"
+#include "reports/pagesetup.h"
 #include "reports/reportcatalog.h"
 #include "reports/reportdocument.h"
 #include "reports/reporttemplate.h"
+#include "reports/visualtemplate.h"
 
+#include <QAction>
+#include <QBuffer>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFontComboBox>
 #include <QFontDatabase>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSpinBox>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextImageFormat>
+#include <QTextTable>
 #include <QTimer>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +49,11 @@ namespace {
 QString readText(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Layout width of the paper's printable area at the 96 dpi the printing lays out at.
+int paperWidthPx(const QString& source) {
+    return qRound(PageSetup::fromTemplate(source).bodyWidthMm() / 25.4 * 96.0);
 }
 
 } // namespace
@@ -67,8 +91,7 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& home, const QString& f
     connect(m_variables, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
         if (column != 0)
             return;
-        m_source->insertPlainText(u"[%1]"_s.arg(m_variables->item(row, 0)->text()));
-        m_source->setFocus();
+        insertVariable(m_variables->item(row, 0)->text());
     });
     connect(m_variables, &QTableWidget::itemChanged, this, [this] { m_debounce->start(); });
 
@@ -81,9 +104,11 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& home, const QString& f
     m_unknownLabel->setStyleSheet(u"color:#b00000;"_s);
     auto* help = new QLabel(this);
     help->setTextFormat(Qt::PlainText);
-    help->setText(u"变量写作 [名字]；<!--明细--> 与 <!--/明细--> 之间的内容按每一行数据重复，"
-                  "其中 [列名] 取该行的值，[序号] 为行号；[合计:列名] 为该列合计，[行数] 为行数。"
-                  "纸张：<meta name=\"纸张\" content=\"A4\">，可用 A4、A5、80mm、58mm。"_s);
+    help->setText(
+        u"变量写作 [名字]；明细区（可视化编辑中 【明细】 与 【/明细】 之间，源代码中 <!--明细--> 与 "
+        "<!--/明细--> 之间）按每一行数据重复，其中 [列名] 取该行的值，[序号] 为行号；"
+        "[合计:列名] 为该列合计，[行数] 为行数。"
+        "纸张：<meta name=\"纸张\" content=\"A4\">，可用 A4、A5、80mm、58mm。"_s);
     help->setWordWrap(true);
 
     auto* side = new QWidget(this);
@@ -95,8 +120,32 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& home, const QString& f
     sideLayout->addWidget(m_unknownLabel);
     sideLayout->addWidget(help);
 
+    m_visual = new QTextEdit(this);
+    m_visual->setObjectName(u"visual"_s);
+    m_visual->setAcceptRichText(true);
+    m_visual->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    auto* visualPage = new QWidget(this);
+    auto* visualLayout = new QVBoxLayout(visualPage);
+    visualLayout->setContentsMargins(0, 0, 0, 0);
+    visualLayout->setSpacing(0);
+    for (QToolBar* bar : buildVisualBars())
+        visualLayout->addWidget(bar);
+    visualLayout->addWidget(m_visual, 1);
+    connect(m_visual->document(), &QTextDocument::contentsChanged, this,
+            &ReportDesignerWindow::syncFromVisual);
+    connect(m_visual, &QTextEdit::currentCharFormatChanged, this, &ReportDesignerWindow::showCharFormat);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(u"modes"_s);
+    m_tabs->addTab(visualPage, u"可视化编辑"_s);
+    m_tabs->addTab(m_source, u"源代码"_s);
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0 && m_visualStale)
+            loadVisual();
+    });
+
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(m_source);
+    splitter->addWidget(m_tabs);
     splitter->addWidget(m_preview);
     splitter->addWidget(side);
     splitter->setStretchFactor(0, 3);
@@ -130,6 +179,14 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& home, const QString& f
     m_debounce->setInterval(400);
     connect(m_debounce, &QTimer::timeout, this, &ReportDesignerWindow::refreshPreview);
     connect(m_source, &QPlainTextEdit::textChanged, m_debounce, qOverload<>(&QTimer::start));
+    // A source changed by hand or by revert: the visual form is read again before it shows.
+    connect(m_source, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_syncingSource)
+            return;
+        m_visualStale = true;
+        if (isVisualMode())
+            loadVisual();
+    });
 
     if (const ReportCatalog::Entry* entry = ReportCatalog::find(m_fileName)) {
         m_sample = ReportCatalog::sampleData(*entry);
@@ -137,9 +194,284 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& home, const QString& f
     }
     loadVariablesTable();
     revert();
+    loadVisual();
 }
 
 ReportDesignerWindow::~ReportDesignerWindow() = default;
+
+QList<QToolBar*> ReportDesignerWindow::buildVisualBars() {
+    QList<QToolBar*> bars;
+    auto* bar = new QToolBar(this);
+    bars << bar;
+    bar->setObjectName(u"visualBar"_s);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    m_fontFamily = new QFontComboBox(bar);
+    m_fontFamily->setObjectName(u"fontFamily"_s);
+    m_fontFamily->setWritingSystem(QFontDatabase::SimplifiedChinese);
+    connect(m_fontFamily, &QFontComboBox::currentFontChanged, this, [this](const QFont& f) {
+        QTextCharFormat fmt;
+        fmt.setFontFamilies({f.family()});
+        mergeFormat(fmt);
+    });
+    bar->addWidget(m_fontFamily);
+
+    m_fontSize = new QComboBox(bar);
+    m_fontSize->setObjectName(u"fontSize"_s);
+    m_fontSize->setEditable(true);
+    m_fontSize->setMinimumContentsLength(4);
+    m_fontSize->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    for (int pt : {7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36})
+        m_fontSize->addItem(QString::number(pt));
+    m_fontSize->setToolTip(u"字号（磅）"_s);
+    connect(m_fontSize, &QComboBox::textActivated, this, [this](const QString& text) {
+        bool ok = false;
+        const double pt = text.toDouble(&ok);
+        if (!ok || pt < 4 || pt > 96)
+            return;
+        QTextCharFormat fmt;
+        fmt.setFontPointSize(pt);
+        mergeFormat(fmt);
+    });
+    bar->addWidget(m_fontSize);
+
+    auto toggle = [&](const QString& text, const QString& name, const QKeySequence& key, auto apply) {
+        QAction* a = bar->addAction(text);
+        a->setObjectName(name);
+        a->setCheckable(true);
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, apply](bool on) {
+            QTextCharFormat fmt;
+            apply(fmt, on);
+            mergeFormat(fmt);
+        });
+        return a;
+    };
+    m_bold = toggle(u"粗体"_s, u"bold"_s, QKeySequence::Bold,
+                    [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+    m_italic = toggle(u"斜体"_s, u"italic"_s, QKeySequence::Italic,
+                      [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
+    m_underline = toggle(u"下划线"_s, u"underline"_s, QKeySequence::Underline,
+                         [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
+    bar->addSeparator();
+    const QList<QPair<QString, Qt::Alignment>> aligns = {
+        {u"左对齐"_s, Qt::AlignLeft}, {u"居中"_s, Qt::AlignHCenter}, {u"右对齐"_s, Qt::AlignRight}};
+    for (const auto& [text, align] : aligns) {
+        QAction* a = bar->addAction(text);
+        a->setObjectName(u"align"_s + QString::number(int(align)));
+        connect(a, &QAction::triggered, this, [this, align] { m_visual->setAlignment(align); });
+    }
+    // Inserting and the paper on a second row, so that nothing hides behind the overflow.
+    bar = new QToolBar(this);
+    bar->setObjectName(u"insertBar"_s);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bars << bar;
+    QAction* table = bar->addAction(u"插入表格"_s);
+    table->setObjectName(u"insertTable"_s);
+    connect(table, &QAction::triggered, this, [this] {
+        QDialog d(this);
+        d.setWindowTitle(u"插入表格"_s);
+        auto* rows = new QSpinBox(&d);
+        rows->setRange(1, 50);
+        rows->setValue(2);
+        auto* cols = new QSpinBox(&d);
+        cols->setRange(1, 12);
+        cols->setValue(2);
+        auto* form = new QFormLayout(&d);
+        form->addRow(u"行数："_s, rows);
+        form->addRow(u"列数："_s, cols);
+        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+        connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+        connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+        form->addRow(box);
+        if (d.exec() == QDialog::Accepted)
+            insertTable(rows->value(), cols->value());
+    });
+    QAction* image = bar->addAction(u"插入图片"_s);
+    image->setObjectName(u"insertImage"_s);
+    image->setToolTip(u"插入图片（如酒店标志），图片保存在模板之中"_s);
+    connect(image, &QAction::triggered, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, u"插入图片"_s, m_home,
+                                                          u"图片 (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"_s);
+        if (!path.isEmpty() && !insertImage(path))
+            QMessageBox::warning(this, windowTitle(),
+                                 u"无法读取图片“%1”。"_s.arg(QDir::toNativeSeparators(path)));
+    });
+    QAction* band = bar->addAction(u"插入明细行"_s);
+    band->setObjectName(u"insertBand"_s);
+    band->setToolTip(u"插入按每行数据重复的明细行（调用方提供的明细列）"_s);
+    connect(band, &QAction::triggered, this, &ReportDesignerWindow::insertDetailBand);
+    bar->addSeparator();
+
+    m_paper = new QComboBox(bar);
+    m_paper->setObjectName(u"paper"_s);
+    m_paper->addItems({u"A4"_s, u"A5"_s, u"80mm"_s, u"58mm"_s});
+    m_paper->setToolTip(u"纸张"_s);
+    connect(m_paper, &QComboBox::textActivated, this,
+            [this](const QString& paper) { setMeta(u"纸张"_s, paper); });
+    bar->addWidget(m_paper);
+    m_margin = new QDoubleSpinBox(bar);
+    m_margin->setObjectName(u"margin"_s);
+    m_margin->setRange(0, 40);
+    m_margin->setDecimals(0);
+    m_margin->setPrefix(u"边距 "_s);
+    m_margin->setSuffix(u" 毫米"_s);
+    connect(m_margin, &QDoubleSpinBox::valueChanged, this, [this](double mm) {
+        if (!m_loadingVisual)
+            setMeta(u"边距"_s, QString::number(mm));
+    });
+    bar->addWidget(m_margin);
+    return bars;
+}
+
+bool ReportDesignerWindow::isVisualMode() const {
+    return m_tabs->currentIndex() == 0;
+}
+
+void ReportDesignerWindow::setVisualMode(bool visual) {
+    m_tabs->setCurrentIndex(visual ? 0 : 1);
+}
+
+void ReportDesignerWindow::loadVisual() {
+    m_loadingVisual = true;
+    const QString text = m_source->toPlainText();
+    m_meta = VisualTemplate::metaOf(text);
+    VisualTemplate::load(m_visual->document(), text);
+    m_visual->setLineWrapColumnOrWidth(paperWidthPx(text));
+    const PageSetup setup = PageSetup::fromTemplate(text);
+    m_paper->setCurrentText(setup.paperName());
+    m_margin->setValue(setup.marginsMm().left());
+    m_visualStale = false;
+    m_loadingVisual = false;
+    showCharFormat(m_visual->currentCharFormat());
+}
+
+void ReportDesignerWindow::syncFromVisual() {
+    if (m_loadingVisual)
+        return;
+    m_syncingSource = true;
+    m_source->setPlainText(VisualTemplate::fromDocument(*m_visual->document(), m_meta));
+    m_syncingSource = false;
+}
+
+void ReportDesignerWindow::setMeta(const QString& name, const QString& value) {
+    bool found = false;
+    for (auto& [n, v] : m_meta) {
+        if (n == name) {
+            v = value;
+            found = true;
+        }
+    }
+    if (!found)
+        m_meta << qMakePair(name, value);
+    m_visual->setLineWrapColumnOrWidth(paperWidthPx(VisualTemplate::fromEditable(QString(), m_meta)));
+    syncFromVisual();
+}
+
+void ReportDesignerWindow::showCharFormat(const QTextCharFormat& format) {
+    const QSignalBlocker b1(m_fontFamily), b2(m_fontSize);
+    const QFont f = format.font();
+    m_fontFamily->setCurrentFont(f);
+    m_fontSize->setEditText(QString::number(f.pointSizeF()));
+    m_bold->setChecked(f.bold());
+    m_italic->setChecked(f.italic());
+    m_underline->setChecked(f.underline());
+}
+
+void ReportDesignerWindow::mergeFormat(const QTextCharFormat& format) {
+    QTextCursor c = m_visual->textCursor();
+    if (!c.hasSelection())
+        c.select(QTextCursor::WordUnderCursor);
+    c.mergeCharFormat(format);
+    m_visual->mergeCurrentCharFormat(format);
+    m_visual->setFocus();
+}
+
+void ReportDesignerWindow::insertVariable(const QString& name) {
+    const QString text = u"[%1]"_s.arg(name);
+    if (isVisualMode()) {
+        m_visual->textCursor().insertText(text);
+        m_visual->setFocus();
+    } else {
+        m_source->insertPlainText(text);
+        m_source->setFocus();
+    }
+}
+
+void ReportDesignerWindow::insertTable(int rows, int columns) {
+    setVisualMode(true);
+    QTextTableFormat fmt;
+    fmt.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    fmt.setCellSpacing(0);
+    fmt.setCellPadding(3);
+    fmt.setBorder(1);
+    fmt.setBorderCollapse(true);
+    fmt.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    m_visual->textCursor().insertTable(rows, columns, fmt);
+    m_visual->setFocus();
+}
+
+void ReportDesignerWindow::insertDetailBand() {
+    setVisualMode(true);
+    const QStringList columns = m_sample.columns();
+    QTextCursor c = m_visual->textCursor();
+    c.beginEditBlock();
+    QTextTable* table = c.currentTable();
+    int bandRow = 0;
+    if (table) {
+        bandRow = table->cellAt(c).row() + 1;
+        table->insertRows(bandRow, 1);
+    } else {
+        const int n = qMax(1, int(columns.size()));
+        QTextTableFormat fmt;
+        fmt.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        fmt.setCellSpacing(0);
+        fmt.setCellPadding(3);
+        fmt.setBorder(1);
+        fmt.setBorderCollapse(true);
+        fmt.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        fmt.setHeaderRowCount(1);
+        table = c.insertTable(2, n, fmt);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        for (int i = 0; i < columns.size(); ++i)
+            table->cellAt(0, i).firstCursorPosition().insertText(columns.at(i), bold);
+        bandRow = 1;
+    }
+    const int cells = table->columns();
+    for (int i = 0; i < cells && i < columns.size(); ++i)
+        table->cellAt(bandRow, i).firstCursorPosition().insertText(u"[%1]"_s.arg(columns.at(i)));
+    table->cellAt(bandRow, 0).firstCursorPosition().insertText(VisualTemplate::bandStart());
+    table->cellAt(bandRow, cells - 1).lastCursorPosition().insertText(VisualTemplate::bandEnd());
+    c.endEditBlock();
+    m_visual->setTextCursor(table->cellAt(bandRow, 0).lastCursorPosition());
+    m_visual->setFocus();
+}
+
+bool ReportDesignerWindow::insertImage(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QImage img = reader.read();
+    if (img.isNull())
+        return false;
+    // Kept inside the template as PNG data, so that the file alone prints the picture.
+    const int maxWidth = qMax(16, paperWidthPx(m_source->toPlainText()));
+    if (img.width() > maxWidth)
+        img = img.scaledToWidth(maxWidth, Qt::SmoothTransformation);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    setVisualMode(true);
+    QTextImageFormat fmt;
+    fmt.setName(u"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64()));
+    fmt.setWidth(img.width());
+    fmt.setHeight(img.height());
+    m_visual->document()->addResource(QTextDocument::ImageResource, QUrl(fmt.name()), img);
+    m_visual->textCursor().insertImage(fmt);
+    m_visual->setFocus();
+    return true;
+}
 
 void ReportDesignerWindow::setSampleData(const ReportData& data) {
     m_sample = data;

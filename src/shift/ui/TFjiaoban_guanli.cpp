@@ -252,7 +252,7 @@ void TFjiaoban_guanli::load() {
         m_hOperator->setCurrentText(me);
         m_hDate->setDate(Clock::instance().now().date());
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
     m_handedIn->setText(u"0"_s);
     m_float->setText(u"0"_s);
@@ -306,7 +306,7 @@ void TFjiaoban_guanli::confirmClick() {
         in = ShiftService::parseEntry(m_handedIn->text(), u"上交营业款"_s);
         out = ShiftService::parseEntry(m_float->text(), u"下放营业款"_s);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     const QString me = AppSettings::instance().operatorName;
@@ -315,7 +315,7 @@ void TFjiaoban_guanli::confirmClick() {
         try {
             r = m_svc.handOver(me, m_figures, in, out);
         } catch (const HotelError& e) {
-            UiPrompt::info(this, e.message());
+            UiPrompt::warn(this, e.message());
             return;
         }
         if (r.done)
@@ -356,7 +356,7 @@ void TFjiaoban_guanli::printClick() {
         ShiftService::parseEntry(m_float->text(), u"下放营业款"_s);
         jobs = printJobs();
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     for (const auto& [name, data] : jobs) {
@@ -384,7 +384,7 @@ void TFjiaoban_guanli::pageChanged(int index) {
             break;
         }
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }
 
@@ -392,7 +392,7 @@ void TFjiaoban_guanli::historyQueryClick() {
     try {
         m_records = m_svc.history(m_hOperator->currentText(), m_hDate->date());
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     QList<QVariantList> rows;
@@ -439,6 +439,6 @@ void TFjiaoban_guanli::historyPageChanged() {
             break;
         }
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }

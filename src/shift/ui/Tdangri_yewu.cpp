@@ -137,14 +137,14 @@ BusinessQuery::Filter Tdangri_yewu::filter() const {
 void Tdangri_yewu::queryClick() {
     const BusinessQuery::Filter f = filter();
     if (f.to < f.from) {
-        UiPrompt::info(this, u"结束日期不能早于开始日期！"_s);
+        UiPrompt::warn(this, u"结束日期不能早于开始日期！"_s);
         return;
     }
     try {
         ShiftGrids::show(m_bills, BusinessQuery(m_dm.main()).bills(f));
         m_lines->model()->setRows({});
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }
 
@@ -161,7 +161,7 @@ void Tdangri_yewu::billChanged(int row) {
     try {
         ShiftGrids::show(m_lines, BusinessQuery(m_dm.main()).lines(m_bills->model()->text(row, u"流水号"_s)));
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
     }
 }
 
@@ -171,7 +171,7 @@ void Tdangri_yewu::reprintClick() {
     try {
         data = BusinessQuery(m_dm.main()).reprint(selectedBill(), s);
     } catch (const HotelError& e) {
-        UiPrompt::info(this, e.message());
+        UiPrompt::warn(this, e.message());
         return;
     }
     ReportPreview::preview(this, m_dm.home(), BusinessQuery::reprintTemplate(s), data);

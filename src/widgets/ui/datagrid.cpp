@@ -61,6 +61,7 @@ DataGrid::DataGrid(QWidget* parent)
 void DataGrid::setFooterSums(const QStringList& fields, const QString& caption) {
     m_sumFields = fields;
     m_caption = caption;
+    m_model->setFooterSums(fields, caption);
     m_footer->setVisible(!fields.isEmpty());
     refreshFooter();
 }

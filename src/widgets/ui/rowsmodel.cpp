@@ -87,6 +87,11 @@ bool RowsModel::isMoneyColumn(int column) const {
     return column >= 0 && column < m_money.size() && m_money[column];
 }
 
+void RowsModel::setFooterSums(const QStringList& fields, const QString& caption) {
+    m_footerSums = fields;
+    m_footerCaption = caption;
+}
+
 Money RowsModel::columnSum(int column) const {
     Money sum;
     if (!isMoneyColumn(column))

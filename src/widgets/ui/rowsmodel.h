@@ -32,6 +32,10 @@ public:
     Money money(int row, const QString& field) const;
     Money columnSum(int column) const;
     bool isMoneyColumn(int column) const;
+    // The columns the grid's footer sums, and its caption (kept here so exports can repeat them).
+    void setFooterSums(const QStringList& fields, const QString& caption);
+    const QStringList& footerSums() const { return m_footerSums; }
+    const QString& footerCaption() const { return m_footerCaption; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -40,6 +44,8 @@ public:
 
 private:
     QStringList m_fields, m_titles;
+    QStringList m_footerSums;
+    QString m_footerCaption;
     QList<bool> m_money;
     QList<QVariantList> m_rows;
 };
