@@ -118,14 +118,17 @@ HangBillService::Repaid HangBillService::repay(const QStringList& billNos, bool 
     if (r.fromCard)
         MemberCards::debit(m_db, card, r.card);
     // The card's part goes to the bills in order; each bill records what it got from the card and
-    // in cash on top of what its deposit paid, so that its takings add up to 应收.
+    // in cash on top of what its deposit paid, so that its takings add up to 应收. When a handover
+    // already took the hung bill, it counted the deposit's share: that share is kept apart so that
+    // the next handover counts only the repayment (every set value is read from the old row).
     Money cardLeft = r.card;
     for (const Owed& b : std::as_const(bills)) {
         const Money fromCard = std::min(cardLeft, b.owed);
         cardLeft -= fromCard;
         SqlQuery up(m_db,
                     u"update 消费主表 set 类型=:类型,实收=应收,年份=:年份,月份=:月份,交班完毕=:交班完毕,"
-                    "交班编号=null,现金收取=:现金收取,会员卡收取=:会员卡收取,会员卡号=:会员卡号 where "
+                    "交班编号=null,现金收取=:现金收取,会员卡收取=:会员卡收取,会员卡号=:会员卡号,"
+                    "已交班现金=case when 交班完毕=:已交班 then 现金收取 else 0 end where "
                     "流水号=:流水号 and 类型=:原类型"_s);
         up.bind(u"类型"_s, member ? u"会员卡"_s : u"现金"_s)
             .bind(u"年份"_s, today.year())
@@ -136,6 +139,7 @@ HangBillService::Repaid HangBillService::repay(const QStringList& billNos, bool 
             .bind(u"会员卡号"_s, fromCard.isZero() ? b.cardNo : card)
             .bind(u"流水号"_s, b.billNo)
             .bind(u"原类型"_s, kHang)
+            .bind(u"已交班"_s, u"是"_s)
             .exec();
         // Another station may have repaid it since it was read: nothing of this repayment stays.
         if (up.rowsAffected() != 1)

@@ -102,6 +102,8 @@ QList<Table> mainTables() {
              Ix("ix_bill_date", {u"结帐日期"}), Ix("ix_bill_time", {u"时间"}),
              Ix("ix_bill_shift", {u"交班完毕"}), Ix("ix_bill_room", {u"手牌号"}),
              Ix("ix_bill_shift_no", {u"交班编号"})});
+    // A repaid hang bill: the cash that the handover which took it hung already counted.
+    t.last().columns << M(u"已交班现金");
     t << Tb(u"消费详细", {A(u"ID"),        T(u"流水号"),    I(u"总流水号"),   T(u"手牌号"),
                           T(u"消费项目"),  M(u"单价"),      M(u"消费数量"),   M(u"金额"),
                           M(u"应收"),      M(u"实收"),      T(u"技师"),       M(u"提成"),

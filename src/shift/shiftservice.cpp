@@ -51,11 +51,12 @@ ShiftService::Figures ShiftService::sums(const QString& where, qint64 number) co
         f.periodStart = kFirstStart;
     }
     // A hung bill counts what it still owes: 实收 holds the part its deposit paid, counted as cash.
+    // A repaid one brings only its repayment when an earlier handover counted its deposit's share.
     SqlQuery q(
         m_db,
-        u"select count(*) as 笔数,sum(现金收取) as 现金收入,sum(会员卡收取) as 储值卡收入,"
-        "sum(代金卷收取) as 代金卷收入,sum(信用卡收取) as 信用卡收入,sum(抹零) as 总抹零金额,"
-        "sum(一卡通支付) as 一卡通收入,"
+        u"select count(*) as 笔数,sum(现金收取)-coalesce(sum(已交班现金),0) as 现金收入,"
+        "sum(会员卡收取) as 储值卡收入,sum(代金卷收取) as 代金卷收入,sum(信用卡收取) as 信用卡收入,"
+        "sum(抹零) as 总抹零金额,sum(一卡通支付) as 一卡通收入,"
         "sum(case when 类型=:挂单 then 应收-coalesce(实收,0) else 0 end) as 挂单金额 from 消费主表 where "_s +
             where);
     q.bind(u"挂单"_s, u"挂单"_s);
