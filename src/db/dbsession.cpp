@@ -21,6 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString g_errorLog;
+DbSession::StatementObserver g_observer;
 
 [[noreturn]] void fail(const QString& what, const QSqlError& e) {
     const QString text = DbSession::userMessage(e);
@@ -90,6 +91,15 @@ bool endsTransactionBlock(const QString& sql) {
 }
 
 } // namespace
+
+void DbSession::setStatementObserver(StatementObserver observer) {
+    g_observer = std::move(observer);
+}
+
+void DbSession::observe(const QString& sql) const {
+    if (g_observer)
+        g_observer(m_name, sql);
+}
 
 void DbSession::setErrorLog(const QString& path) {
     g_errorLog = path;
@@ -209,6 +219,7 @@ QSqlDatabase DbSession::database() const {
 }
 
 void DbSession::exec(const QString& sql) const {
+    observe(sql);
     QSqlQuery q(database());
     if (!q.exec(sql)) {
         noteFailure();
@@ -219,6 +230,7 @@ void DbSession::exec(const QString& sql) const {
 }
 
 bool DbSession::tableExists(const QString& table) const {
+    observe(u"table exists: "_s + table);
     QSqlQuery q(database());
     if (isSqlite()) {
         q.prepare(u"select 1 from sqlite_master where type='table' and name=?"_s);
@@ -233,6 +245,7 @@ bool DbSession::tableExists(const QString& table) const {
 }
 
 QStringList DbSession::columns(const QString& table) const {
+    observe(u"columns of: "_s + table);
     QStringList out;
     const QSqlRecord r = database().record(table);
     for (int i = 0; i < r.count(); ++i)

@@ -5,6 +5,8 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 // One open database connection and the engine behind it. The main database may be
@@ -55,6 +57,12 @@ public:
     // transaction is aborted. A failed statement marks the session; a statement object that goes
     // meanwhile is parked and freed once ROLLBACK (to a savepoint) or COMMIT has run.
     void noteFailure() const;
+
+    // Sees the text of every statement the program runs (connection name, SQL), for tests and
+    // measurements that count them. Set while no other thread runs statements; empty: none.
+    using StatementObserver = std::function<void(const QString& connection, const QString& sql)>;
+    static void setStatementObserver(StatementObserver observer);
+    void observe(const QString& sql) const;
     bool parkIfAborted(QSqlQuery& query) const;
 
 private:

@@ -320,6 +320,7 @@ SqlQuery& SqlQuery::exec() {
             throw HotelError(u"参数 :%1 没有赋值"_s.arg(m_names[i]));
         m_query.bindValue(i, m_values[i]);
     }
+    m_session.observe(m_sql);
     if (!m_query.exec()) {
         m_session.noteFailure();
         throw HotelError(DbSession::userMessage(m_query.lastError()));
