@@ -382,37 +382,39 @@ CheckoutService::Result CheckoutService::settleMixed(const Options& o, const Ten
 
 CheckoutService::Result CheckoutService::run(const Options& o, const std::optional<Tenders>& t) const {
     Rights::require(m_settings, Rights::kCheckOut);
-    Result r;
-    r.at = m_clock.now();
-    r.tenders = t;
+    const QDateTime at = m_clock.now();
     bool writing = false; // validation messages are not check-out errors: no log, no prefix
     try {
-        Transaction tx(m_db);
-        // The group's rows first: a second station settling the same group waits here, then finds
-        // the rooms released instead of billing the same lines twice.
-        const RoomInfo info = room(o.room);
-        if (info.mainRoom.isEmpty() || !occupied(info.state))
-            throw HotelError(stateMessage(info.state));
-        lockGroup(info.mainRoom);
-        const Quote q = quote(o);
-        if (t)
-            validateTenders(q, *t);
-        else
-            validate(q);
-        if (o.expectedDue && *o.expectedDue != q.amountDue)
-            throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
-        writing = true;
-        write(q, settlementOf(q, t), r);
-        writeTrail(m_db, m_settings, r, q);
-        tx.commit();
-        r.quote = q;
+        return Transaction::run(m_db, [&](Transaction&) {
+            writing = false;
+            Result r;
+            r.at = at;
+            r.tenders = t;
+            // The group's rows first: a second station settling the same group waits here, then
+            // finds the rooms released instead of billing the same lines twice.
+            const RoomInfo info = room(o.room);
+            if (info.mainRoom.isEmpty() || !occupied(info.state))
+                throw HotelError(stateMessage(info.state));
+            lockGroup(info.mainRoom);
+            const Quote q = quote(o);
+            if (t)
+                validateTenders(q, *t);
+            else
+                validate(q);
+            if (o.expectedDue && *o.expectedDue != q.amountDue)
+                throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
+            writing = true;
+            write(q, settlementOf(q, t), r);
+            writeTrail(m_db, m_settings, r, q);
+            r.quote = q;
+            return r;
+        });
     } catch (const HotelError& e) {
         if (!writing)
             throw;
         // The mixed-tender window says only that the check-out failed.
-        fail(e.message(), r.at, !t);
+        fail(e.message(), at, !t);
     }
-    return r;
 }
 
 void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) const {

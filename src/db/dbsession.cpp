@@ -9,6 +9,9 @@
 #include <QTextStream>
 
 #include <QMutex>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -80,6 +83,7 @@ struct PgState {
 };
 
 QMutex g_pgMutex;
+QSet<QString> g_retriable; // connections whose last failure may pass on another run
 std::map<QString, PgState>& pgStates() {
     static std::map<QString, PgState> states;
     return states;
@@ -126,11 +130,38 @@ QString DbSession::userMessage(const QSqlError& e) {
     return text;
 }
 
-void DbSession::noteFailure() const {
-    if (!isPostgres())
-        return;
+bool DbSession::isRetriable(const QSqlError& e) {
+    static const QStringList codes{u"40P01"_s, u"40001"_s, u"5"_s, u"6"_s, u"261"_s, u"262"_s, u"517"_s};
+    static const QStringList texts{u"deadlock detected"_s, u"could not serialize"_s, u"database is locked"_s,
+                                   u"database table is locked"_s};
+    if (codes.contains(e.nativeErrorCode().trimmed()))
+        return true;
+    const QString all = e.databaseText() + u' ' + e.driverText();
+    for (const QString& t : texts)
+        if (all.contains(t, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void DbSession::noteFailure(const QSqlError& error) const {
+    const bool retriable = isRetriable(error);
     QMutexLocker lock(&g_pgMutex);
-    pgStates()[m_name].aborted = true;
+    if (retriable)
+        g_retriable.insert(m_name);
+    else
+        g_retriable.remove(m_name);
+    if (isPostgres())
+        pgStates()[m_name].aborted = true;
+}
+
+bool DbSession::lastFailureRetriable() const {
+    QMutexLocker lock(&g_pgMutex);
+    return g_retriable.contains(m_name);
+}
+
+void DbSession::clearFailure() const {
+    QMutexLocker lock(&g_pgMutex);
+    g_retriable.remove(m_name);
 }
 
 bool DbSession::parkIfAborted(QSqlQuery& query) const {
@@ -222,7 +253,7 @@ void DbSession::exec(const QString& sql) const {
     observe(sql);
     QSqlQuery q(database());
     if (!q.exec(sql)) {
-        noteFailure();
+        noteFailure(q.lastError());
         fail(QString(), q.lastError());
     }
     if (isPostgres() && endsTransactionBlock(sql))
@@ -267,6 +298,13 @@ void DbSession::close() {
     }
     QSqlDatabase::removeDatabase(m_name);
     m_name.clear();
+}
+
+void Transaction::pauseBeforeRetry(int attempt) {
+    // Long enough for the other station's transaction to end; spread so that two stations that
+    // met once do not meet again at the same instant.
+    const int ms = 10 * attempt + int(QRandomGenerator::global()->bounded(20 * attempt));
+    QThread::msleep(ms);
 }
 
 Transaction::Transaction(const DbSession& session) : m_session(session) {

@@ -225,7 +225,7 @@ SqlQuery::SqlQuery(const DbSession& session, const QString& sql)
     m_bound.fill(false, m_names.size());
     m_query.setForwardOnly(true);
     if (!m_query.prepare(positional)) {
-        m_session.noteFailure();
+        m_session.noteFailure(m_query.lastError());
         throw HotelError(DbSession::userMessage(m_query.lastError()));
     }
     {
@@ -322,7 +322,7 @@ SqlQuery& SqlQuery::exec() {
     }
     m_session.observe(m_sql);
     if (!m_query.exec()) {
-        m_session.noteFailure();
+        m_session.noteFailure(m_query.lastError());
         throw HotelError(DbSession::userMessage(m_query.lastError()));
     }
     return *this;
