@@ -11,10 +11,10 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QThread>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <map>
 #include <vector>
@@ -206,6 +206,7 @@ DbSession DbSession::openSqlite(const QString& path, const QString& connectionNa
 }
 
 DbSession DbSession::openPostgres(const ServerParams& p, const QString& connectionName) {
+    SqlQuery::forgetStatements(connectionName);
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
@@ -256,6 +257,12 @@ void DbSession::exec(const QString& sql) const {
         noteFailure(q.lastError());
         fail(QString(), q.lastError());
     }
+    // A kept statement may read a table whose columns have just changed.
+    if (isPostgres()) {
+        const QString head = sql.trimmed().left(6).toUpper();
+        if (head.startsWith(u"ALTER"_s) || head.startsWith(u"CREATE"_s) || head.startsWith(u"DROP"_s))
+            SqlQuery::forgetStatements(m_name);
+    }
     if (isPostgres() && endsTransactionBlock(sql))
         releaseParked();
 }
@@ -289,6 +296,7 @@ void DbSession::close() {
         return;
     if (isPostgres()) {
         releaseParked();
+        SqlQuery::forgetStatements(m_name);
         QMutexLocker lock(&g_pgMutex);
         pgStates().erase(m_name);
     }
