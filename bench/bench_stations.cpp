@@ -125,6 +125,8 @@ void settleGroups(benchmark::State& state, bool pg) {
         DbSession db = openStation(h, name);
         AppSettings settings;
         settings.operatorName = u"admin"_s;
+        for (int i = 1; i <= 9; ++i) // every right, as the administrator holds them
+            settings.setRight(i, QString(47, u'1'));
         Clock clock;
         clock.fix(QDateTime(QDate(2026, 3, 10), QTime(15, 30)));
         for (int n = 0; n < kGroupsPerThread; ++n)

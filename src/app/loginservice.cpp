@@ -7,7 +7,6 @@
 #include "core/hotelerror.h"
 #include "core/inifile.h"
 #include "core/passwordhash.h"
-#include "db/schema.h"
 #include "db/sqlquery.h"
 #include "db/tdm.h"
 
@@ -91,8 +90,6 @@ LoginService::Outcome LoginService::finishSession(const DeviceChoices& c) const 
         SqlQuery(temp, u"update 录音设备 set 录音设备=:录音设备"_s).bind(u"录音设备"_s, QString()).exec();
     }
 
-    ensureColumnTypes(db);
-
     m_settings.loadOem(IniFile(m_dm.path(u"oem.ini"_s)));
     m_settings.loadSz(IniFile(m_dm.path(u"sz.ini"_s)));
 
@@ -121,65 +118,4 @@ LoginService::Outcome LoginService::finishSession(const DeviceChoices& c) const 
     // Hotel settings, and with them the reminder settings and the default warehouse.
     m_dm.loadSettings();
     return out;
-}
-
-namespace {
-
-struct TypedColumn {
-    const char16_t* table;
-    const char16_t* column;
-};
-
-// The columns whose types the login guarantees, in the order it checks them.
-constexpr TypedColumn kTypedColumns[] = {
-    {u"酒店手牌表", u"开单时间"}, {u"店内消费记录", u"消费时间"}, {u"酒店手牌表", u"实收房费单价"},
-    {u"消费主表", u"时间"},       {u"消费主表", u"结帐日期"},     {u"消费主表", u"开单时间"},
-    {u"消费详细", u"消费日期"},
-};
-
-QString declaredType(const DbSession& db, const QString& table, const QString& column) {
-    if (db.isSqlite()) {
-        SqlQuery q(db, u"select type from pragma_table_info(:t) where name=:c"_s);
-        q.bind(u"t"_s, table).bind(u"c"_s, column).exec();
-        return q.next() ? q.text(0).toUpper() : QString();
-    }
-    SqlQuery q(db, u"select data_type from information_schema.columns where "
-                   "table_schema=current_schema() and table_name=:t and column_name=:c"_s);
-    q.bind(u"t"_s, table).bind(u"c"_s, column).exec();
-    return q.next() ? q.text(0).toLower() : QString();
-}
-
-} // namespace
-
-QStringList LoginService::ensureColumnTypes(const DbSession& db) {
-    QStringList converted;
-    for (const TypedColumn& tc : kTypedColumns) {
-        const QString table = QString::fromUtf16(tc.table);
-        const QString column = QString::fromUtf16(tc.column);
-        const Schema::Table* t = Schema::find(Schema::Database::Main, table);
-        const Schema::Column* c = t ? t->column(column) : nullptr;
-        if (!c)
-            continue;
-        const QString have = declaredType(db, table, column);
-        if (db.isSqlite()) {
-            // SQLite stores each value with its own type; the declared type only guides affinity.
-            // Our columns are created with it, so a mismatch can only be a foreign table: leave it.
-            continue;
-        }
-        const bool money = c->kind == Schema::Kind::Money;
-        const QString want = money ? u"bigint"_s : u"timestamp without time zone"_s;
-        if (have == want || have.isEmpty())
-            continue;
-        const QString type = money ? u"bigint"_s : u"timestamp(0)"_s;
-        // Money is kept as ten-thousandths: a decimal column is scaled, never truncated.
-        const bool decimal =
-            have == u"numeric"_s || have == u"money"_s || have == u"double precision"_s || have == u"real"_s;
-        const QString cast =
-            money && decimal ? u"round("_s + column + u"::numeric*10000)::bigint"_s : column + u"::"_s + type;
-        // Table and column names come from the fixed list above.
-        db.exec(u"ALTER TABLE "_s + table + u" ALTER COLUMN "_s + column + u" TYPE "_s + type + u" USING "_s +
-                cast);
-        converted << table + u'.' + column;
-    }
-    return converted;
 }

@@ -34,12 +34,9 @@ public:
 
     // Operator, log row and rights (steps up to the rights; the window then applies them).
     void startSession(const QString& user) const;
-    // Caller-ID choices, column types, oem.ini and sz.ini, room charges, null fills, hotel settings.
+    // Caller-ID choices, oem.ini and sz.ini, room charges, null fills, hotel settings. Column
+    // types are the schema check's work at start (Schema::ensure), not the login's.
     Outcome finishSession(const DeviceChoices& choices) const;
-
-    // Each column-type statement of the login on this engine: checks the column has the
-    // program's type and converts it only when it does not. Returns the columns converted.
-    static QStringList ensureColumnTypes(const DbSession& db);
 
 private:
     const TDM& m_dm;

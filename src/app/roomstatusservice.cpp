@@ -19,26 +19,29 @@ void RoomStatusService::setState(const QString& room, const QString& newState) c
     Rights::require(AppSettings::instance(), Rights::kRoomState);
     if (!settableStates().contains(newState))
         throw HotelError(u"房间状态不正确：%1"_s.arg(newState));
-    Transaction tx(m_db);
-    const QString now = state(room);
-    // Another workstation may have checked the room in since the board showed it.
-    if (RoomBoardService::isOccupied(now))
-        throw HotelError(u"该房间目前状态为："_s + now + u"，无法更改其状态"_s);
-    // A room made dirty by hand is swept from that moment, not from its last check-out.
-    if (newState == u"脏台"_s)
-        SqlQuery(m_db, u"update 酒店手牌表 set 使用状态=:使用状态, 脏台时间=:脏台时间 where 手牌号=:手牌号"_s)
-            .bind(u"使用状态"_s, newState)
-            .bind(u"脏台时间"_s, m_clock.now())
-            .bind(u"手牌号"_s, room)
-            .exec();
-    else
-        SqlQuery(m_db, u"update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号"_s)
-            .bind(u"使用状态"_s, newState)
-            .bind(u"手牌号"_s, room)
-            .exec();
-    OperationsLog::write(m_db, AppSettings::instance(), Clock::instance().now(), OperationsLog::kRoomState,
-                         room, u"使用状态="_s + now, u"使用状态="_s + newState);
-    tx.commit();
+    Transaction::run(m_db, [&](Transaction& tx) {
+        const QString now = state(room);
+        // Another workstation may have checked the room in since the board showed it.
+        if (RoomBoardService::isOccupied(now))
+            throw HotelError(u"该房间目前状态为："_s + now + u"，无法更改其状态"_s);
+        // A room made dirty by hand is swept from that moment, not from its last check-out.
+        if (newState == u"脏台"_s)
+            SqlQuery(m_db,
+                     u"update 酒店手牌表 set 使用状态=:使用状态, 脏台时间=:脏台时间 where 手牌号=:手牌号"_s)
+                .bind(u"使用状态"_s, newState)
+                .bind(u"脏台时间"_s, m_clock.now())
+                .bind(u"手牌号"_s, room)
+                .exec();
+        else
+            SqlQuery(m_db, u"update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号"_s)
+                .bind(u"使用状态"_s, newState)
+                .bind(u"手牌号"_s, room)
+                .exec();
+        OperationsLog::write(m_db, AppSettings::instance(), Clock::instance().now(),
+                             OperationsLog::kRoomState, room, u"使用状态="_s + now,
+                             u"使用状态="_s + newState);
+        tx.commit();
+    });
 }
 
 QString RoomStatusService::state(const QString& room) const {

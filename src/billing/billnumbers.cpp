@@ -23,12 +23,13 @@ QString BillNumbers::following(const QString& maxOfDay, const QDate& day) {
 
 BillNumbers::Numbers BillNumbers::next(const DbSession& db, const QDate& day) {
     Numbers n;
-    SqlQuery q(db, u"select max(流水号) as cc from 消费主表 where 流水号 like :前缀"_s);
+    // Both in one statement: it runs while this station holds the numbers.
+    SqlQuery q(db, u"select (select max(流水号) from 消费主表 where 流水号 like :前缀) as cc,"
+                   "(select max(总流水号) from 消费主表) as tt"_s);
     q.bind(u"前缀"_s, day.toString(u"yyyyMMdd"_s) + u'%').exec();
-    n.billNo = following(q.next() ? q.text(0) : QString(), day);
-    SqlQuery t(db, u"select max(总流水号) as cc from 消费主表"_s);
-    t.exec();
-    n.totalNo = (t.next() && !t.value(0).isNull() ? t.value(0).toLongLong() : 0) + 1;
+    const bool row = q.next();
+    n.billNo = following(row ? q.text(0) : QString(), day);
+    n.totalNo = (row && !q.value(1).isNull() ? q.value(1).toLongLong() : 0) + 1;
     return n;
 }
 

@@ -70,8 +70,13 @@ CheckoutService::RoomInfo CheckoutService::room(const QString& room) const {
 }
 
 QList<CheckoutService::Line> CheckoutService::lines(const QString& mainRoom) const {
-    SqlQuery q(m_db, u"select ID,手牌号,消费项目,单价,消费数量,金额,技师,消费时间,操作员,参与打折,退菜,"
-                     "退菜原因 from 店内消费记录 where 主牌=:主牌 order by ID"_s);
+    // On the server the lines are held until the bill is written: a room-charge refresh elsewhere
+    // waits instead of changing a line between the sums and its copy into the bill.
+    QString sql = u"select ID,手牌号,消费项目,单价,消费数量,金额,技师,消费时间,操作员,参与打折,退菜,"
+                  "退菜原因 from 店内消费记录 where 主牌=:主牌 order by ID"_s;
+    if (m_db.isPostgres())
+        sql += u" for update"_s;
+    SqlQuery q(m_db, sql);
     q.bind(u"主牌"_s, mainRoom).exec();
     QList<Line> out;
     while (q.next()) {
@@ -93,10 +98,12 @@ QList<CheckoutService::Line> CheckoutService::lines(const QString& mainRoom) con
     return out;
 }
 
-Money CheckoutService::sumOf(const QString& mainRoom, const QString& flag) const {
-    SqlQuery q(m_db, u"select sum(金额) as cc from 店内消费记录 where 主牌=:主牌 and 参与打折=:参与打折"_s);
-    q.bind(u"主牌"_s, mainRoom).bind(u"参与打折"_s, flag).exec();
-    return q.next() ? q.money(0) : Money();
+Money CheckoutService::sumOf(const QList<Line>& lines, const QString& flag) {
+    Money sum;
+    for (const Line& l : lines)
+        if (l.discountFlag == flag)
+            sum += l.amount;
+    return sum;
 }
 
 Money CheckoutService::roomChargeSum(const QString& mainRoom) const {
@@ -116,8 +123,8 @@ CheckoutService::Quote CheckoutService::quote(const Options& o) const {
         d.bind(u"主牌"_s, main).exec();
         q.deposit = d.next() ? d.money(0) : Money();
     }
-    q.discountable = sumOf(main, kYes);
-    q.nonDiscountable = sumOf(main, kNo);
+    q.discountable = sumOf(q.lines, kYes);
+    q.nonDiscountable = sumOf(q.lines, kNo);
     q.consumption = q.discountable + q.nonDiscountable;
     q.writeOff = Money::parseOrZero(o.writeOff);
     q.memberMode = o.memberMode;
@@ -214,36 +221,46 @@ void CheckoutService::lockGroup(const QString& mainRoom) const {
         throw HotelError(u"该手牌已经结帐"_s);
 }
 
-void CheckoutService::insertLines(const Quote& q, const QString& billNo, qint64 totalNo) const {
-    const QString sql =
-        u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,手牌号,退菜,"
-        "退菜原因,交班完毕,消费时间,操作员) values (:流水号,:消费项目,:单价,:消费数量,:金额,:技师,"
-        ":总流水号,:消费日期,:手牌号,:退菜,:退菜原因,:交班完毕,:消费时间,:操作员)"_s;
-    SqlQuery ins(m_db, sql);
-    for (const Line& l : q.lines) {
-        ins.bind(u"流水号"_s, billNo)
-            .bind(u"消费项目"_s, l.item)
-            .bind(u"单价"_s, l.price)
-            .bind(u"消费数量"_s, l.quantity)
-            .bind(u"金额"_s, l.amount)
-            .bind(u"技师"_s, l.technician)
-            .bind(u"消费日期"_s, l.time)
-            .bind(u"手牌号"_s, l.room)
-            .bind(u"退菜"_s, l.returned)
-            .bind(u"退菜原因"_s, l.returnReason)
-            .bind(u"交班完毕"_s, kNo)
-            .bind(u"消费时间"_s, l.time)
-            .bind(u"操作员"_s, l.operatorName)
-            .bind(u"总流水号"_s, totalNo)
-            .exec();
-    }
-}
-
-void CheckoutService::deleteBilledLines(const Quote& q) const {
-    // Exactly the lines billed: one added to the group meanwhile stays open instead of vanishing unbilled.
-    SqlQuery del(m_db, u"delete from 店内消费记录 where ID=:ID"_s);
+void CheckoutService::moveLines(const Quote& q, const QString& billNo, qint64 totalNo) const {
+    if (q.lines.isEmpty())
+        return;
+    // Exactly the lines billed, set-based: the group's lines up to the last one read. One added to
+    // the group meanwhile stays open instead of vanishing unbilled; any other difference from what
+    // was summed stops the check-out.
+    qint64 last = 0;
     for (const Line& l : q.lines)
-        del.bind(u"ID"_s, l.id).exec();
+        last = std::max(last, l.id);
+    const QString insert =
+        u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,"
+        "手牌号,退菜,退菜原因,交班完毕,消费时间,操作员) select :流水号,coalesce(消费项目,''),"
+        "coalesce(单价,0),coalesce(消费数量,0),coalesce(金额,0),coalesce(技师,''),:总流水号,"
+        "消费时间,coalesce(手牌号,''),coalesce(退菜,''),coalesce(退菜原因,''),:交班完毕,"
+        "消费时间,coalesce(操作员,'') from "_s;
+    const auto run = [&](SqlQuery& s) {
+        s.bind(u"流水号"_s, billNo)
+            .bind(u"总流水号"_s, totalNo)
+            .bind(u"交班完毕"_s, kNo)
+            .bind(u"主牌"_s, q.room.mainRoom)
+            .bind(u"最后"_s, last)
+            .exec();
+    };
+    if (m_db.isPostgres()) {
+        // One statement on the server: it runs while this station holds the bill numbers.
+        SqlQuery move(m_db,
+                      u"with moved as (delete from 店内消费记录 where 主牌=:主牌 and ID<=:最后 returning "
+                      "ID,消费项目,单价,消费数量,金额,技师,消费时间,手牌号,退菜,退菜原因,操作员) "_s +
+                          insert + u"moved order by ID"_s);
+        run(move);
+        if (move.rowsAffected() != q.lines.size())
+            throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
+        return;
+    }
+    SqlQuery ins(m_db, insert + u"店内消费记录 where 主牌=:主牌 and ID<=:最后 order by ID"_s);
+    run(ins);
+    SqlQuery del(m_db, u"delete from 店内消费记录 where 主牌=:主牌 and ID<=:最后"_s);
+    del.bind(u"主牌"_s, q.room.mainRoom).bind(u"最后"_s, last).exec();
+    if (ins.rowsAffected() != q.lines.size() || del.rowsAffected() != q.lines.size())
+        throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
 }
 
 void CheckoutService::fail(const QString& text, const QDateTime& at, bool log) const {
@@ -386,62 +403,45 @@ CheckoutService::Result CheckoutService::settleMixed(const Options& o, const Ten
 
 CheckoutService::Result CheckoutService::run(const Options& o, const std::optional<Tenders>& t) const {
     Rights::require(m_settings, Rights::kCheckOut);
-    Result r;
-    r.at = m_clock.now();
-    r.tenders = t;
+    const QDateTime at = m_clock.now();
     bool writing = false; // validation messages are not check-out errors: no log, no prefix
     try {
-        Transaction tx(m_db);
-        // The group's rows first: a second station settling the same group waits here, then finds
-        // the rooms released instead of billing the same lines twice.
-        const RoomInfo info = room(o.room);
-        if (info.mainRoom.isEmpty() || !occupied(info.state))
-            throw HotelError(stateMessage(info.state));
-        lockGroup(info.mainRoom);
-        const Quote q = quote(o);
-        if (t)
-            validateTenders(q, *t);
-        else
-            validate(q);
-        if (o.expectedDue && *o.expectedDue != q.amountDue)
-            throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
-        writing = true;
-        write(q, settlementOf(q, t), r);
-        writeTrail(m_db, m_settings, r, q);
-        tx.commit();
-        r.quote = q;
+        return Transaction::run(m_db, [&](Transaction&) {
+            writing = false;
+            Result r;
+            r.at = at;
+            r.tenders = t;
+            // The group's rows first: a second station settling the same group waits here, then
+            // finds the rooms released instead of billing the same lines twice.
+            const RoomInfo info = room(o.room);
+            if (info.mainRoom.isEmpty() || !occupied(info.state))
+                throw HotelError(stateMessage(info.state));
+            lockGroup(info.mainRoom);
+            const Quote q = quote(o);
+            if (t)
+                validateTenders(q, *t);
+            else
+                validate(q);
+            if (o.expectedDue && *o.expectedDue != q.amountDue)
+                throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
+            writing = true;
+            write(q, settlementOf(q, t), r);
+            writeTrail(m_db, m_settings, r, q);
+            r.quote = q;
+            return r;
+        });
     } catch (const HotelError& e) {
         if (!writing)
             throw;
         // The mixed-tender window says only that the check-out failed.
-        fail(e.message(), r.at, !t);
+        fail(e.message(), at, !t);
     }
-    return r;
 }
 
 void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) const {
     const QDate today = r.at.date();
     r.type = s.kind;
     r.settlement = s;
-    BillHeader h;
-    h.at = r.at;
-    h.memberName = q.memberMode ? q.memberName : q.guestName;
-    h.memberLevel = q.memberLevel;
-    h.rate = q.rate;
-    h.room = q.room.room;
-    h.idNumber = q.room.idNumber;
-    h.remark = q.remark;
-    h.checkInTime = q.room.checkInTime;
-    h.due = q.amountDue;
-    h.consumption = q.consumption;
-    h.discount = q.discount;
-    h.writeOff = q.writeOff;
-    h.invoice = q.invoice;
-    const BillNumbers::Numbers n = insertBill(m_db, h, s);
-    r.billNo = n.billNo;
-    r.totalNo = n.totalNo;
-    insertLines(q, n.billNo, n.totalNo);
-
     // The rooms' list before their main room is cleared.
     if (!q.room.mainRoom.isEmpty()) {
         SqlQuery rooms(m_db, u"select 手牌号 from 酒店手牌表 where 主牌=:主牌 order by 手牌号"_s);
@@ -487,7 +487,27 @@ void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) cons
         .bind(u"结账时间"_s, r.at)
         .bind(u"主牌"_s, q.room.mainRoom)
         .exec();
-    deleteBilledLines(q);
+
+    // The bill numbers last, just before the commit: stations take them one after another, and
+    // only the header, the lines and the trail are written while one holds them.
+    BillHeader h;
+    h.at = r.at;
+    h.memberName = q.memberMode ? q.memberName : q.guestName;
+    h.memberLevel = q.memberLevel;
+    h.rate = q.rate;
+    h.room = q.room.room;
+    h.idNumber = q.room.idNumber;
+    h.remark = q.remark;
+    h.checkInTime = q.room.checkInTime;
+    h.due = q.amountDue;
+    h.consumption = q.consumption;
+    h.discount = q.discount;
+    h.writeOff = q.writeOff;
+    h.invoice = q.invoice;
+    const BillNumbers::Numbers n = insertBill(m_db, h, s);
+    r.billNo = n.billNo;
+    r.totalNo = n.totalNo;
+    moveLines(q, n.billNo, n.totalNo);
 }
 
 BillNumbers::Numbers CheckoutService::insertBill(const DbSession& db, const BillHeader& b,

@@ -152,7 +152,7 @@ public:
 
 private:
     QList<Line> lines(const QString& mainRoom) const;
-    Money sumOf(const QString& mainRoom, const QString& flag) const;
+    static Money sumOf(const QList<Line>& lines, const QString& flag);
     Money roomChargeSum(const QString& mainRoom) const;
     void validateAmounts(const Quote& q) const;
     void validate(const Quote& q) const;
@@ -162,8 +162,9 @@ private:
     // Bill numbers, header, lines, rooms released, card debited and credited, open lines deleted.
     void write(const Quote& q, const Settlement& s, Result& r) const;
     void lockGroup(const QString& mainRoom) const;
-    void insertLines(const Quote& q, const QString& billNo, qint64 totalNo) const;
-    void deleteBilledLines(const Quote& q) const;
+    // Copies the billed lines into 消费详细 under the bill's numbers and removes them from the open
+    // lines.
+    void moveLines(const Quote& q, const QString& billNo, qint64 totalNo) const;
     [[noreturn]] void fail(const QString& text, const QDateTime& at, bool log) const;
 
     const DbSession& m_db;

@@ -9,9 +9,12 @@
 #include <QTextStream>
 
 #include <QMutex>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <map>
 #include <vector>
@@ -21,6 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString g_errorLog;
+DbSession::StatementObserver g_observer;
 
 [[noreturn]] void fail(const QString& what, const QSqlError& e) {
     const QString text = DbSession::userMessage(e);
@@ -79,6 +83,7 @@ struct PgState {
 };
 
 QMutex g_pgMutex;
+QSet<QString> g_retriable; // connections whose last failure may pass on another run
 std::map<QString, PgState>& pgStates() {
     static std::map<QString, PgState> states;
     return states;
@@ -93,6 +98,15 @@ bool endsTransactionBlock(const QString& sql) {
 
 void DbSession::logError(const QString& text) {
     logOriginal(text);
+}
+
+void DbSession::setStatementObserver(StatementObserver observer) {
+    g_observer = std::move(observer);
+}
+
+void DbSession::observe(const QString& sql) const {
+    if (g_observer)
+        g_observer(m_name, sql);
 }
 
 void DbSession::setErrorLog(const QString& path) {
@@ -120,11 +134,38 @@ QString DbSession::userMessage(const QSqlError& e) {
     return text;
 }
 
-void DbSession::noteFailure() const {
-    if (!isPostgres())
-        return;
+bool DbSession::isRetriable(const QSqlError& e) {
+    static const QStringList codes{u"40P01"_s, u"40001"_s, u"5"_s, u"6"_s, u"261"_s, u"262"_s, u"517"_s};
+    static const QStringList texts{u"deadlock detected"_s, u"could not serialize"_s, u"database is locked"_s,
+                                   u"database table is locked"_s};
+    if (codes.contains(e.nativeErrorCode().trimmed()))
+        return true;
+    const QString all = e.databaseText() + u' ' + e.driverText();
+    for (const QString& t : texts)
+        if (all.contains(t, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void DbSession::noteFailure(const QSqlError& error) const {
+    const bool retriable = isRetriable(error);
     QMutexLocker lock(&g_pgMutex);
-    pgStates()[m_name].aborted = true;
+    if (retriable)
+        g_retriable.insert(m_name);
+    else
+        g_retriable.remove(m_name);
+    if (isPostgres())
+        pgStates()[m_name].aborted = true;
+}
+
+bool DbSession::lastFailureRetriable() const {
+    QMutexLocker lock(&g_pgMutex);
+    return g_retriable.contains(m_name);
+}
+
+void DbSession::clearFailure() const {
+    QMutexLocker lock(&g_pgMutex);
+    g_retriable.remove(m_name);
 }
 
 bool DbSession::parkIfAborted(QSqlQuery& query) const {
@@ -169,6 +210,7 @@ DbSession DbSession::openSqlite(const QString& path, const QString& connectionNa
 }
 
 DbSession DbSession::openPostgres(const ServerParams& p, const QString& connectionName) {
+    SqlQuery::forgetStatements(connectionName);
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QPSQL"_s, connectionName);
@@ -213,16 +255,24 @@ QSqlDatabase DbSession::database() const {
 }
 
 void DbSession::exec(const QString& sql) const {
+    observe(sql);
     QSqlQuery q(database());
     if (!q.exec(sql)) {
-        noteFailure();
+        noteFailure(q.lastError());
         fail(QString(), q.lastError());
+    }
+    // A kept statement may read a table whose columns have just changed.
+    if (isPostgres()) {
+        const QString head = sql.trimmed().left(6).toUpper();
+        if (head.startsWith(u"ALTER"_s) || head.startsWith(u"CREATE"_s) || head.startsWith(u"DROP"_s))
+            SqlQuery::forgetStatements(m_name);
     }
     if (isPostgres() && endsTransactionBlock(sql))
         releaseParked();
 }
 
 bool DbSession::tableExists(const QString& table) const {
+    observe(u"table exists: "_s + table);
     QSqlQuery q(database());
     if (isSqlite()) {
         q.prepare(u"select 1 from sqlite_master where type='table' and name=?"_s);
@@ -237,6 +287,7 @@ bool DbSession::tableExists(const QString& table) const {
 }
 
 QStringList DbSession::columns(const QString& table) const {
+    observe(u"columns of: "_s + table);
     QStringList out;
     const QSqlRecord r = database().record(table);
     for (int i = 0; i < r.count(); ++i)
@@ -249,6 +300,7 @@ void DbSession::close() {
         return;
     if (isPostgres()) {
         releaseParked();
+        SqlQuery::forgetStatements(m_name);
         QMutexLocker lock(&g_pgMutex);
         pgStates().erase(m_name);
     }
@@ -258,6 +310,13 @@ void DbSession::close() {
     }
     QSqlDatabase::removeDatabase(m_name);
     m_name.clear();
+}
+
+void Transaction::pauseBeforeRetry(int attempt) {
+    // Long enough for the other station's transaction to end; spread so that two stations that
+    // met once do not meet again at the same instant.
+    const int ms = 10 * attempt + int(QRandomGenerator::global()->bounded(20 * attempt));
+    QThread::msleep(ms);
 }
 
 Transaction::Transaction(const DbSession& session) : m_session(session) {

@@ -5,6 +5,10 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
+#include <type_traits>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 // One open database connection and the engine behind it. The main database may be
@@ -56,7 +60,19 @@ public:
     // PostgreSQL keeps a prepared statement until it is deallocated, and refuses that while the
     // transaction is aborted. A failed statement marks the session; a statement object that goes
     // meanwhile is parked and freed once ROLLBACK (to a savepoint) or COMMIT has run.
-    void noteFailure() const;
+    void noteFailure(const QSqlError& error) const;
+    // Whether the last statement that failed on this connection failed for a reason that another
+    // run of its whole transaction may not meet: a deadlock or serialization failure on the
+    // server, a lock still held after the busy wait on SQLite.
+    bool lastFailureRetriable() const;
+    void clearFailure() const;
+    static bool isRetriable(const QSqlError& error);
+
+    // Sees the text of every statement the program runs (connection name, SQL), for tests and
+    // measurements that count them. Set while no other thread runs statements; empty: none.
+    using StatementObserver = std::function<void(const QString& connection, const QString& sql)>;
+    static void setStatementObserver(StatementObserver observer);
+    void observe(const QString& sql) const;
     bool parkIfAborted(QSqlQuery& query) const;
 
 private:
@@ -76,8 +92,44 @@ public:
     Transaction& operator=(const Transaction&) = delete;
     void commit();
     void rollback();
+    bool isOpen() const { return m_open; }
+
+    // How many times run() tries one operation's transaction.
+    static constexpr int kAttempts = 4;
+
+    // Runs `work(tx)` in a transaction and commits it (unless the work ended it itself). When the
+    // engine gave up on it for a reason another run may not meet (DbSession::lastFailureRetriable),
+    // the transaction is undone and the whole work runs again after a short pause, at most
+    // kAttempts times; then the last error goes up with its Chinese message. The work must keep
+    // what it returns in its own locals: a run that is undone leaves nothing behind.
+    template <typename Work>
+    static auto run(const DbSession& session, Work&& work) -> decltype(work(std::declval<Transaction&>())) {
+        using Result = decltype(work(std::declval<Transaction&>()));
+        for (int attempt = 1;; ++attempt) {
+            session.clearFailure();
+            try {
+                Transaction tx(session);
+                if constexpr (std::is_void_v<Result>) {
+                    work(tx);
+                    if (tx.isOpen())
+                        tx.commit();
+                    return;
+                } else {
+                    Result r = work(tx);
+                    if (tx.isOpen())
+                        tx.commit();
+                    return r;
+                }
+            } catch (const std::exception&) {
+                if (attempt >= kAttempts || !session.lastFailureRetriable())
+                    throw;
+            }
+            pauseBeforeRetry(attempt);
+        }
+    }
 
 private:
+    static void pauseBeforeRetry(int attempt);
     const DbSession& m_session;
     bool m_open = false;
 };

@@ -102,6 +102,8 @@ QList<Table> mainTables() {
              Ix("ix_bill_date", {u"结帐日期"}), Ix("ix_bill_time", {u"时间"}),
              Ix("ix_bill_shift", {u"交班完毕"}), Ix("ix_bill_room", {u"手牌号"}),
              Ix("ix_bill_shift_no", {u"交班编号"})});
+    // A repaid hang bill: the cash that the handover which took it hung already counted.
+    t.last().columns << M(u"已交班现金");
     t << Tb(u"消费详细", {A(u"ID"),        T(u"流水号"),    I(u"总流水号"),   T(u"手牌号"),
                           T(u"消费项目"),  M(u"单价"),      M(u"消费数量"),   M(u"金额"),
                           M(u"应收"),      M(u"实收"),      T(u"技师"),       M(u"提成"),
@@ -300,6 +302,18 @@ void ensureRow(const DbSession& session, const QString& table, const QString& in
         session.exec(insert);
 }
 
+struct TypedColumn {
+    const char16_t* table;
+    const char16_t* column;
+};
+
+// Columns whose server type older databases may hold otherwise, in the order they are checked.
+constexpr TypedColumn kTypedColumns[] = {
+    {u"酒店手牌表", u"开单时间"}, {u"店内消费记录", u"消费时间"}, {u"酒店手牌表", u"实收房费单价"},
+    {u"消费主表", u"时间"},       {u"消费主表", u"结帐日期"},     {u"消费主表", u"开单时间"},
+    {u"消费详细", u"消费日期"},
+};
+
 } // namespace
 
 QString fingerprint(Database which) {
@@ -316,8 +330,55 @@ QString fingerprint(Database which) {
             text += u"%1 %2 %3,"_s.arg(ix.name, ix.columns.join(u'+')).arg(ix.unique);
         text += u')';
     }
+    // The typed columns are part of what a database must match: a change reaches every database.
+    if (which == Database::Main)
+        for (const TypedColumn& tc : kTypedColumns)
+            text += u"type %1.%2,"_s.arg(QString::fromUtf16(tc.table), QString::fromUtf16(tc.column));
     return QString::fromLatin1(
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+namespace {
+
+QString serverType(const DbSession& db, const QString& table, const QString& column) {
+    SqlQuery q(db, u"select data_type from information_schema.columns where "
+                   "table_schema=current_schema() and table_name=:t and column_name=:c"_s);
+    q.bind(u"t"_s, table).bind(u"c"_s, column).exec();
+    return q.next() ? q.text(0).toLower() : QString();
+}
+
+} // namespace
+
+QStringList ensureColumnTypes(const DbSession& db) {
+    // SQLite stores each value with its own type; the declared type only guides affinity, and our
+    // columns are created with it.
+    if (!db.isPostgres())
+        return {};
+    QStringList converted;
+    for (const TypedColumn& tc : kTypedColumns) {
+        const QString table = QString::fromUtf16(tc.table);
+        const QString column = QString::fromUtf16(tc.column);
+        const Table* t = find(Database::Main, table);
+        const Column* c = t ? t->column(column) : nullptr;
+        if (!c)
+            continue;
+        const QString have = serverType(db, table, column);
+        const bool money = c->kind == Kind::Money;
+        const QString want = money ? u"bigint"_s : u"timestamp without time zone"_s;
+        if (have == want || have.isEmpty())
+            continue;
+        const QString type = money ? u"bigint"_s : u"timestamp(0)"_s;
+        // Money is kept as ten-thousandths: a decimal column is scaled, never truncated.
+        const bool decimal =
+            have == u"numeric"_s || have == u"money"_s || have == u"double precision"_s || have == u"real"_s;
+        const QString cast =
+            money && decimal ? u"round("_s + column + u"::numeric*10000)::bigint"_s : column + u"::"_s + type;
+        // Table and column names come from the fixed list above.
+        db.exec(u"ALTER TABLE "_s + table + u" ALTER COLUMN "_s + column + u" TYPE "_s + type + u" USING "_s +
+                cast);
+        converted << table + u'.' + column;
+    }
+    return converted;
 }
 
 namespace {
@@ -386,6 +447,7 @@ void build(const DbSession& session, Database which) {
         ensureRow(session, u"录音设备"_s, u"insert into 录音设备 (录音设备) values ('')"_s);
     }
     if (which == Database::Main) {
+        ensureColumnTypes(session);
         ensureRow(
             session, u"酒店设置"_s,
             u"insert into 酒店设置 (酒店名称,酒店电话,酒店地址,只有房费计入积分) values ('','','','否')"_s);

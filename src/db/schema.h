@@ -52,6 +52,11 @@ QString createTableSql(const DbSession& session, const Table& table);
 // A short digest of the tables, columns and indexes the program expects of the database.
 QString fingerprint(Database which);
 
+// On the server: gives the date-time and money columns that an older database holds with
+// another type the program's type (decimal money scaled to ten-thousandths). Part of ensure()'s
+// work on a database that is behind. Returns the columns converted.
+QStringList ensureColumnTypes(const DbSession& session);
+
 // At start: one read of the stored structure digest. Only a database that is behind gets the
 // missing tables, columns and indexes (existing data kept) and the single-row tables their row,
 // in one transaction under a lock that makes other stations wait rather than repeat it.

@@ -9,6 +9,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <map>
+#include <vector>
+
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +23,44 @@ QMutex g_liveMutex;
 QMultiHash<QString, SqlQuery*>& liveQueries() {
     static QMultiHash<QString, SqlQuery*> live;
     return live;
+}
+
+// Prepared statements kept per server connection for the next statement of the same text: there
+// each prepare and each free is a round trip of its own. Bounded; dropped when the connection
+// closes or changes the structure.
+constexpr int kKeptPerConnection = 256;
+struct Kept {
+    std::map<QString, std::vector<QSqlQuery>> idle;
+    int count = 0;
+};
+QMutex g_keptMutex;
+std::map<QString, Kept>& keptStatements() {
+    static std::map<QString, Kept> kept;
+    return kept;
+}
+
+bool takeKept(const QString& connection, const QString& sql, QSqlQuery* out) {
+    QMutexLocker lock(&g_keptMutex);
+    auto c = keptStatements().find(connection);
+    if (c == keptStatements().end())
+        return false;
+    auto it = c->second.idle.find(sql);
+    if (it == c->second.idle.end() || it->second.empty())
+        return false;
+    *out = std::move(it->second.back());
+    it->second.pop_back();
+    --c->second.count;
+    return true;
+}
+
+bool keep(const QString& connection, const QString& sql, QSqlQuery& query) {
+    QMutexLocker lock(&g_keptMutex);
+    Kept& k = keptStatements()[connection];
+    if (k.count >= kKeptPerConnection)
+        return false;
+    k.idle[sql].push_back(std::move(query));
+    ++k.count;
+    return true;
 }
 
 // The code point at i (a surrogate pair counts as one) and its length in UTF-16 units.
@@ -220,14 +261,16 @@ QString SqlQuery::rewrite(const QString& sql, QStringList* names, DbSession::Dia
 
 SqlQuery::SqlQuery(const DbSession& session, const QString& sql)
     : m_session(session), m_sql(sql), m_query(session.database()) {
-    const QString positional = rewrite(sql, &m_names, session.dialect());
+    m_positional = rewrite(sql, &m_names, session.dialect());
     m_values.resize(m_names.size());
     m_bound.fill(false, m_names.size());
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(positional)) {
-        m_session.noteFailure();
+    if (!(session.isPostgres() && takeKept(session.connectionName(), m_positional, &m_query)) &&
+        !m_query.prepare(m_positional)) {
+        m_session.noteFailure(m_query.lastError());
         throw HotelError(DbSession::userMessage(m_query.lastError()));
     }
+    m_prepared = true;
     {
         QMutexLocker lock(&g_liveMutex);
         liveQueries().insert(session.connectionName(), this);
@@ -239,7 +282,25 @@ SqlQuery::~SqlQuery() {
         QMutexLocker lock(&g_liveMutex);
         liveQueries().remove(m_session.connectionName(), this);
     }
-    m_session.parkIfAborted(m_query);
+    if (m_session.parkIfAborted(m_query))
+        return;
+    if (m_session.isPostgres() && m_prepared) {
+        m_query.finish();
+        keep(m_session.connectionName(), m_positional, m_query);
+    }
+}
+
+void SqlQuery::forgetStatements(const QString& connection) {
+    Kept gone;
+    {
+        QMutexLocker lock(&g_keptMutex);
+        auto it = keptStatements().find(connection);
+        if (it == keptStatements().end())
+            return;
+        gone = std::move(it->second);
+        keptStatements().erase(it);
+    }
+    // Freed here, outside the lock: each is a statement of its own on the server.
 }
 
 int SqlQuery::finishOpenReads(const DbSession& session) {
@@ -320,8 +381,9 @@ SqlQuery& SqlQuery::exec() {
             throw HotelError(u"参数 :%1 没有赋值"_s.arg(m_names[i]));
         m_query.bindValue(i, m_values[i]);
     }
+    m_session.observe(m_sql);
     if (!m_query.exec()) {
-        m_session.noteFailure();
+        m_session.noteFailure(m_query.lastError());
         throw HotelError(DbSession::userMessage(m_query.lastError()));
     }
     return *this;

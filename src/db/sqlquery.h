@@ -70,12 +70,17 @@ public:
     // The write transaction calls this first; a result read after it has begun is fresh.
     static int finishOpenReads(const DbSession& session);
 
+    // Frees the prepared statements kept for the connection (it closes, or its structure changed).
+    static void forgetStatements(const QString& connection);
+
 private:
     int indexOf(const QString& column) const;
     void setValue(const QString& name, const QVariant& v);
 
     const DbSession& m_session;
     QString m_sql;
+    QString m_positional;
+    bool m_prepared = false; // on the server: kept for the next statement of its text when it goes
     QStringList m_names;
     QList<QVariant> m_values;
     QList<bool> m_bound;

@@ -190,142 +190,146 @@ CheckInService::Result CheckInService::checkIn(const Input& in, const QList<Grou
     const QDateTime now = m_clock.now();
     const Guest& g = in.guest;
 
-    Result res;
-    res.at = now;
-    res.title = in.room;
+    Result base;
+    base.at = now;
+    base.title = in.room;
     if (!group.isEmpty()) {
-        res.title += u"，其他客房："_s;
+        base.title += u"，其他客房："_s;
         for (const GroupRoom& r : group)
-            res.title += r.room + u';';
+            base.title += r.room + u';';
     }
 
-    Transaction tx(m_db);
-    if (modify) {
-        // Only an occupied room has a stay to correct; its group stays as it is.
-        if (info.state != kOccupied && info.state != kHourly)
-            throw HotelError(u"该手牌目前状态为："_s + info.state + u"，无法修改登记"_s);
-        // The deposit as stored now, under the row lock: a top-up made since the window loaded it
-        // is kept, and a typed deposit may not overwrite one.
-        QString read = u"select 押金 from 酒店手牌表 where 手牌号=:手牌号"_s;
-        if (m_db.isPostgres())
-            read += u" for update"_s;
-        SqlQuery cur(m_db, read);
-        cur.bind(u"手牌号"_s, in.room).exec();
-        if (!cur.next())
-            throw HotelError(u"对不起，没有找到该房间号"_s);
-        const Money stored = cur.money(0);
-        const Money loaded = in.loadedDeposit.value_or(info.deposit);
-        if (deposit != loaded && stored != loaded)
-            throw HotelError(u"押金已在其他地点修改，请重新打开修改登记！！"_s);
-        // 主牌 is not written: a walk-out or regroup made meanwhile stays.
-        SqlQuery q(m_db,
-                   u"update 酒店手牌表 set 使用状态=:使用状态,主客姓名=:主客姓名,主客性别=:主客性别,"
-                   "宾客人数=:宾客人数,证件类型=:证件类型,证件号码=:证件号码,公司名称=:公司名称,"
-                   "联系电话=:联系电话,联系地址=:联系地址,房费打折=:房费打折,应收房费单价=:应收房费单价,"
-                   "实收房费单价=:实收房费单价,押金=:押金,开单员=:开单员 where 手牌号=:手牌号 and "
-                   "使用状态=:原状态"_s);
-        q.bind(u"使用状态"_s, state).bind(u"原状态"_s, info.state);
-        q.bind(u"主客姓名"_s, g.name)
-            .bind(u"主客性别"_s, g.sex)
-            .bind(u"宾客人数"_s, g.guests.trimmed())
-            .bind(u"证件类型"_s, g.idType)
-            .bind(u"证件号码"_s, g.idNumber)
-            .bind(u"公司名称"_s, g.company)
-            .bind(u"联系电话"_s, g.phone)
-            .bind(u"联系地址"_s, g.address)
-            .bind(u"房费打折"_s, storedRatio.toDouble())
-            .bind(u"应收房费单价"_s, listPrice)
-            .bind(u"实收房费单价"_s, paidPrice)
-            .bind(u"押金"_s, deposit == loaded ? stored : deposit)
-            .bind(u"开单员"_s, m_settings.operatorName)
-            .bind(u"手牌号"_s, in.room)
-            .exec();
-        if (q.rowsAffected() != 1)
-            throw HotelError(u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
-        const QString oldItem = info.state == kHourly ? u"钟点房费"_s : u"房费"_s;
-        const QString newItem = in.hourly ? u"钟点房费"_s : u"房费"_s;
-        for (const OpenLines::Line& l : OpenLines(m_db).ofRoom(in.room)) {
-            if (automatic && oldItem != newItem && l.item == oldItem) {
-                // Switched between day and hourly: the open charge goes on as the new kind, at the
-                // new price, counted from the same start.
-                const Money q = switchedQuantity(l.time, in.hourly, now);
-                SqlQuery u(m_db, u"update 店内消费记录 set 消费项目=:消费项目,单价=:单价,消费数量=:消费数量,"
-                                 "金额=:金额 where ID=:ID"_s);
-                u.bind(u"消费项目"_s, newItem).bind(u"单价"_s, paidPrice).bind(u"消费数量"_s, q);
-                u.bind(u"金额"_s, paidPrice * q).bind(u"ID"_s, l.id).exec();
-            } else if (!in.hourly && l.item == u"房费"_s) {
-                // The day-fee lines follow the corrected price; the amount is worked out here, exactly.
-                SqlQuery u(m_db, u"update 店内消费记录 set 单价=:单价,金额=:金额 where ID=:ID"_s);
-                u.bind(u"单价"_s, price).bind(u"金额"_s, price * l.quantity);
-                u.bind(u"ID"_s, l.id).exec();
+    return Transaction::run(m_db, [&](Transaction& tx) {
+        Result res = base; // each run of the transaction lists its own rooms and lines
+        if (modify) {
+            // Only an occupied room has a stay to correct; its group stays as it is.
+            if (info.state != kOccupied && info.state != kHourly)
+                throw HotelError(u"该手牌目前状态为："_s + info.state + u"，无法修改登记"_s);
+            // The deposit as stored now, under the row lock: a top-up made since the window loaded it
+            // is kept, and a typed deposit may not overwrite one.
+            QString read = u"select 押金 from 酒店手牌表 where 手牌号=:手牌号"_s;
+            if (m_db.isPostgres())
+                read += u" for update"_s;
+            SqlQuery cur(m_db, read);
+            cur.bind(u"手牌号"_s, in.room).exec();
+            if (!cur.next())
+                throw HotelError(u"对不起，没有找到该房间号"_s);
+            const Money stored = cur.money(0);
+            const Money loaded = in.loadedDeposit.value_or(info.deposit);
+            if (deposit != loaded && stored != loaded)
+                throw HotelError(u"押金已在其他地点修改，请重新打开修改登记！！"_s);
+            // 主牌 is not written: a walk-out or regroup made meanwhile stays.
+            SqlQuery q(m_db,
+                       u"update 酒店手牌表 set 使用状态=:使用状态,主客姓名=:主客姓名,主客性别=:主客性别,"
+                       "宾客人数=:宾客人数,证件类型=:证件类型,证件号码=:证件号码,公司名称=:公司名称,"
+                       "联系电话=:联系电话,联系地址=:联系地址,房费打折=:房费打折,应收房费单价=:应收房费单价,"
+                       "实收房费单价=:实收房费单价,押金=:押金,开单员=:开单员 where 手牌号=:手牌号 and "
+                       "使用状态=:原状态"_s);
+            q.bind(u"使用状态"_s, state).bind(u"原状态"_s, info.state);
+            q.bind(u"主客姓名"_s, g.name)
+                .bind(u"主客性别"_s, g.sex)
+                .bind(u"宾客人数"_s, g.guests.trimmed())
+                .bind(u"证件类型"_s, g.idType)
+                .bind(u"证件号码"_s, g.idNumber)
+                .bind(u"公司名称"_s, g.company)
+                .bind(u"联系电话"_s, g.phone)
+                .bind(u"联系地址"_s, g.address)
+                .bind(u"房费打折"_s, storedRatio.toDouble())
+                .bind(u"应收房费单价"_s, listPrice)
+                .bind(u"实收房费单价"_s, paidPrice)
+                .bind(u"押金"_s, deposit == loaded ? stored : deposit)
+                .bind(u"开单员"_s, m_settings.operatorName)
+                .bind(u"手牌号"_s, in.room)
+                .exec();
+            if (q.rowsAffected() != 1)
+                throw HotelError(u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
+            const QString oldItem = info.state == kHourly ? u"钟点房费"_s : u"房费"_s;
+            const QString newItem = in.hourly ? u"钟点房费"_s : u"房费"_s;
+            for (const OpenLines::Line& l : OpenLines(m_db).ofRoom(in.room)) {
+                if (automatic && oldItem != newItem && l.item == oldItem) {
+                    // Switched between day and hourly: the open charge goes on as the new kind, at the
+                    // new price, counted from the same start.
+                    const Money q = switchedQuantity(l.time, in.hourly, now);
+                    SqlQuery u(m_db,
+                               u"update 店内消费记录 set 消费项目=:消费项目,单价=:单价,消费数量=:消费数量,"
+                               "金额=:金额 where ID=:ID"_s);
+                    u.bind(u"消费项目"_s, newItem).bind(u"单价"_s, paidPrice).bind(u"消费数量"_s, q);
+                    u.bind(u"金额"_s, paidPrice * q).bind(u"ID"_s, l.id).exec();
+                } else if (!in.hourly && l.item == u"房费"_s) {
+                    // The day-fee lines follow the corrected price; the amount is worked out here, exactly.
+                    SqlQuery u(m_db, u"update 店内消费记录 set 单价=:单价,金额=:金额 where ID=:ID"_s);
+                    u.bind(u"单价"_s, price).bind(u"金额"_s, price * l.quantity);
+                    u.bind(u"ID"_s, l.id).exec();
+                }
             }
+            OperationsLog::write(m_db, m_settings, now, OperationsLog::kModify, in.room,
+                                 stayFields(info.guest, stored, info.ratio, info.price),
+                                 stayFields(g, deposit == loaded ? stored : deposit, storedRatio, paidPrice));
+            tx.commit();
+            res.rooms << in.room;
+            return res;
         }
-        OperationsLog::write(m_db, m_settings, now, OperationsLog::kModify, in.room,
-                             stayFields(info.guest, stored, info.ratio, info.price),
-                             stayFields(g, deposit == loaded ? stored : deposit, storedRatio, paidPrice));
-        tx.commit();
-        res.rooms << in.room;
-        return res;
-    }
 
-    // The states are checked by the update itself, so a room taken meanwhile by another
-    // workstation stops the whole check-in.
-    auto occupy = [&](const QString& room, Money roomDeposit, Money roomRatio, Money list, Money paid,
-                      const QString& remark, const QString& cardNo) {
-        SqlQuery q(
-            m_db,
-            u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:主牌,主客姓名=:主客姓名,主客性别=:主客性别,"
-            "宾客人数=:宾客人数,证件类型=:证件类型,证件号码=:证件号码,公司名称=:公司名称,"
-            "联系电话=:联系电话,联系地址=:联系地址,押金=:押金,开单时间=:开单时间,备注=:备注,"
-            "房费打折=:房费打折,应收房费单价=:应收房费单价,实收房费单价=:实收房费单价,"
-            "会员卡号=:会员卡号,开单员=:开单员 where 手牌号=:手牌号 and "
-            "(使用状态=:空闲 or 使用状态=:预定)"_s);
-        q.bind(u"使用状态"_s, state)
-            .bind(u"主牌"_s, in.room)
-            .bind(u"主客姓名"_s, g.name)
-            .bind(u"主客性别"_s, g.sex)
-            .bind(u"宾客人数"_s, g.guests.trimmed())
-            .bind(u"证件类型"_s, g.idType)
-            .bind(u"证件号码"_s, g.idNumber)
-            .bind(u"公司名称"_s, g.company)
-            .bind(u"联系电话"_s, g.phone)
-            .bind(u"联系地址"_s, g.address)
-            .bind(u"押金"_s, roomDeposit)
-            .bind(u"开单时间"_s, now)
-            .bind(u"备注"_s, remark)
-            .bind(u"房费打折"_s, roomRatio.toDouble())
-            .bind(u"应收房费单价"_s, list)
-            .bind(u"实收房费单价"_s, paid)
-            .bind(u"会员卡号"_s, cardNo)
-            .bind(u"开单员"_s, m_settings.operatorName)
-            .bind(u"手牌号"_s, room)
-            .bind(u"空闲"_s, kIdle)
-            .bind(u"预定"_s, kReserved)
-            .exec();
-        if (q.rowsAffected() != 1) {
-            SqlQuery s(m_db, u"select 使用状态 from 酒店手牌表 where 手牌号=:手牌号"_s);
-            s.bind(u"手牌号"_s, room).exec();
-            if (!s.next())
-                throw HotelError(u"对不起，没有找到该房间号："_s + room);
-            throw HotelError(u"房间"_s + room + u"：该手牌目前状态为："_s + s.text(0) + u"，无法开手牌"_s);
-        }
-        res.rooms << room;
-    };
+        // The states are checked by the update itself, so a room taken meanwhile by another
+        // workstation stops the whole check-in.
+        auto occupy = [&](const QString& room, Money roomDeposit, Money roomRatio, Money list, Money paid,
+                          const QString& remark, const QString& cardNo) {
+            SqlQuery q(
+                m_db,
+                u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:主牌,主客姓名=:主客姓名,主客性别=:主客性别,"
+                "宾客人数=:宾客人数,证件类型=:证件类型,证件号码=:证件号码,公司名称=:公司名称,"
+                "联系电话=:联系电话,联系地址=:联系地址,押金=:押金,开单时间=:开单时间,备注=:备注,"
+                "房费打折=:房费打折,应收房费单价=:应收房费单价,实收房费单价=:实收房费单价,"
+                "会员卡号=:会员卡号,开单员=:开单员 where 手牌号=:手牌号 and "
+                "(使用状态=:空闲 or 使用状态=:预定)"_s);
+            q.bind(u"使用状态"_s, state)
+                .bind(u"主牌"_s, in.room)
+                .bind(u"主客姓名"_s, g.name)
+                .bind(u"主客性别"_s, g.sex)
+                .bind(u"宾客人数"_s, g.guests.trimmed())
+                .bind(u"证件类型"_s, g.idType)
+                .bind(u"证件号码"_s, g.idNumber)
+                .bind(u"公司名称"_s, g.company)
+                .bind(u"联系电话"_s, g.phone)
+                .bind(u"联系地址"_s, g.address)
+                .bind(u"押金"_s, roomDeposit)
+                .bind(u"开单时间"_s, now)
+                .bind(u"备注"_s, remark)
+                .bind(u"房费打折"_s, roomRatio.toDouble())
+                .bind(u"应收房费单价"_s, list)
+                .bind(u"实收房费单价"_s, paid)
+                .bind(u"会员卡号"_s, cardNo)
+                .bind(u"开单员"_s, m_settings.operatorName)
+                .bind(u"手牌号"_s, room)
+                .bind(u"空闲"_s, kIdle)
+                .bind(u"预定"_s, kReserved)
+                .exec();
+            if (q.rowsAffected() != 1) {
+                SqlQuery s(m_db, u"select 使用状态 from 酒店手牌表 where 手牌号=:手牌号"_s);
+                s.bind(u"手牌号"_s, room).exec();
+                if (!s.next())
+                    throw HotelError(u"对不起，没有找到该房间号："_s + room);
+                throw HotelError(u"房间"_s + room + u"：该手牌目前状态为："_s + s.text(0) +
+                                 u"，无法开手牌"_s);
+            }
+            res.rooms << room;
+        };
 
-    occupy(in.room, deposit, storedRatio, listPrice, paidPrice, g.remark, g.cardNo);
-    if (automatic)
-        res.lineIds << insertFeeLine(in.room, in.room, in.hourly, paidPrice, now);
-    for (const GroupRoom& r : group) {
-        occupy(r.room, Money(), r.ratio, r.listPrice, r.price, g.remark, g.cardNo);
+        occupy(in.room, deposit, storedRatio, listPrice, paidPrice, g.remark, g.cardNo);
         if (automatic)
-            res.lineIds << insertFeeLine(r.room, in.room, in.hourly, in.hourly ? info.hourlyPrice : r.price,
-                                         now);
-    }
-    OperationsLog::write(m_db, m_settings, now, OperationsLog::kCheckIn, in.room, info.state,
-                         stayFields(g, deposit, storedRatio, paidPrice) + u"；客房="_s +
-                             res.rooms.join(u',') + u"；使用状态="_s + state);
-    tx.commit();
-    return res;
+            res.lineIds << insertFeeLine(in.room, in.room, in.hourly, paidPrice, now);
+        for (const GroupRoom& r : group) {
+            occupy(r.room, Money(), r.ratio, r.listPrice, r.price, g.remark, g.cardNo);
+            if (automatic)
+                res.lineIds << insertFeeLine(r.room, in.room, in.hourly,
+                                             in.hourly ? info.hourlyPrice : r.price, now);
+        }
+        OperationsLog::write(m_db, m_settings, now, OperationsLog::kCheckIn, in.room, info.state,
+                             stayFields(g, deposit, storedRatio, paidPrice) + u"；客房="_s +
+                                 res.rooms.join(u',') + u"；使用状态="_s + state);
+        tx.commit();
+        return res;
+    });
 }
 
 QString CheckInService::groupKey() {

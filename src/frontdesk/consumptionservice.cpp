@@ -98,55 +98,56 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
     if (noDiscount)
         discount = u"否"_s;
 
-    Transaction tx(m_db);
-    // The row lock makes the server wait for a check-out settling the group (SQLite's write
-    // transaction already does).
-    QString sql = u"select 使用状态,主牌 from 酒店手牌表 where 手牌号=:手牌号"_s;
-    if (m_db.isPostgres())
-        sql += u" for update"_s;
-    SqlQuery r(m_db, sql);
-    r.bind(u"手牌号"_s, room).exec();
-    if (!r.next())
-        throw HotelError(u"对不起，没有找到该房间号"_s);
-    const QString state = r.text(0);
-    if (state != kOccupied && state != kHourly && state != kReserved)
-        throw HotelError(u"该手牌目前状态为："_s + state + u"，无法增加消费"_s);
-    Added res;
-    // The group as stored now: the window's may be stale (walked out or regrouped meanwhile). A
-    // reserved room taking its first charge opens a bill of its own.
-    res.mainRoom = state != kReserved && !r.text(1).isEmpty() ? r.text(1) : room;
+    return Transaction::run(m_db, [&](Transaction& tx) {
+        // The row lock makes the server wait for a check-out settling the group (SQLite's write
+        // transaction already does).
+        QString sql = u"select 使用状态,主牌 from 酒店手牌表 where 手牌号=:手牌号"_s;
+        if (m_db.isPostgres())
+            sql += u" for update"_s;
+        SqlQuery r(m_db, sql);
+        r.bind(u"手牌号"_s, room).exec();
+        if (!r.next())
+            throw HotelError(u"对不起，没有找到该房间号"_s);
+        const QString state = r.text(0);
+        if (state != kOccupied && state != kHourly && state != kReserved)
+            throw HotelError(u"该手牌目前状态为："_s + state + u"，无法增加消费"_s);
+        Added res;
+        // The group as stored now: the window's may be stale (walked out or regrouped meanwhile). A
+        // reserved room taking its first charge opens a bill of its own.
+        res.mainRoom = state != kReserved && !r.text(1).isEmpty() ? r.text(1) : room;
 
-    OpenLines::Line l;
-    l.room = room;
-    l.mainRoom = res.mainRoom;
-    l.item = it->name;
-    l.itemCode = it->code;
-    l.price = price;
-    l.quantity = quantity;
-    l.amount = price * quantity;
-    l.technician = technician.trimmed();
-    l.state = OpenLines::kServed;
-    l.discount = discount;
-    l.time = m_clock.now();
-    l.operatorName = m_settings.operatorName;
-    res.lineId = OpenLines(m_db).insert(l);
+        OpenLines::Line l;
+        l.room = room;
+        l.mainRoom = res.mainRoom;
+        l.item = it->name;
+        l.itemCode = it->code;
+        l.price = price;
+        l.quantity = quantity;
+        l.amount = price * quantity;
+        l.technician = technician.trimmed();
+        l.state = OpenLines::kServed;
+        l.discount = discount;
+        l.time = m_clock.now();
+        l.operatorName = m_settings.operatorName;
+        res.lineId = OpenLines(m_db).insert(l);
 
-    StockMovements(m_db, m_settings.defaultWarehouse).issue(it->name, quantity);
+        StockMovements(m_db, m_settings.defaultWarehouse).issue(it->name, quantity);
 
-    if (state == kReserved) {
-        // Occupied from now, as its own main room, so that it can be checked out like any stay.
-        SqlQuery u(m_db, u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:主牌,开单时间=:开单时间,"
-                         "开单员=:开单员 where 手牌号=:手牌号"_s);
-        u.bind(u"使用状态"_s, kOccupied)
-            .bind(u"主牌"_s, room)
-            .bind(u"开单时间"_s, l.time)
-            .bind(u"开单员"_s, m_settings.operatorName)
-            .bind(u"手牌号"_s, room)
-            .exec();
-        res.roomWasReserved = true;
-    }
-    tx.commit();
-    return res;
+        if (state == kReserved) {
+            // Occupied from now, as its own main room, so that it can be checked out like any stay.
+            SqlQuery u(m_db, u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:主牌,开单时间=:开单时间,"
+                             "开单员=:开单员 where 手牌号=:手牌号"_s);
+            u.bind(u"使用状态"_s, kOccupied)
+                .bind(u"主牌"_s, room)
+                .bind(u"开单时间"_s, l.time)
+                .bind(u"开单员"_s, m_settings.operatorName)
+                .bind(u"手牌号"_s, room)
+                .exec();
+            res.roomWasReserved = true;
+        }
+        tx.commit();
+        return res;
+    });
 }
 
 // What the trail keeps of a line.
@@ -165,37 +166,39 @@ OpenLines::Line ConsumptionService::setPrice(qint64 lineId, const QString& price
         throw HotelError(u"单价必须是数字："_s + priceText);
     if (price.isNegative())
         throw HotelError(u"单价不能为负数："_s + priceText);
-    Transaction tx(m_db);
-    std::optional<OpenLines::Line> l = OpenLines(m_db).find(lineId);
-    if (!l)
-        throw HotelError(u"该消费记录已不存在"_s);
-    const OpenLines::Line was = *l;
-    l->price = price;
-    l->amount = price * l->quantity;
-    SqlQuery(m_db, u"update 店内消费记录 set 单价=:单价,金额=:金额 where ID=:ID"_s)
-        .bind(u"单价"_s, l->price)
-        .bind(u"金额"_s, l->amount)
-        .bind(u"ID"_s, lineId)
-        .exec();
-    OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kPrice, l->room, lineFields(was),
-                         lineFields(*l));
-    tx.commit();
-    return *l;
+    return Transaction::run(m_db, [&](Transaction& tx) {
+        std::optional<OpenLines::Line> l = OpenLines(m_db).find(lineId);
+        if (!l)
+            throw HotelError(u"该消费记录已不存在"_s);
+        const OpenLines::Line was = *l;
+        l->price = price;
+        l->amount = price * l->quantity;
+        SqlQuery(m_db, u"update 店内消费记录 set 单价=:单价,金额=:金额 where ID=:ID"_s)
+            .bind(u"单价"_s, l->price)
+            .bind(u"金额"_s, l->amount)
+            .bind(u"ID"_s, lineId)
+            .exec();
+        OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kPrice, l->room, lineFields(was),
+                             lineFields(*l));
+        tx.commit();
+        return *l;
+    });
 }
 
 void ConsumptionService::giveAway(qint64 lineId) const {
     Rights::require(m_settings, Rights::kConsumption);
-    Transaction tx(m_db);
-    const std::optional<OpenLines::Line> was = OpenLines(m_db).find(lineId);
-    SqlQuery q(m_db, u"update 店内消费记录 set 金额=:金额 where ID=:ID"_s);
-    q.bind(u"金额"_s, Money()).bind(u"ID"_s, lineId).exec();
-    if (q.rowsAffected() != 1 || !was)
-        throw HotelError(u"该消费记录已不存在"_s);
-    OpenLines::Line now = *was;
-    now.amount = Money();
-    OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kGiveAway, was->room,
-                         lineFields(*was), lineFields(now));
-    tx.commit();
+    Transaction::run(m_db, [&](Transaction& tx) {
+        const std::optional<OpenLines::Line> was = OpenLines(m_db).find(lineId);
+        SqlQuery q(m_db, u"update 店内消费记录 set 金额=:金额 where ID=:ID"_s);
+        q.bind(u"金额"_s, Money()).bind(u"ID"_s, lineId).exec();
+        if (q.rowsAffected() != 1 || !was)
+            throw HotelError(u"该消费记录已不存在"_s);
+        OpenLines::Line now = *was;
+        now.amount = Money();
+        OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kGiveAway, was->room,
+                             lineFields(*was), lineFields(now));
+        tx.commit();
+    });
 }
 
 void ConsumptionService::markOld(const QString& room) const {

@@ -35,37 +35,38 @@ void checkTimes(const ReservationService::Reservation& r) {
 ReservationService::Reserved ReservationService::reserve(const Reservation& r) const {
     checkGuests(r.guests);
     checkTimes(r);
-    Transaction tx(m_db);
-    SqlQuery s(m_db, u"select 手牌号 from 酒店手牌表 where 手牌号=:手牌号"_s);
-    s.bind(u"手牌号"_s, r.room).exec();
-    if (!s.next())
-        throw HotelError(u"对不起，没有找到该房间号"_s);
-    QString sql = u"insert into 预定信息 (手牌号,宾客姓名,宾客电话,人数,预抵时间,保留时间,备注) values "
-                  "(:手牌号,:宾客姓名,:宾客电话,:人数,:预抵时间,:保留时间,:备注)"_s;
-    if (m_db.isPostgres())
-        sql += u" returning id"_s;
-    SqlQuery q(m_db, sql);
-    q.bind(u"手牌号"_s, r.room)
-        .bind(u"宾客姓名"_s, r.name)
-        .bind(u"宾客电话"_s, r.phone)
-        .bind(u"人数"_s, r.guests.trimmed())
-        .bind(u"预抵时间"_s, r.arrive)
-        .bind(u"保留时间"_s, r.hold)
-        .bind(u"备注"_s, r.remark)
-        .exec();
-    Reserved res;
-    if (m_db.isPostgres()) {
-        q.next();
-        res.id = q.value(0).toLongLong();
-    } else {
-        res.id = q.lastInsertId().toLongLong();
-    }
-    SqlQuery u(m_db,
-               u"update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and 使用状态=:使用状态2"_s);
-    u.bind(u"使用状态"_s, u"预定"_s).bind(u"手牌号"_s, r.room).bind(u"使用状态2"_s, u"空闲"_s).exec();
-    res.roomReserved = u.rowsAffected() == 1;
-    tx.commit();
-    return res;
+    return Transaction::run(m_db, [&](Transaction& tx) {
+        SqlQuery s(m_db, u"select 手牌号 from 酒店手牌表 where 手牌号=:手牌号"_s);
+        s.bind(u"手牌号"_s, r.room).exec();
+        if (!s.next())
+            throw HotelError(u"对不起，没有找到该房间号"_s);
+        QString sql = u"insert into 预定信息 (手牌号,宾客姓名,宾客电话,人数,预抵时间,保留时间,备注) values "
+                      "(:手牌号,:宾客姓名,:宾客电话,:人数,:预抵时间,:保留时间,:备注)"_s;
+        if (m_db.isPostgres())
+            sql += u" returning id"_s;
+        SqlQuery q(m_db, sql);
+        q.bind(u"手牌号"_s, r.room)
+            .bind(u"宾客姓名"_s, r.name)
+            .bind(u"宾客电话"_s, r.phone)
+            .bind(u"人数"_s, r.guests.trimmed())
+            .bind(u"预抵时间"_s, r.arrive)
+            .bind(u"保留时间"_s, r.hold)
+            .bind(u"备注"_s, r.remark)
+            .exec();
+        Reserved res;
+        if (m_db.isPostgres()) {
+            q.next();
+            res.id = q.value(0).toLongLong();
+        } else {
+            res.id = q.lastInsertId().toLongLong();
+        }
+        SqlQuery u(
+            m_db, u"update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and 使用状态=:使用状态2"_s);
+        u.bind(u"使用状态"_s, u"预定"_s).bind(u"手牌号"_s, r.room).bind(u"使用状态2"_s, u"空闲"_s).exec();
+        res.roomReserved = u.rowsAffected() == 1;
+        tx.commit();
+        return res;
+    });
 }
 
 QList<ReservationService::Reservation> ReservationService::query(const std::optional<QString>& room,

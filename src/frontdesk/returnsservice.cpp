@@ -61,80 +61,82 @@ qint64 ReturnsService::returnLine(qint64 lineId, const QString& quantityText, co
     if (quantity.isNegative())
         throw HotelError(u"退单数量不能为负数"_s);
 
-    Transaction tx(m_db);
-    // The room's row lock makes the server wait for a check-out settling the group; the line is
-    // read again once it is held.
-    QString lock = u"select 使用状态 from 酒店手牌表 where 手牌号=:手牌号"_s;
-    if (m_db.isPostgres())
-        lock += u" for update"_s;
-    SqlQuery(m_db, lock).bind(u"手牌号"_s, line(lineId, room).room).exec();
-    const OpenLines::Line l = line(lineId, room);
-    if (l.isReturn())
-        throw HotelError(kAlreadyReturned);
-    // A room charge is returned even when new: it is never deleted.
-    if (!l.isOld() && !l.isRoomCharge())
-        throw HotelError(u"新增加的消费请直接删单"_s);
-    if (l.isRoomCharge() && reason.trimmed().isEmpty())
-        throw HotelError(u"请填写退单原因！！"_s);
-    if (quantity > l.quantity)
-        throw HotelError(u"退单数量不能大于消费数量"_s);
-    // What is left of this line: its quantity less the returns that name it, whatever its price has
-    // become since. Returns from before lines were named count against every line they match.
-    Money remaining = l.quantity;
-    const OpenLines lines(m_db);
-    for (const OpenLines::Line& o : lines.returnsOf(l.id))
-        remaining += o.quantity;
-    for (const OpenLines::Line& o : lines.ofRoom(l.room)) {
-        if (untiedReturnOf(o, l))
+    return Transaction::run(m_db, [&](Transaction& tx) {
+        // The room's row lock makes the server wait for a check-out settling the group; the line is
+        // read again once it is held.
+        QString lock = u"select 使用状态 from 酒店手牌表 where 手牌号=:手牌号"_s;
+        if (m_db.isPostgres())
+            lock += u" for update"_s;
+        SqlQuery(m_db, lock).bind(u"手牌号"_s, line(lineId, room).room).exec();
+        const OpenLines::Line l = line(lineId, room);
+        if (l.isReturn())
+            throw HotelError(kAlreadyReturned);
+        // A room charge is returned even when new: it is never deleted.
+        if (!l.isOld() && !l.isRoomCharge())
+            throw HotelError(u"新增加的消费请直接删单"_s);
+        if (l.isRoomCharge() && reason.trimmed().isEmpty())
+            throw HotelError(u"请填写退单原因！！"_s);
+        if (quantity > l.quantity)
+            throw HotelError(u"退单数量不能大于消费数量"_s);
+        // What is left of this line: its quantity less the returns that name it, whatever its price has
+        // become since. Returns from before lines were named count against every line they match.
+        Money remaining = l.quantity;
+        const OpenLines lines(m_db);
+        for (const OpenLines::Line& o : lines.returnsOf(l.id))
             remaining += o.quantity;
-    }
-    if (remaining.isNegative())
-        remaining = Money();
-    if (quantity > remaining)
-        throw HotelError(u"退单数量不能超过未退数量："_s + remaining.toString());
+        for (const OpenLines::Line& o : lines.ofRoom(l.room)) {
+            if (untiedReturnOf(o, l))
+                remaining += o.quantity;
+        }
+        if (remaining.isNegative())
+            remaining = Money();
+        if (quantity > remaining)
+            throw HotelError(u"退单数量不能超过未退数量："_s + remaining.toString());
 
-    OpenLines::Line r;
-    r.room = l.room;
-    r.mainRoom = l.mainRoom;
-    r.item = returnedItem(l.item);
-    r.itemCode = l.itemCode;
-    r.price = l.price;
-    r.quantity = -quantity;
-    // The refund is the returned share of what the line charges: a given-away line refunds nothing.
-    r.amount =
-        l.amount == l.price * l.quantity ? -(l.price * quantity) : -((l.amount * quantity) / l.quantity);
-    r.technician = l.technician;
-    r.taste = l.taste;
-    r.discount = l.discount;
-    r.returned = OpenLines::kReturned;
-    r.state = OpenLines::kReturned;
-    r.returnReason = reason;
-    r.time = m_clock.now();
-    r.operatorName = m_settings.operatorName;
-    r.returnOf = l.id;
-    const qint64 id = lines.insert(r);
-    StockMovements(m_db, m_settings.defaultWarehouse).issue(l.item, r.quantity);
-    OperationsLog::write(m_db, m_settings, r.time, OperationsLog::kReturn, l.room, trailFields(l),
-                         trailFields(r) + u"；退菜原因="_s + reason);
-    tx.commit();
-    return id;
+        OpenLines::Line r;
+        r.room = l.room;
+        r.mainRoom = l.mainRoom;
+        r.item = returnedItem(l.item);
+        r.itemCode = l.itemCode;
+        r.price = l.price;
+        r.quantity = -quantity;
+        // The refund is the returned share of what the line charges: a given-away line refunds nothing.
+        r.amount =
+            l.amount == l.price * l.quantity ? -(l.price * quantity) : -((l.amount * quantity) / l.quantity);
+        r.technician = l.technician;
+        r.taste = l.taste;
+        r.discount = l.discount;
+        r.returned = OpenLines::kReturned;
+        r.state = OpenLines::kReturned;
+        r.returnReason = reason;
+        r.time = m_clock.now();
+        r.operatorName = m_settings.operatorName;
+        r.returnOf = l.id;
+        const qint64 id = lines.insert(r);
+        StockMovements(m_db, m_settings.defaultWarehouse).issue(l.item, r.quantity);
+        OperationsLog::write(m_db, m_settings, r.time, OperationsLog::kReturn, l.room, trailFields(l),
+                             trailFields(r) + u"；退菜原因="_s + reason);
+        tx.commit();
+        return id;
+    });
 }
 
 void ReturnsService::deleteLine(qint64 lineId, const QString& room) const {
     Rights::require(m_settings, Rights::kConsumption);
-    Transaction tx(m_db);
-    const OpenLines::Line l = line(lineId, room);
-    if (l.isReturn())
-        throw HotelError(kAlreadyReturned);
-    if (l.isRoomCharge())
-        throw HotelError(u"房费不能删单，只能退单并填写原因！！"_s);
-    if (l.isOld())
-        throw HotelError(u"该消费已是老单，只能退单"_s);
-    StockMovements(m_db, m_settings.defaultWarehouse).issue(l.item, -l.quantity);
-    SqlQuery(m_db, u"delete from 店内消费记录 where ID=:ID"_s).bind(u"ID"_s, lineId).exec();
-    OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kDelete, l.room, trailFields(l),
-                         QString());
-    tx.commit();
+    Transaction::run(m_db, [&](Transaction& tx) {
+        const OpenLines::Line l = line(lineId, room);
+        if (l.isReturn())
+            throw HotelError(kAlreadyReturned);
+        if (l.isRoomCharge())
+            throw HotelError(u"房费不能删单，只能退单并填写原因！！"_s);
+        if (l.isOld())
+            throw HotelError(u"该消费已是老单，只能退单"_s);
+        StockMovements(m_db, m_settings.defaultWarehouse).issue(l.item, -l.quantity);
+        SqlQuery(m_db, u"delete from 店内消费记录 where ID=:ID"_s).bind(u"ID"_s, lineId).exec();
+        OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kDelete, l.room, trailFields(l),
+                             QString());
+        tx.commit();
+    });
 }
 
 QStringList ReturnsService::reasons() const {

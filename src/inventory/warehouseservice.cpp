@@ -44,11 +44,12 @@ bool WarehouseService::exists(const QString& name) const {
 void WarehouseService::addName(const QString& text) const {
     Rights::require(m_settings, Rights::kWarehouses);
     const QString name = requiredName(text);
-    Transaction tx(m_db);
-    if (exists(name))
-        throw HotelError(u"库房 %1 已经存在！！"_s.arg(name));
-    SqlQuery(m_db, u"insert into 库房名称 (库房名称) values (:库房名称)"_s).bind(kName, name).exec();
-    tx.commit();
+    Transaction::run(m_db, [&](Transaction& tx) {
+        if (exists(name))
+            throw HotelError(u"库房 %1 已经存在！！"_s.arg(name));
+        SqlQuery(m_db, u"insert into 库房名称 (库房名称) values (:库房名称)"_s).bind(kName, name).exec();
+        tx.commit();
+    });
 }
 
 QStringList WarehouseService::stockHeldIn(const QString& warehouse) const {
@@ -66,46 +67,48 @@ QStringList WarehouseService::stockHeldIn(const QString& warehouse) const {
 void WarehouseService::renameName(const QString& oldName, const QString& text) const {
     Rights::require(m_settings, Rights::kWarehouses);
     const QString name = requiredName(text);
-    Transaction tx(m_db);
-    if (name == oldName) {
+    Transaction::run(m_db, [&](Transaction& tx) {
+        if (name == oldName) {
+            tx.commit();
+            return;
+        }
+        if (exists(name))
+            throw HotelError(u"库房 %1 已经存在！！"_s.arg(name));
+        if (!exists(oldName))
+            throw HotelError(u"库房 %1 不存在！！"_s.arg(oldName));
+        // Rows left under the new name by a warehouse deleted earlier: empty ones give way, stock is
+        // never merged silently.
+        const QStringList held = stockHeldIn(name);
+        if (!held.isEmpty())
+            throw HotelError(u"库存总表中库房“%1”还有库存（%2），不能改为此名称！！"_s.arg(
+                name, held.mid(0, 5).join(u"、"_s)));
+        SqlQuery(m_db, u"delete from 库存总表 where 库房名称=:库房名称"_s).bind(kName, name).exec();
+        // The stock rows and this machine's default follow the name, in the same transaction.
+        for (const QString& update : {u"update 库房名称 set 库房名称=:库房名称 where 库房名称=:原名称"_s,
+                                      u"update 库存总表 set 库房名称=:库房名称 where 库房名称=:原名称"_s,
+                                      u"update 本机默认库房 set 库房名称=:库房名称 where 库房名称=:原名称"_s})
+            SqlQuery(m_db, update).bind(kName, name).bind(u"原名称"_s, oldName).exec();
         tx.commit();
-        return;
-    }
-    if (exists(name))
-        throw HotelError(u"库房 %1 已经存在！！"_s.arg(name));
-    if (!exists(oldName))
-        throw HotelError(u"库房 %1 不存在！！"_s.arg(oldName));
-    // Rows left under the new name by a warehouse deleted earlier: empty ones give way, stock is
-    // never merged silently.
-    const QStringList held = stockHeldIn(name);
-    if (!held.isEmpty())
-        throw HotelError(u"库存总表中库房“%1”还有库存（%2），不能改为此名称！！"_s.arg(
-            name, held.mid(0, 5).join(u"、"_s)));
-    SqlQuery(m_db, u"delete from 库存总表 where 库房名称=:库房名称"_s).bind(kName, name).exec();
-    // The stock rows and this machine's default follow the name, in the same transaction.
-    for (const QString& update : {u"update 库房名称 set 库房名称=:库房名称 where 库房名称=:原名称"_s,
-                                  u"update 库存总表 set 库房名称=:库房名称 where 库房名称=:原名称"_s,
-                                  u"update 本机默认库房 set 库房名称=:库房名称 where 库房名称=:原名称"_s})
-        SqlQuery(m_db, update).bind(kName, name).bind(u"原名称"_s, oldName).exec();
-    tx.commit();
+    });
     if (m_settings.defaultWarehouse == oldName)
         m_settings.defaultWarehouse = name;
 }
 
 void WarehouseService::deleteName(const QString& name) const {
     Rights::require(m_settings, Rights::kWarehouses);
-    Transaction tx(m_db);
-    if (defaultWarehouse() == name)
-        throw HotelError(u"库房 %1 是本机默认库房，不能删除！！"_s.arg(name));
-    const QStringList held = stockHeldIn(name);
-    if (!held.isEmpty()) {
-        QString list = held.mid(0, 5).join(u"、"_s);
-        if (held.size() > 5)
-            list += u" 等 %1 项"_s.arg(held.size());
-        throw HotelError(u"库房 %1 还有库存（%2），不能删除！！"_s.arg(name, list));
-    }
-    SqlQuery(m_db, u"delete from 库房名称 where 库房名称=:库房名称"_s).bind(kName, name).exec();
-    tx.commit();
+    Transaction::run(m_db, [&](Transaction& tx) {
+        if (defaultWarehouse() == name)
+            throw HotelError(u"库房 %1 是本机默认库房，不能删除！！"_s.arg(name));
+        const QStringList held = stockHeldIn(name);
+        if (!held.isEmpty()) {
+            QString list = held.mid(0, 5).join(u"、"_s);
+            if (held.size() > 5)
+                list += u" 等 %1 项"_s.arg(held.size());
+            throw HotelError(u"库房 %1 还有库存（%2），不能删除！！"_s.arg(name, list));
+        }
+        SqlQuery(m_db, u"delete from 库房名称 where 库房名称=:库房名称"_s).bind(kName, name).exec();
+        tx.commit();
+    });
 }
 
 QString WarehouseService::defaultWarehouse() const {
@@ -119,17 +122,18 @@ void WarehouseService::setDefaultWarehouse(const QString& text) const {
     const QString name = text.trimmed();
     if (name.isEmpty())
         throw HotelError(u"请选择库房！！"_s);
-    Transaction tx(m_db);
-    SqlQuery probe(m_db, u"select count(*) from 本机默认库房"_s);
-    probe.exec();
-    const qint64 rows = probe.next() ? probe.value(0).toLongLong() : 0;
-    // The table holds one row; a stray second row would make the default ambiguous.
-    if (rows > 1)
-        m_db.exec(u"delete from 本机默认库房"_s);
-    const QString sql = rows == 1 ? u"update 本机默认库房 set 库房名称=:库房名称"_s
-                                  : u"insert into 本机默认库房 (库房名称) values (:库房名称)"_s;
-    SqlQuery(m_db, sql).bind(kName, name).exec();
-    tx.commit();
+    Transaction::run(m_db, [&](Transaction& tx) {
+        SqlQuery probe(m_db, u"select count(*) from 本机默认库房"_s);
+        probe.exec();
+        const qint64 rows = probe.next() ? probe.value(0).toLongLong() : 0;
+        // The table holds one row; a stray second row would make the default ambiguous.
+        if (rows > 1)
+            m_db.exec(u"delete from 本机默认库房"_s);
+        const QString sql = rows == 1 ? u"update 本机默认库房 set 库房名称=:库房名称"_s
+                                      : u"insert into 本机默认库房 (库房名称) values (:库房名称)"_s;
+        SqlQuery(m_db, sql).bind(kName, name).exec();
+        tx.commit();
+    });
     m_settings.defaultWarehouse = name;
 }
 

@@ -82,52 +82,55 @@ qint64 MemberCards::issue(const Card& given, const QString& staff) const {
     if (card.points.isNegative() || card.points > BoundedAdd::kMaxEntry)
         throw HotelError(u"积分必须在0到"_s + BoundedAdd::kMaxEntry.toString() + u"之间！！"_s);
     const QDateTime now = m_clock.now();
-    Transaction tx(m_db);
-    // One customer per card number: the server's table lock keeps two stations from issuing the
-    // same number at once (SQLite's write transaction already does).
-    if (m_db.isPostgres())
-        m_db.exec(u"lock table 会员卡表 in share row exclusive mode"_s);
-    SqlQuery dup(m_db, u"select count(*) from 会员卡表 where 卡号=:卡号"_s);
-    dup.bind(u"卡号"_s, card.number).exec();
-    if (dup.next() && dup.value(0).toLongLong() > 0)
-        throw HotelError(u"该客户已经存在！！"_s);
-    SqlQuery(m_db, u"insert into 会员卡表 (卡号,姓名,性别,联系电话,会员卡类型,折扣率,储值金额,当前积分,"
-                   "客户单位) values (:卡号,:姓名,:性别,:联系电话,:会员卡类型,:折扣率,:储值金额,:当前积分,"
-                   ":客户单位)"_s)
-        .bind(u"卡号"_s, card.number)
-        .bind(u"姓名"_s, card.name)
-        .bind(u"性别"_s, card.sex)
-        .bind(u"联系电话"_s, card.phone)
-        .bind(u"会员卡类型"_s, card.type)
-        .bind(u"折扣率"_s, card.rate)
-        .bind(u"储值金额"_s, card.balance)
-        .bind(u"当前积分"_s, card.points)
-        .bind(u"客户单位"_s, card.unit)
-        .exec();
-    SqlQuery(m_db, u"insert into 会员卡明细表 (卡号,姓名,性别,联系电话,储值金额,会员卡类型,折扣率,年份,月份,"
-                   "办卡人,办卡时间) values (:卡号,:姓名,:性别,:联系电话,:储值金额,:会员卡类型,:折扣率,"
-                   ":年份,:月份,:办卡人,:办卡时间)"_s)
-        .bind(u"卡号"_s, card.number)
-        .bind(u"姓名"_s, card.name)
-        .bind(u"性别"_s, card.sex)
-        .bind(u"联系电话"_s, card.phone)
-        .bind(u"储值金额"_s, card.balance)
-        .bind(u"会员卡类型"_s, card.type)
-        .bind(u"折扣率"_s, card.rate)
-        .bind(u"年份"_s, now.date().year())
-        .bind(u"月份"_s, now.date().month())
-        .bind(u"办卡人"_s, staff)
-        .bind(u"办卡时间"_s, now)
-        .exec();
-    SqlQuery q(m_db, u"select max(id) from 会员卡表 where 卡号=:卡号"_s);
-    q.bind(u"卡号"_s, card.number).exec();
-    const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
-    OperationsLog::write(m_db, m_settings, now, OperationsLog::kCardIssue, card.number, QString(),
-                         OperationsLog::fields({{u"姓名"_s, card.name},
-                                                {u"会员卡类型"_s, card.type},
-                                                {u"储值金额"_s, card.balance.toString()}}));
-    tx.commit();
-    return id;
+    return Transaction::run(m_db, [&](Transaction& tx) {
+        // One customer per card number: the server's table lock keeps two stations from issuing the
+        // same number at once (SQLite's write transaction already does).
+        if (m_db.isPostgres())
+            m_db.exec(u"lock table 会员卡表 in share row exclusive mode"_s);
+        SqlQuery dup(m_db, u"select count(*) from 会员卡表 where 卡号=:卡号"_s);
+        dup.bind(u"卡号"_s, card.number).exec();
+        if (dup.next() && dup.value(0).toLongLong() > 0)
+            throw HotelError(u"该客户已经存在！！"_s);
+        SqlQuery(m_db,
+                 u"insert into 会员卡表 (卡号,姓名,性别,联系电话,会员卡类型,折扣率,储值金额,当前积分,"
+                 "客户单位) values (:卡号,:姓名,:性别,:联系电话,:会员卡类型,:折扣率,:储值金额,:当前积分,"
+                 ":客户单位)"_s)
+            .bind(u"卡号"_s, card.number)
+            .bind(u"姓名"_s, card.name)
+            .bind(u"性别"_s, card.sex)
+            .bind(u"联系电话"_s, card.phone)
+            .bind(u"会员卡类型"_s, card.type)
+            .bind(u"折扣率"_s, card.rate)
+            .bind(u"储值金额"_s, card.balance)
+            .bind(u"当前积分"_s, card.points)
+            .bind(u"客户单位"_s, card.unit)
+            .exec();
+        SqlQuery(m_db,
+                 u"insert into 会员卡明细表 (卡号,姓名,性别,联系电话,储值金额,会员卡类型,折扣率,年份,月份,"
+                 "办卡人,办卡时间) values (:卡号,:姓名,:性别,:联系电话,:储值金额,:会员卡类型,:折扣率,"
+                 ":年份,:月份,:办卡人,:办卡时间)"_s)
+            .bind(u"卡号"_s, card.number)
+            .bind(u"姓名"_s, card.name)
+            .bind(u"性别"_s, card.sex)
+            .bind(u"联系电话"_s, card.phone)
+            .bind(u"储值金额"_s, card.balance)
+            .bind(u"会员卡类型"_s, card.type)
+            .bind(u"折扣率"_s, card.rate)
+            .bind(u"年份"_s, now.date().year())
+            .bind(u"月份"_s, now.date().month())
+            .bind(u"办卡人"_s, staff)
+            .bind(u"办卡时间"_s, now)
+            .exec();
+        SqlQuery q(m_db, u"select max(id) from 会员卡表 where 卡号=:卡号"_s);
+        q.bind(u"卡号"_s, card.number).exec();
+        const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
+        OperationsLog::write(m_db, m_settings, now, OperationsLog::kCardIssue, card.number, QString(),
+                             OperationsLog::fields({{u"姓名"_s, card.name},
+                                                    {u"会员卡类型"_s, card.type},
+                                                    {u"储值金额"_s, card.balance.toString()}}));
+        tx.commit();
+        return id;
+    });
 }
 
 Money MemberCards::topUp(qint64 id, const QString& amountText) const {
@@ -139,24 +142,26 @@ Money MemberCards::topUp(qint64 id, const QString& amountText) const {
         throw HotelError(u"本次储值必须大于0！！"_s);
     if (added > BoundedAdd::kMaxEntry)
         throw HotelError(u"本次储值不能超过"_s + BoundedAdd::kMaxEntry.toString() + u"元！！"_s);
-    Transaction tx(m_db);
-    // Relative: a settlement debiting the card at the same moment keeps its effect.
-    switch (BoundedAdd::add(m_db, {u"会员卡表"_s, u"储值金额"_s, u"id"_s}, id, added)) {
-    case BoundedAdd::Outcome::Done:
-        break;
-    case BoundedAdd::Outcome::NoRow:
-        throw HotelError(u"没有该卡信息！！"_s);
-    case BoundedAdd::Outcome::OutOfRange:
-    case BoundedAdd::Outcome::BelowFloor:
-        throw HotelError(u"储值金额超出范围，无法充值！！"_s);
-    }
-    SqlQuery q(m_db, u"select 储值金额 from 会员卡表 where id=:id"_s);
-    q.bind(u"id"_s, id).exec();
-    const Money balance = q.next() ? q.money(0) : Money();
-    OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kCardTopUp, byId(id).number,
-                         u"储值金额="_s + (balance - added).toString(), u"储值金额="_s + balance.toString());
-    tx.commit();
-    return balance;
+    return Transaction::run(m_db, [&](Transaction& tx) {
+        // Relative: a settlement debiting the card at the same moment keeps its effect.
+        switch (BoundedAdd::add(m_db, {u"会员卡表"_s, u"储值金额"_s, u"id"_s}, id, added)) {
+        case BoundedAdd::Outcome::Done:
+            break;
+        case BoundedAdd::Outcome::NoRow:
+            throw HotelError(u"没有该卡信息！！"_s);
+        case BoundedAdd::Outcome::OutOfRange:
+        case BoundedAdd::Outcome::BelowFloor:
+            throw HotelError(u"储值金额超出范围，无法充值！！"_s);
+        }
+        SqlQuery q(m_db, u"select 储值金额 from 会员卡表 where id=:id"_s);
+        q.bind(u"id"_s, id).exec();
+        const Money balance = q.next() ? q.money(0) : Money();
+        OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kCardTopUp, byId(id).number,
+                             u"储值金额="_s + (balance - added).toString(),
+                             u"储值金额="_s + balance.toString());
+        tx.commit();
+        return balance;
+    });
 }
 
 void MemberCards::debit(const DbSession& db, const QString& number, Money amount) {

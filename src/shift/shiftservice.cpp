@@ -51,11 +51,12 @@ ShiftService::Figures ShiftService::sums(const QString& where, qint64 number) co
         f.periodStart = kFirstStart;
     }
     // A hung bill counts what it still owes: 实收 holds the part its deposit paid, counted as cash.
+    // A repaid one brings only its repayment when an earlier handover counted its deposit's share.
     SqlQuery q(
         m_db,
-        u"select count(*) as 笔数,sum(现金收取) as 现金收入,sum(会员卡收取) as 储值卡收入,"
-        "sum(代金卷收取) as 代金卷收入,sum(信用卡收取) as 信用卡收入,sum(抹零) as 总抹零金额,"
-        "sum(一卡通支付) as 一卡通收入,"
+        u"select count(*) as 笔数,sum(现金收取)-coalesce(sum(已交班现金),0) as 现金收入,"
+        "sum(会员卡收取) as 储值卡收入,sum(代金卷收取) as 代金卷收入,sum(信用卡收取) as 信用卡收入,"
+        "sum(抹零) as 总抹零金额,sum(一卡通支付) as 一卡通收入,"
         "sum(case when 类型=:挂单 then 应收-coalesce(实收,0) else 0 end) as 挂单金额 from 消费主表 where "_s +
             where);
     q.bind(u"挂单"_s, u"挂单"_s);
@@ -102,112 +103,114 @@ ShiftService::Outcome ShiftService::handOver(const QString& operatorName, const 
     const Money most = Money::fromInt(kMaxEntryYuan);
     if (handedIn.isNegative() || floatReceived.isNegative() || handedIn > most || floatReceived > most)
         throw HotelError(u"上交营业款和下放营业款须在0到%1之间！"_s.arg(kMaxEntryYuan));
-    Outcome out;
     try {
-        Transaction tx(m_db);
-        // One handover at a time: a second station waits here until the first has committed and
-        // then reads its row as the previous one. SQLite writers are already serialised by the
-        // immediate transaction.
-        if (m_db.isPostgres())
-            m_db.exec(u"lock table 交班管理 in share row exclusive mode"_s);
-        const QDateTime now = m_clock.now();
-        SqlQuery ins(m_db,
-                     u"insert into 交班管理 (当班时间,交班时间,交班日期,交接员工,前班结余,现金收入,"
-                     "挂帐金额,储值卡收入,代金卷收入,信用卡收入,营业款总额,上交营业款,下放营业款,交接金额,"
-                     "一卡通收入) values (:当班时间,:交班时间,:交班日期,:交接员工,:零,:零,:零,:零,:零,:零,"
-                     ":零,:零,:零,:零,:零)"_s);
-        ins.bind(u"当班时间"_s, QString())
-            .bind(u"交班时间"_s, DateText::storage(now))
-            .bind(u"交班日期"_s, DateText::display(now.date(), m_separator))
-            .bind(u"交接员工"_s, operatorName)
-            .bind(u"零"_s, Money())
-            .exec();
-        SqlQuery num(m_db, u"select max(编号) as jbbh from 交班管理"_s);
-        num.exec();
-        if (!num.next())
-            throw HotelError(u"无法取得交班编号"_s);
-        const qint64 number = num.integer(u"jbbh"_s);
+        return Transaction::run(m_db, [&](Transaction& tx) {
+            Outcome out;
+            // One handover at a time: a second station waits here until the first has committed and
+            // then reads its row as the previous one. SQLite writers are already serialised by the
+            // immediate transaction.
+            if (m_db.isPostgres())
+                m_db.exec(u"lock table 交班管理 in share row exclusive mode"_s);
+            const QDateTime now = m_clock.now();
+            SqlQuery ins(
+                m_db, u"insert into 交班管理 (当班时间,交班时间,交班日期,交接员工,前班结余,现金收入,"
+                      "挂帐金额,储值卡收入,代金卷收入,信用卡收入,营业款总额,上交营业款,下放营业款,交接金额,"
+                      "一卡通收入) values (:当班时间,:交班时间,:交班日期,:交接员工,:零,:零,:零,:零,:零,:零,"
+                      ":零,:零,:零,:零,:零)"_s);
+            ins.bind(u"当班时间"_s, QString())
+                .bind(u"交班时间"_s, DateText::storage(now))
+                .bind(u"交班日期"_s, DateText::display(now.date(), m_separator))
+                .bind(u"交接员工"_s, operatorName)
+                .bind(u"零"_s, Money())
+                .exec();
+            SqlQuery num(m_db, u"select max(编号) as jbbh from 交班管理"_s);
+            num.exec();
+            if (!num.next())
+                throw HotelError(u"无法取得交班编号"_s);
+            const qint64 number = num.integer(u"jbbh"_s);
 
-        // Take the open bills first, then sum exactly what was taken: a bill another station
-        // commits meanwhile is either among them and counted, or left open for the next shift.
-        SqlQuery claim(m_db, u"update 消费主表 set 交班编号=:交班编号 where "_s + openCondition());
-        claim.bind(u"交班编号"_s, number).bind(u"已交班"_s, kYes).exec();
-        Figures f = sums(u"交班编号=:交班编号"_s, number);
-        // The previous handover is the one before this row.
-        SqlQuery prev(m_db,
-                      u"select 编号,交班时间,交接金额 from 交班管理 where 编号<:编号 order by 编号 desc "
-                      "limit 1"_s);
-        prev.bind(u"编号"_s, number).exec();
-        if (prev.next()) {
-            f.latestNumber = prev.integer(u"编号"_s);
-            f.periodStart = prev.text(u"交班时间"_s);
-            f.previous = prev.money(u"交接金额"_s);
-        } else {
-            f.latestNumber = 0;
-            f.periodStart = kFirstStart;
-            f.previous = Money();
-        }
-        f.at = now;
-        out.figures = f;
-        if (!f.sameAs(shown)) {
-            tx.rollback();
+            // Take the open bills first, then sum exactly what was taken: a bill another station
+            // commits meanwhile is either among them and counted, or left open for the next shift.
+            SqlQuery claim(m_db, u"update 消费主表 set 交班编号=:交班编号 where "_s + openCondition());
+            claim.bind(u"交班编号"_s, number).bind(u"已交班"_s, kYes).exec();
+            Figures f = sums(u"交班编号=:交班编号"_s, number);
+            // The previous handover is the one before this row.
+            SqlQuery prev(m_db,
+                          u"select 编号,交班时间,交接金额 from 交班管理 where 编号<:编号 order by 编号 desc "
+                          "limit 1"_s);
+            prev.bind(u"编号"_s, number).exec();
+            if (prev.next()) {
+                f.latestNumber = prev.integer(u"编号"_s);
+                f.periodStart = prev.text(u"交班时间"_s);
+                f.previous = prev.money(u"交接金额"_s);
+            } else {
+                f.latestNumber = 0;
+                f.periodStart = kFirstStart;
+                f.previous = Money();
+            }
+            f.at = now;
+            out.figures = f;
+            if (!f.sameAs(shown)) {
+                tx.rollback();
+                return out;
+            }
+
+            Record& r = out.record;
+            r.number = number;
+            r.period = f.period();
+            r.time = DateText::storage(now);
+            r.date = DateText::display(now.date(), m_separator);
+            r.operatorName = operatorName;
+            r.previous = f.previous;
+            r.cash = f.cash;
+            r.hang = f.hang;
+            r.stored = f.stored;
+            r.voucher = f.voucher;
+            r.credit = f.credit;
+            r.oneCard = f.oneCard;
+            r.takings = f.takings();
+            r.handedIn = handedIn;
+            r.floatReceived = floatReceived;
+            r.passedOn = f.passedOn(handedIn, floatReceived);
+            SqlQuery upd(
+                m_db,
+                u"update 交班管理 set 当班时间=:当班时间,前班结余=:前班结余,现金收入=:现金收入,"
+                "挂帐金额=:挂帐金额,储值卡收入=:储值卡收入,代金卷收入=:代金卷收入,信用卡收入=:信用卡收入,"
+                "营业款总额=:营业款总额,上交营业款=:上交营业款,下放营业款=:下放营业款,交接金额=:交接金额,"
+                "一卡通收入=:一卡通收入 where 编号=:编号"_s);
+            upd.bind(u"当班时间"_s, r.period)
+                .bind(u"前班结余"_s, r.previous)
+                .bind(u"现金收入"_s, r.cash)
+                .bind(u"挂帐金额"_s, r.hang)
+                .bind(u"储值卡收入"_s, r.stored)
+                .bind(u"代金卷收入"_s, r.voucher)
+                .bind(u"信用卡收入"_s, r.credit)
+                .bind(u"营业款总额"_s, r.takings)
+                .bind(u"上交营业款"_s, r.handedIn)
+                .bind(u"下放营业款"_s, r.floatReceived)
+                .bind(u"交接金额"_s, r.passedOn)
+                .bind(u"一卡通收入"_s, r.oneCard)
+                .bind(u"编号"_s, number)
+                .exec();
+            SqlQuery(m_db, u"update 消费主表 set 交班完毕=:交班完毕 where 交班编号=:交班编号"_s)
+                .bind(u"交班完毕"_s, kYes)
+                .bind(u"交班编号"_s, number)
+                .exec();
+            SqlQuery lines(m_db, u"update 消费详细 set 交班完毕=:交班完毕,交班编号=:交班编号 where 流水号 in "
+                                 "(select 流水号 from 消费主表 where 交班编号=:交班编号) and "_s +
+                                     openCondition());
+            lines.bind(u"交班完毕"_s, kYes).bind(u"交班编号"_s, number).bind(u"已交班"_s, kYes).exec();
+            out.stampedLines = lines.rowsAffected();
+            OperationsLog::write(m_db, AppSettings::instance(), now, OperationsLog::kHandover,
+                                 u"交班编号=%1"_s.arg(number), u"前班结余="_s + r.previous.toString(),
+                                 OperationsLog::fields({{u"营业款总额"_s, r.takings.toString()},
+                                                        {u"上交营业款"_s, r.handedIn.toString()},
+                                                        {u"下放营业款"_s, r.floatReceived.toString()},
+                                                        {u"交接金额"_s, r.passedOn.toString()}}));
+            tx.commit();
+            out.done = true;
             return out;
-        }
-
-        Record& r = out.record;
-        r.number = number;
-        r.period = f.period();
-        r.time = DateText::storage(now);
-        r.date = DateText::display(now.date(), m_separator);
-        r.operatorName = operatorName;
-        r.previous = f.previous;
-        r.cash = f.cash;
-        r.hang = f.hang;
-        r.stored = f.stored;
-        r.voucher = f.voucher;
-        r.credit = f.credit;
-        r.oneCard = f.oneCard;
-        r.takings = f.takings();
-        r.handedIn = handedIn;
-        r.floatReceived = floatReceived;
-        r.passedOn = f.passedOn(handedIn, floatReceived);
-        SqlQuery upd(
-            m_db, u"update 交班管理 set 当班时间=:当班时间,前班结余=:前班结余,现金收入=:现金收入,"
-                  "挂帐金额=:挂帐金额,储值卡收入=:储值卡收入,代金卷收入=:代金卷收入,信用卡收入=:信用卡收入,"
-                  "营业款总额=:营业款总额,上交营业款=:上交营业款,下放营业款=:下放营业款,交接金额=:交接金额,"
-                  "一卡通收入=:一卡通收入 where 编号=:编号"_s);
-        upd.bind(u"当班时间"_s, r.period)
-            .bind(u"前班结余"_s, r.previous)
-            .bind(u"现金收入"_s, r.cash)
-            .bind(u"挂帐金额"_s, r.hang)
-            .bind(u"储值卡收入"_s, r.stored)
-            .bind(u"代金卷收入"_s, r.voucher)
-            .bind(u"信用卡收入"_s, r.credit)
-            .bind(u"营业款总额"_s, r.takings)
-            .bind(u"上交营业款"_s, r.handedIn)
-            .bind(u"下放营业款"_s, r.floatReceived)
-            .bind(u"交接金额"_s, r.passedOn)
-            .bind(u"一卡通收入"_s, r.oneCard)
-            .bind(u"编号"_s, number)
-            .exec();
-        SqlQuery(m_db, u"update 消费主表 set 交班完毕=:交班完毕 where 交班编号=:交班编号"_s)
-            .bind(u"交班完毕"_s, kYes)
-            .bind(u"交班编号"_s, number)
-            .exec();
-        SqlQuery lines(m_db, u"update 消费详细 set 交班完毕=:交班完毕,交班编号=:交班编号 where 流水号 in "
-                             "(select 流水号 from 消费主表 where 交班编号=:交班编号) and "_s +
-                                 openCondition());
-        lines.bind(u"交班完毕"_s, kYes).bind(u"交班编号"_s, number).bind(u"已交班"_s, kYes).exec();
-        out.stampedLines = lines.rowsAffected();
-        OperationsLog::write(m_db, AppSettings::instance(), now, OperationsLog::kHandover,
-                             u"交班编号=%1"_s.arg(number), u"前班结余="_s + r.previous.toString(),
-                             OperationsLog::fields({{u"营业款总额"_s, r.takings.toString()},
-                                                    {u"上交营业款"_s, r.handedIn.toString()},
-                                                    {u"下放营业款"_s, r.floatReceived.toString()},
-                                                    {u"交接金额"_s, r.passedOn.toString()}}));
-        tx.commit();
-        out.done = true;
-        return out;
+        });
     } catch (const HotelError& e) {
         throw HotelError(u"交班失败，未做任何更改：%1"_s.arg(e.message()));
     }

@@ -4,7 +4,10 @@
 #include "apptestdata.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/hotelerror.h"
 #include "core/passwordhash.h"
+#include "db/schema.h"
+#include "db/sqlquery.h"
 #include "support/testhotel.h"
 #include "widgets/ui/uiprompt.h"
 
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -190,19 +194,71 @@ private slots:
     void columnTypesChangeNothingWhenRight() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        QCOMPARE(LoginService::ensureColumnTypes(h.db()), QStringList());
+        QCOMPARE(Schema::ensureColumnTypes(h.db()), QStringList());
         if (!h.db().isPostgres())
             return;
         // a server database whose column lost its type gets it back, with its values
         h.db().exec(u"alter table 消费主表 alter column 时间 type text"_s);
         h.db().exec(
             u"insert into 消费主表 (流水号,总流水号,时间) values ('202603150001',1,'2026-03-15 08:00:00')"_s);
-        QCOMPARE(LoginService::ensureColumnTypes(h.db()), QStringList{u"消费主表.时间"_s});
+        QCOMPARE(Schema::ensureColumnTypes(h.db()), QStringList{u"消费主表.时间"_s});
         QCOMPARE(h.scalar(u"select data_type from information_schema.columns where table_name='消费主表' "
                           "and column_name='时间'"_s),
                  u"timestamp without time zone"_s);
         QCOMPARE(h.scalar(u"select 时间 from 消费主表"_s), u"2026-03-15 08:00:00"_s);
-        QCOMPARE(LoginService::ensureColumnTypes(h.db()), QStringList());
+        QCOMPARE(Schema::ensureColumnTypes(h.db()), QStringList());
+    }
+
+    // A database that is behind gets its column types at start, under the schema check.
+    void startConvertsColumnTypesOfADatabaseBehind() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        if (!h.db().isPostgres())
+            QSKIP("the declared type of a SQLite column does not hold its values");
+        h.db().exec(u"alter table 酒店手牌表 alter column 实收房费单价 type numeric(18,4)"_s);
+        h.db().exec(u"insert into 酒店手牌表 (手牌号,实收房费单价) values ('909',168.5)"_s);
+        QVERIFY(!Schema::ensure(h.db(), Schema::Database::Main)); // the digest says up to date
+        h.db().exec(u"update 结构版本 set 结构版本='older'"_s);
+        QVERIFY(Schema::ensure(h.db(), Schema::Database::Main));
+        QCOMPARE(h.scalar(u"select data_type from information_schema.columns where table_name='酒店手牌表' "
+                          "and column_name='实收房费单价'"_s),
+                 u"bigint"_s);
+        QCOMPARE(h.scalar(u"select 实收房费单价 from 酒店手牌表 where 手牌号='909'"_s), u"1685000"_s);
+    }
+
+    // A login on an up-to-date database changes no structure and does not even look at it: other
+    // stations' work never waits on a login's table locks.
+    void loginRunsNoSchemaWork() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        operatorRow(h.db(), u"admin"_s, PasswordHash::hash(u"admin"_s), true);
+        if (h.db().isPostgres()) {
+            h.db().exec(u"create function 不许改结构() returns event_trigger language plpgsql as "
+                        "$$ begin raise exception '登录时修改了数据库结构：%', tg_tag; end $$"_s);
+            h.db().exec(
+                u"create event trigger 不许改结构 on ddl_command_start execute function 不许改结构()"_s);
+        }
+        QStringList seen;
+        DbSession::setStatementObserver([&seen](const QString&, const QString& sql) { seen << sql; });
+        AppSettings settings;
+        LoginService login(h.dm(), settings, Clock::instance());
+        try {
+            QVERIFY(login.checkPassword(u"admin"_s, u"admin"_s));
+            login.startSession(u"admin"_s);
+            login.finishSession(login.deviceChoices());
+        } catch (const HotelError& e) {
+            DbSession::setStatementObserver({});
+            QFAIL(qPrintable(e.message()));
+        }
+        DbSession::setStatementObserver({});
+        if (h.db().isPostgres())
+            h.db().exec(u"drop event trigger 不许改结构"_s);
+        QVERIFY(!seen.isEmpty());
+        static const QRegularExpression schemaWork(
+            u"^\\s*(alter|create|drop)\\b|information_schema|pragma_table_info|^table exists|^columns of"_s,
+            QRegularExpression::CaseInsensitiveOption);
+        for (const QString& sql : std::as_const(seen))
+            QVERIFY2(!schemaWork.match(sql).hasMatch(), qPrintable(sql));
     }
 };
 

@@ -245,6 +245,8 @@ private slots:
         auto statements = [&] {
             if (!h.db().isPostgres())
                 return QString();
+            // Statements kept for reuse are the connection's own, freed with it: count the others.
+            SqlQuery::forgetStatements(h.db().connectionName());
             SqlQuery q(h.db(), u"select count(*) from pg_prepared_statements"_s);
             q.exec();
             return q.next() ? q.text(0) : QString();

@@ -1,4 +1,6 @@
+#include "app/roomboardservice.h"
 #include "billing/checkoutservice.h"
+#include "billing/hangbillservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -134,6 +136,71 @@ private slots:
         QCOMPARE(f.stored, hang ? Money() : m(u"168"_s));
         QCOMPARE(f.cash, Money());
         QCOMPARE(f.takings(), Money());
+    }
+
+    // A hung bill whose deposit paid part of it is repaid later: across the handovers its cash is
+    // counted once, the deposit's share by the handover that took the hung bill (or by the one
+    // handover that takes both when it is repaid within the same shift).
+    void repaidHangBillCountsItsDepositOnce_data() {
+        QTest::addColumn<bool>("handedOverBetween");
+        QTest::newRow("repaid in a later shift") << true;
+        QTest::newRow("repaid in the same shift") << false;
+    }
+    void repaidHangBillCountsItsDepositOnce() {
+        QFETCH(bool, handedOverBetween);
+        AppSettings& s = AppSettings::instance();
+        s.operatorName = u"admin"_s;
+        TestHotel::grantAllRights(s);
+        // Room 168 a night, 50 deposited: the guest leaves owing 118.
+        SqlQuery(
+            h->db(),
+            u"insert into 酒店手牌表 (手牌号,包房类型,使用状态,主牌,开单时间,主客姓名,会员卡号,押金,"
+            "房费打折,应收房费单价,实收房费单价) values ('201','标准间','占用','201',:t,'王五','',500000,1,"
+            "1680000,1680000)"_s)
+            .bind(u"t"_s, QDateTime(QDate(2026, 3, 15), QTime(8, 0)))
+            .exec();
+        SqlQuery(h->db(),
+                 u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,消费时间,参与打折,退菜,"
+                 "操作员) values ('201','201','房费',1680000,10000,1680000,:t,'否','否','admin')"_s)
+            .bind(u"t"_s, QDateTime(QDate(2026, 3, 15), QTime(8, 0)))
+            .exec();
+        CheckoutService::Options o;
+        o.room = u"201"_s;
+        o.hang = true;
+        const QString billNo = CheckoutService(h->db(), s, Clock::instance()).settle(o).billNo;
+
+        Money cash, hang;
+        if (handedOverBetween) {
+            const ShiftService::Outcome first = svc().handOver(u"admin"_s, svc().current(), Money(), Money());
+            QVERIFY(first.done);
+            QCOMPARE(first.record.cash, m(u"50"_s));
+            QCOMPARE(first.record.hang, m(u"118"_s));
+            cash += first.record.cash;
+            hang += first.record.hang;
+        }
+        Clock::instance().fix(QDateTime(QDate(2026, 3, 16), QTime(9, 0)));
+        const HangBillService::Repaid r =
+            HangBillService(h->db(), Clock::instance()).repay({billNo}, false, QString(), u"120"_s);
+        QCOMPARE(r.cash, m(u"118"_s));
+        QCOMPARE(r.change, m(u"2"_s));
+
+        const ShiftService::Figures shown = svc().current();
+        QCOMPARE(shown.openBills, 1);
+        QCOMPARE(shown.cash, handedOverBetween ? m(u"118"_s) : m(u"168"_s));
+        QCOMPARE(shown.hang, Money());
+        QCOMPARE(RoomBoardService(h->db()).takings().taken, shown.cash);
+        const ShiftService::Outcome second = svc().handOver(u"admin"_s, shown, Money(), Money());
+        QVERIFY(second.done);
+        QCOMPARE(second.record.cash, shown.cash);
+        cash += second.record.cash;
+        hang += second.record.hang;
+        QCOMPARE(cash, m(u"168"_s));
+        QCOMPARE(hang, handedOverBetween ? m(u"118"_s) : Money());
+        // The bill itself still adds up to what it was due.
+        QCOMPARE(SqlQuery::moneyFromVariant(
+                     scalar(u"select 现金收取 from 消费主表 where 流水号='%1'"_s.arg(billNo))),
+                 m(u"168"_s));
+        QCOMPARE(svc().current().cash, Money());
     }
 
     void firstHandoverWithNoOpenBillsStillRecordsARow() {
