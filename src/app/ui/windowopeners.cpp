@@ -259,6 +259,7 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
         TFzhizuo_menka w(dm, parent);
         w.setRoom(room);
         UiPrompt::runModal(&w);
+    });
     // Bar counter: the sale window (created afresh, so 免单 starts unticked) and the sales queries.
     board.setOpener(u"ToolBatai"_s,
                     [&dm, parent](const QString&, const QString&) { modal<TFxiaoshou_fukuan>(dm, parent); });
