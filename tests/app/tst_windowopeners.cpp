@@ -97,8 +97,7 @@ private slots:
         // Items outside the rights table (the tool button, the returns query) stay open to everyone.
         const bool gated = action != u"ToolFuwuyuan"_s && action != u"actTuicaiChaxun"_s &&
                            action != u"ToolHuiyuanChaxun"_s && action != u"actZidongBeifen"_s &&
-                           action != u"actDengluRizhi"_s;
-                           action != u"ToolHuiyuanChaxun"_s && action != u"ToolBatai"_s &&
+                           action != u"actDengluRizhi"_s && action != u"ToolBatai"_s &&
                            action != u"actXiaoshouHuizong"_s;
         QCOMPARE(a->isEnabled(), !gated);
     }
