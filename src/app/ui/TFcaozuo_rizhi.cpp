@@ -1,5 +1,6 @@
 #include "TFcaozuo_rizhi.h"
 
+#include "billing/ui/formfields.h"
 #include "app/operationslog.h"
 #include "app/operatorservice.h"
 #include "core/clock.h"
@@ -23,11 +24,8 @@ namespace {
 
 const QString kAll = u"全部"_s;
 
-QDateEdit* dateEdit(const QString& name) {
-    auto* e = new QDateEdit;
-    e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(u"yyyy-MM-dd"_s);
+QDateEdit* dateEdit(const char* name) {
+    auto* e = FormFields::dateEdit(nullptr, name);
     e->setDate(Clock::instance().now().date());
     return e;
 }
@@ -38,8 +36,8 @@ TFcaozuo_rizhi::TFcaozuo_rizhi(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     setObjectName(u"TFcaozuo_rizhi"_s);
     setWindowTitle(u"操作日志"_s);
     resize(960, 560);
-    m_from = dateEdit(u"DateTimePicker1"_s);
-    m_to = dateEdit(u"DateTimePicker2"_s);
+    m_from = dateEdit("DateTimePicker1");
+    m_to = dateEdit("DateTimePicker2");
     m_operator = new QComboBox;
     m_operator->setObjectName(u"cbOperator"_s);
     m_operator->addItem(kAll);

@@ -34,14 +34,8 @@ TFxiaoshou_caipin_chaxun::TFxiaoshou_caipin_chaxun(TDM& dm, QWidget* parent) : Q
     m_today->setChecked(true);
     m_period = new QRadioButton(u"任意时间段"_s, cond);
     m_period->setObjectName(u"RadioButton2"_s);
-    m_from = new QDateEdit(cond);
-    m_from->setObjectName(u"DateTimePicker1"_s);
-    m_to = new QDateEdit(cond);
-    m_to->setObjectName(u"DateTimePicker2"_s);
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(u"yyyy-MM-dd"_s);
-    }
+    m_from = FormFields::dateEdit(cond, "DateTimePicker1");
+    m_to = FormFields::dateEdit(cond, "DateTimePicker2");
     m_toLabel = new QLabel(u"到"_s, cond);
     m_byCategory = new QCheckBox(u"分类"_s, cond);
     m_byCategory->setObjectName(u"CheckBox1"_s);

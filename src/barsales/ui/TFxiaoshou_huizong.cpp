@@ -42,14 +42,8 @@ TFxiaoshou_huizong::TFxiaoshou_huizong(TDM& dm, QWidget* parent) : QDialog(paren
     auto* row = new QHBoxLayout;
     m_byDate = new QCheckBox(u"开始日期"_s, this);
     m_byDate->setObjectName(u"CheckBox1"_s);
-    m_from = new QDateEdit(this);
-    m_from->setObjectName(u"DateTimePicker1"_s);
-    m_to = new QDateEdit(this);
-    m_to->setObjectName(u"DateTimePicker2"_s);
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(u"yyyy-MM-dd"_s);
-    }
+    m_from = FormFields::dateEdit(this, "DateTimePicker1");
+    m_to = FormFields::dateEdit(this, "DateTimePicker2");
     auto* summary = FormFields::button(this, u"汇总"_s, "Button1");
     auto* print = FormFields::button(this, u"打印"_s, "Button2");
     row->addWidget(m_byDate);

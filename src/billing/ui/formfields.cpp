@@ -1,6 +1,7 @@
 #include "formfields.h"
 
 #include <QBoxLayout>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,14 @@ QPushButton* button(QWidget* parent, const QString& caption, const char* objectN
     b->setDefault(false);
     b->setMinimumHeight(30);
     return b;
+}
+
+QDateEdit* dateEdit(QWidget* parent, const char* objectName) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QString::fromLatin1(objectName));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(u"yyyy-MM-dd"_s);
+    return d;
 }
 
 QLabel* label(QWidget* parent, const QString& text) {

@@ -6,6 +6,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QBoxLayout;
+class QDateEdit;
 class QDialog;
 class QWidget;
 
@@ -26,6 +27,8 @@ void alignMoney(QLineEdit* e);
 QPushButton* button(QWidget* parent, const QString& caption, const char* objectName);
 // "确定" and "取消" at the right of a row added to `root`; 取消 rejects the dialog. Returns 确定.
 QPushButton* okCancel(QDialog* dialog, QBoxLayout* root);
+// A date box with its calendar, shown yyyy-MM-dd as every query window shows dates.
+QDateEdit* dateEdit(QWidget* parent, const char* objectName);
 // A caption label.
 QLabel* label(QWidget* parent, const QString& text);
 // Sets a read-only field and tells accessibility what changed.

@@ -1,5 +1,6 @@
 #include "TFtuicai_chaxun.h"
 
+#include "billing/ui/formfields.h"
 #include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -34,14 +35,8 @@ TFtuicai_chaxun::TFtuicai_chaxun(TDM& dm, QWidget* parent) : QDialog(parent), m_
     m_today->setChecked(true);
     m_range = new QRadioButton(u"任意时间段"_s, cond);
     m_range->setObjectName(u"RadioButton2"_s);
-    m_from = new QDateEdit(cond);
-    m_from->setObjectName(u"DateTimePicker1"_s);
-    m_to = new QDateEdit(cond);
-    m_to->setObjectName(u"DateTimePicker2"_s);
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(u"yyyy-MM-dd"_s);
-    }
+    m_from = FormFields::dateEdit(cond, "DateTimePicker1");
+    m_to = FormFields::dateEdit(cond, "DateTimePicker2");
     m_toLabel = new QLabel(u"到"_s, cond);
     auto* query = new QPushButton(u"查询"_s, cond);
     query->setObjectName(u"Button1"_s);

@@ -1,5 +1,6 @@
 #include "TFdenglu_rizhi.h"
 
+#include "billing/ui/formfields.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
@@ -19,11 +20,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QDateEdit* dateEdit(const QString& name) {
-    auto* e = new QDateEdit;
-    e->setObjectName(name);
-    e->setCalendarPopup(true);
-    e->setDisplayFormat(u"yyyy-MM-dd"_s);
+QDateEdit* dateEdit(const char* name) {
+    auto* e = FormFields::dateEdit(nullptr, name);
     e->setDate(Clock::instance().now().date());
     return e;
 }
@@ -36,8 +34,8 @@ TFdenglu_rizhi::TFdenglu_rizhi(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     resize(560, 480);
     m_range = new QCheckBox(u"时间从"_s);
     m_range->setObjectName(u"CheckBox1"_s);
-    m_from = dateEdit(u"DateTimePicker1"_s);
-    m_to = dateEdit(u"DateTimePicker2"_s);
+    m_from = dateEdit("DateTimePicker1");
+    m_to = dateEdit("DateTimePicker2");
     auto* query = new QPushButton(u"查询"_s);
     query->setObjectName(u"btnQuery"_s);
     auto* close = new QPushButton(u"退出"_s);

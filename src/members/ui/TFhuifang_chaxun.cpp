@@ -32,14 +32,8 @@ TFhuifang_chaxun::TFhuifang_chaxun(TDM& dm, QWidget* parent) : QDialog(parent), 
     auto* bl = new QHBoxLayout(box);
     m_byDate = new QCheckBox(u"日期"_s, box);
     m_byDate->setObjectName(u"CheckBox1"_s);
-    m_from = new QDateEdit(box);
-    m_from->setObjectName(u"DateTimePicker1"_s);
-    m_to = new QDateEdit(box);
-    m_to->setObjectName(u"DateTimePicker2"_s);
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(u"yyyy-MM-dd"_s);
-    }
+    m_from = FormFields::dateEdit(box, "DateTimePicker1");
+    m_to = FormFields::dateEdit(box, "DateTimePicker2");
     m_byStaff = new QCheckBox(u"回访人员"_s, box);
     m_byStaff->setObjectName(u"CheckBox2"_s);
     m_staff = new QComboBox(box);

@@ -31,14 +31,8 @@ TFjifen_duihuan_chaxun::TFjifen_duihuan_chaxun(TDM& dm, QWidget* parent) : QDial
     auto* bl = new QHBoxLayout(box);
     m_byDate = new QCheckBox(u"日期"_s, box);
     m_byDate->setObjectName(u"CheckBox1"_s);
-    m_from = new QDateEdit(box);
-    m_from->setObjectName(u"DateTimePicker1"_s);
-    m_to = new QDateEdit(box);
-    m_to->setObjectName(u"DateTimePicker2"_s);
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(u"yyyy-MM-dd"_s);
-    }
+    m_from = FormFields::dateEdit(box, "DateTimePicker1");
+    m_to = FormFields::dateEdit(box, "DateTimePicker2");
     m_byName = new QCheckBox(u"客户姓名"_s, box);
     m_byName->setObjectName(u"CheckBox2"_s);
     m_name = edit(box, "Edit1");

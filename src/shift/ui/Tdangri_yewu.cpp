@@ -1,5 +1,6 @@
 #include "Tdangri_yewu.h"
 
+#include "billing/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -49,14 +50,8 @@ Tdangri_yewu::Tdangri_yewu(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     m_today->setChecked(true);
     m_period = new QRadioButton(u"任意时间段"_s, cond);
     m_period->setObjectName(u"RadioButton2"_s);
-    m_from = new QDateEdit(cond);
-    m_from->setObjectName(u"DateTimePicker1"_s);
-    m_to = new QDateEdit(cond);
-    m_to->setObjectName(u"DateTimePicker2"_s);
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(u"yyyy-MM-dd"_s);
-    }
+    m_from = FormFields::dateEdit(cond, "DateTimePicker1");
+    m_to = FormFields::dateEdit(cond, "DateTimePicker2");
     m_toLabel = new QLabel(u"到"_s, cond);
     m_byRoom = new QCheckBox(u"房间号"_s, cond);
     m_byRoom->setObjectName(u"CheckBox1"_s);
