@@ -6,12 +6,58 @@ using namespace Qt::StringLiterals;
 
 namespace DateText {
 
+namespace {
+
+// Writes n as `width` digits at p (n is never negative here).
+void digits(char16_t* p, int n, int width) {
+    for (int i = width - 1; i >= 0; --i, n /= 10)
+        p[i] = char16_t(u'0' + n % 10);
+}
+
+bool fourDigitYear(const QDate& d) {
+    return d.year() >= 1000 && d.year() <= 9999;
+}
+
+} // namespace
+
+// Written by hand: a day's business query formats two stamps per bill, and toString() parses its
+// format every time.
 QString storage(const QDateTime& t) {
-    return t.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    if (!t.isValid())
+        return {};
+    const QDate d = t.date();
+    if (!fourDigitYear(d))
+        return t.toString(u"yyyy-MM-dd HH:mm:ss"_s);
+    const QTime tm = t.time();
+    QString out(19, Qt::Uninitialized);
+    auto* p = reinterpret_cast<char16_t*>(out.data());
+    digits(p, d.year(), 4);
+    p[4] = u'-';
+    digits(p + 5, d.month(), 2);
+    p[7] = u'-';
+    digits(p + 8, d.day(), 2);
+    p[10] = u' ';
+    digits(p + 11, tm.hour(), 2);
+    p[13] = u':';
+    digits(p + 14, tm.minute(), 2);
+    p[16] = u':';
+    digits(p + 17, tm.second(), 2);
+    return out;
 }
 
 QString storageDate(const QDate& d) {
-    return d.toString(u"yyyy-MM-dd"_s);
+    if (!d.isValid())
+        return {};
+    if (!fourDigitYear(d))
+        return d.toString(u"yyyy-MM-dd"_s);
+    QString out(10, Qt::Uninitialized);
+    auto* p = reinterpret_cast<char16_t*>(out.data());
+    digits(p, d.year(), 4);
+    p[4] = u'-';
+    digits(p + 5, d.month(), 2);
+    p[7] = u'-';
+    digits(p + 8, d.day(), 2);
+    return out;
 }
 
 QString display(const QDate& d, QChar separator) {
