@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -57,8 +58,11 @@ void scheduleScreenshot(Tlogin& login) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(u"酒店客房管理系统"_s);
+    // The name becomes the X11 WM_CLASS and the Wayland app id: ASCII, matching hotel.desktop.
+    QApplication::setApplicationName(u"hotel"_s);
     QApplication::setApplicationDisplayName(u"酒店客房管理系统"_s);
+    QGuiApplication::setDesktopFileName(u"hotel"_s);
+    QApplication::setWindowIcon(QIcon(u":/icons/hotel.svg"_s));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QTranslator qtbase;
     if (qtbase.load(QLocale(QLocale::Chinese, QLocale::China), u"qtbase"_s, u"_"_s,

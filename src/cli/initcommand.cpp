@@ -19,10 +19,15 @@ namespace {
 
 // Installed templates first, then the source tree's (a build that was never installed).
 QStringList templateSources() {
+    const QString exeDir = QCoreApplication::applicationDirPath();
     QStringList dirs;
-    dirs << QDir(QCoreApplication::applicationDirPath()).filePath(u"../share/hotel/reports"_s);
+    dirs << QDir(exeDir).filePath(QString::fromUtf8(HOTEL_DATA_FROM_BIN) + u"/reports"_s);
 #ifdef HOTEL_SOURCE_DIR
-    dirs << QDir(QString::fromUtf8(HOTEL_SOURCE_DIR)).filePath(u"reports"_s);
+    // Only the program still in its build folder: an installed copy (a package built on another
+    // machine) must never pick up whatever sits at the build machine's source path.
+    if (QFileInfo(exeDir).canonicalFilePath() ==
+        QFileInfo(QString::fromUtf8(HOTEL_BUILD_DIR)).canonicalFilePath())
+        dirs << QDir(QString::fromUtf8(HOTEL_SOURCE_DIR)).filePath(u"reports"_s);
 #endif
     return dirs;
 }

@@ -4,6 +4,7 @@
 #include "kfsettings.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTextStream>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
     if (cli && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Grouped with the front-desk program that starts it: same WM_CLASS, desktop entry and icon.
+    QApplication::setApplicationName(u"hotel"_s);
+    QGuiApplication::setDesktopFileName(u"hotel"_s);
+    QApplication::setWindowIcon(QIcon(u":/icons/hotel.svg"_s));
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
