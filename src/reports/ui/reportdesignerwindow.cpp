@@ -1,5 +1,6 @@
 #include "reportdesignerwindow.h"
 
+#include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "reports/pagesetup.h"
 #include "reports/reportcatalog.h"
@@ -189,7 +190,9 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& home, const QString& f
     });
 
     if (const ReportCatalog::Entry* entry = ReportCatalog::find(m_fileName)) {
-        m_sample = ReportCatalog::sampleData(*entry);
+        // The preview shows the hotel's own name, as its prints will.
+        const AppSettings& s = AppSettings::instance();
+        m_sample = ReportCatalog::sampleData(*entry, {s.hotelName, s.hotelPhone, s.hotelAddress});
         m_variableOrder = entry->variables;
     }
     loadVariablesTable();
