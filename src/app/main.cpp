@@ -92,6 +92,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    AppStyle::applyHotelFont(app, dm->path(u"sz.ini"_s));
     Tmain main(*dm);
     registerWindowOpeners(main, *dm);
     AppStyle::applySkin(app, dm->path(u"skin.qss"_s));
