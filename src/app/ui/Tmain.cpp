@@ -866,7 +866,8 @@ void Tmain::runSweep() {
 
 void Tmain::closeEvent(QCloseEvent* e) {
     const QString caption = AppSettings::instance().productName + u"酒店客房管理系统"_s;
-    if (!UiPrompt::confirm(this, caption, u"确实要离开吗？"_s)) {
+    // A logout or shutdown closes without asking; the backup below still runs.
+    if (!UiPrompt::unattended() && !UiPrompt::confirm(this, caption, u"确实要离开吗？"_s)) {
         e->ignore();
         return;
     }

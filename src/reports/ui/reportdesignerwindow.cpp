@@ -7,6 +7,7 @@
 #include "reports/reportdocument.h"
 #include "reports/reporttemplate.h"
 #include "reports/visualtemplate.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -559,7 +560,8 @@ void ReportDesignerWindow::revert() {
 }
 
 bool ReportDesignerWindow::confirmDiscard() {
-    if (!isModified())
+    // Closing unattended (logout, shutdown): an unfinished template is not written over the saved one.
+    if (!isModified() || UiPrompt::unattended())
         return true;
     const auto answer = QMessageBox::question(this, windowTitle(), u"模板已修改，是否保存？"_s,
                                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
