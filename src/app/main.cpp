@@ -2,6 +2,7 @@
 #include "app/ui/Tlogin.h"
 #include "app/ui/Tmain.h"
 #include "app/ui/appstyle.h"
+#include "app/ui/quitonsignal.h"
 #include "app/ui/windowopeners.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -30,22 +31,26 @@ namespace {
 
 // $HOTEL_SCREENSHOT=file.png (documentation and visual checks): with $HOTEL_SCREENSHOT_LOGIN=user:password
 // the login is filled in (and checked as always) and pressed; the login window is saved as
-// file-login.png, the screen with the board as file.png, then the program ends.
+// file-login.png, the screen with the board as file.png, then the program ends. The login alone
+// (no file) signs in and leaves the program running, for tests that drive the real program.
 void scheduleScreenshot(Tlogin& login) {
     const QString file = qEnvironmentVariable("HOTEL_SCREENSHOT");
     const QString credentials = qEnvironmentVariable("HOTEL_SCREENSHOT_LOGIN");
-    if (file.isEmpty() || !credentials.contains(u':'))
+    if (!credentials.contains(u':'))
         return;
     QTimer::singleShot(1200, &login, [&login, file, credentials] {
         login.findChild<QComboBox*>(u"ComboBox1"_s)->setCurrentText(credentials.section(u':', 0, 0));
         login.findChild<QLineEdit*>(u"Edit2"_s)->setText(credentials.section(u':', 1));
         QString loginFile = file;
         loginFile.replace(u".png"_s, u"-login.png"_s);
-        login.grab().save(loginFile);
+        if (!file.isEmpty())
+            login.grab().save(loginFile);
         login.findChild<QPushButton*>(u"BitBtn1"_s)->click();
         const QString room = qEnvironmentVariable("HOTEL_SCREENSHOT_ROOM");
         if (!room.isEmpty() && Tmain::instance())
             Tmain::instance()->shuaxindan(room);
+        if (file.isEmpty())
+            return;
         QTimer::singleShot(2500, qApp, [file] {
             QScreen* screen = QGuiApplication::primaryScreen();
             screen->grabWindow(0).save(file);
@@ -69,6 +74,7 @@ int main(int argc, char* argv[]) {
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtbase);
     AppStyle::apply(app);
+    QuitOnSignal::install();
 
     QCommandLineParser args;
     args.addHelpOption();
@@ -96,6 +102,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    AppStyle::applyHotelFont(app, dm->path(u"sz.ini"_s));
     Tmain main(*dm);
     registerWindowOpeners(main, *dm);
     AppStyle::applySkin(app, dm->path(u"skin.qss"_s));

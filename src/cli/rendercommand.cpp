@@ -1,15 +1,35 @@
 #include "clicommand.h"
+#include "core/appsettings.h"
 #include "core/hotelerror.h"
+#include "db/tdm.h"
 #include "reports/reportcatalog.h"
 #include "reports/reportdata.h"
 #include "reports/reportdocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The hotel's own name, phone and address from its database; empty when the folder holds none
+// (a bare template folder) or it cannot be opened: the sample then names no hotel of its own.
+ReportCatalog::SampleHotel sampleHotel(const QString& home) {
+    const QDir dir(home);
+    if (!dir.exists(u"mr.db"_s) && !dir.exists(u"kf.ini"_s))
+        return {};
+    try {
+        TDM dm(home, u"cli"_s);
+        dm.loadSettings();
+        const AppSettings& s = AppSettings::instance();
+        return {s.hotelName, s.hotelPhone, s.hotelAddress};
+    } catch (const HotelError&) {
+    } catch (const TDM::ConnectFailed&) {
+    }
+    return {};
+}
 
 // Renders any template to PDF: for support (does this template print?) and for tests.
 int render(CliContext& ctx) {
@@ -53,7 +73,7 @@ int render(CliContext& ctx) {
         const ReportCatalog::Entry* entry = ReportCatalog::find(templateName);
         if (!entry)
             throw HotelError(u"没有“%1”的示例数据"_s.arg(templateName));
-        data = ReportCatalog::sampleData(*entry);
+        data = ReportCatalog::sampleData(*entry, sampleHotel(ctx.home));
     }
     if (!rowsFile.isEmpty()) {
         QFile f(rowsFile);

@@ -306,6 +306,14 @@ void DbSession::close() {
     }
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (isSqlite() && db.isOpen()) {
+            // Copy the write-ahead log into the database and empty it, so that the folder holds the
+            // whole hotel in its .db files once the program has ended (another station's open
+            // read only makes this do less).
+            SqlQuery::finishOpenReads(*this);
+            QSqlQuery q(db);
+            q.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(m_name);

@@ -69,33 +69,62 @@ QList<ReportCatalog::Entry> buildEntries() {
     return list;
 }
 
-const QHash<QString, QString>& samples() {
-    static const QHash<QString, QString> s = {
-        {u"酒店名称"_s, u"如家快捷酒店"_s},
-        {u"公司名称"_s, u"如家快捷酒店"_s},
-        {u"小票标题"_s, u"如家快捷酒店"_s},
-        {u"客房脚注1"_s, u"电话：0571-88886666"_s},
-        {u"客房脚注2"_s, u"地址：杭州市西湖区文三路88号"_s},
-        {u"脚注1"_s, u"电话：0571-88886666"_s},
-        {u"脚注2"_s, u"地址：杭州市西湖区文三路88号"_s},
+// The sample stay, sale and shift. The figures that follow from others are computed the way
+// checkout, the bar counter and the handover compute them, so a preview never shows a bill
+// that does not add up.
+struct SampleLine {
+    QString item;
+    Money price;
+    Money quantity;
+    Money amount() const { return price * quantity; }
+};
+
+const QList<SampleLine>& billLines() {
+    static const QList<SampleLine> l = {{u"房费"_s, Money::fromInt(144), Money::fromInt(2)},
+                                        {u"矿泉水"_s, Money::fromInt(5), Money::fromInt(2)},
+                                        {u"洗衣"_s, Money::parse(u"12.5"_s), Money::fromInt(1)}};
+    return l;
+}
+
+const QList<SampleLine>& saleLines() {
+    static const QList<SampleLine> l = {{u"可乐"_s, Money::fromInt(5), Money::fromInt(2)},
+                                        {u"方便面"_s, Money::fromInt(8), Money::fromInt(2)},
+                                        {u"口香糖"_s, Money::fromInt(10), Money::fromInt(1)}};
+    return l;
+}
+
+Money total(const QList<SampleLine>& lines) {
+    Money sum;
+    for (const SampleLine& l : lines)
+        sum += l.amount();
+    return sum;
+}
+
+using Values = QHash<QString, QString>;
+
+// Values shared by the templates; the bill, the bar receipt and the handover each have their own
+// figures, some under the same names (找零, 现金收入 …) with another meaning.
+struct Samples {
+    Values common, bill, sale, handover;
+};
+
+Samples buildSamples() {
+    Samples s;
+    s.common = {
+        {u"公司名称"_s, u"示例商贸有限公司"_s},
         {u"房间号"_s, u"101"_s},
         {u"手牌名称"_s, u"101，其他客房：102;103;"_s},
-        {u"预设房租单价"_s, u"180"_s},
-        {u"实收房租单价"_s, u"144"_s},
         {u"房租打折"_s, u"80%"_s},
         {u"入住时间"_s, u"2024-05-01 14:20:00"_s},
         {u"退房时间"_s, u"2024-05-03 11:05:00"_s},
         {u"开单时间"_s, u"2024-05-01 14:20:00"_s},
-        {u"押金"_s, u"200"_s},
         {u"押金金额"_s, u"200"_s},
         {u"押金合计"_s, u"500"_s},
-        {u"总计"_s, u"308"_s},
         {u"会员卡号"_s, u"80010008"_s},
         {u"会员余额"_s, u"500"_s},
+        {u"会员卡上次余额"_s, u"500"_s},
         {u"账单号"_s, u"202405030001"_s},
         {u"小票编号"_s, u"202405030002"_s},
-        {u"退款"_s, u"0"_s},
-        {u"实收款"_s, u"108"_s},
         {u"收银员"_s, u"张丽"_s},
         {u"操作员"_s, u"张丽"_s},
         {u"交接员工"_s, u"张丽"_s},
@@ -103,67 +132,131 @@ const QHash<QString, QString>& samples() {
         {u"客户姓名"_s, u"王建国"_s},
         {u"会员姓名"_s, u"[王建国]"_s},
         {u"性别"_s, u"男"_s},
-        {u"会员卡上次余额"_s, u"500"_s},
-        {u"储值卡消费"_s, u"0"_s},
-        {u"消费后积分"_s, u"1308"_s},
-        {u"找零"_s, u"0"_s},
-        {u"现金收入"_s, u"308"_s},
-        {u"代金卷收入"_s, u"0"_s},
-        {u"信用卡收入"_s, u"0"_s},
-        {u"一卡通收入"_s, u"0"_s},
-        {u"消费金额"_s, u"308"_s},
-        {u"优惠"_s, u"0"_s},
-        {u"抹零"_s, u"0"_s},
         {u"结帐方式"_s, u"现金"_s},
-        {u"证件号码"_s, u"330106198805120011"_s},
+        {u"证件号码"_s, u"110101199001010011"_s},
         {u"会员卡类型"_s, u"金卡"_s},
         {u"支付金额"_s, u"1000"_s},
         {u"入卡金额"_s, u"1000"_s},
-        {u"联系电话"_s, u"13800138000"_s},
+        {u"联系电话"_s, u"13800000000"_s},
         {u"联系地址"_s, QString()},
         {u"办理时间"_s, u"2024-05-03 09:30:00"_s},
-        {u"合计金额"_s, u"36"_s},
-        {u"付款"_s, u"50"_s},
-        {u"代金卷支付"_s, u"0"_s},
-        {u"储值卡支付"_s, u"0"_s},
-        {u"信用卡支付"_s, u"0"_s},
         {u"时间"_s, u"2024-05-03 21:15:00"_s},
         {u"汇总日期"_s, u"2024-05-01-2024-05-31"_s},
         {u"打印时间"_s, u"2024-06-01 08:00:00"_s},
         {u"当班时间"_s, u"2024-05-03 08:00:00 至 2024-05-03 20:00:00"_s},
-        {u"前班结余"_s, u"100"_s},
-        {u"挂账金额"_s, u"0"_s},
-        {u"储值卡收入"_s, u"120"_s},
-        {u"营业款总额"_s, u"1000"_s},
-        {u"上交营业款"_s, u"500"_s},
-        {u"下放营业款"_s, u"200"_s},
-        {u"交接金额"_s, u"800"_s},
-        {u"总抹零金额"_s, u"3"_s},
     };
+
+    // The bill, settled in cash as checkout settles it: 总计 = 消费金额 − 优惠 − 抹零,
+    // 实收款 = 总计 − 押金, the change is what was handed over less 实收款, and the deposit's share
+    // counts as cash.
+    {
+        auto set = [&s](const QString& name, Money value) { s.bill.insert(name, value.toString()); };
+        const Money listPrice = Money::fromInt(180), roomRatio = Money::parse(u"0.8"_s);
+        const Money consumption = total(billLines());
+        const Money discount, writeOff = Money::parse(u"0.5"_s);
+        const Money due = consumption - discount - writeOff;
+        const Money deposit = Money::fromInt(200), handed = Money::fromInt(120);
+        const Money netDue = due - deposit;
+        set(u"预设房租单价"_s, listPrice);
+        set(u"实收房租单价"_s, listPrice * roomRatio);
+        set(u"消费金额"_s, consumption);
+        set(u"优惠"_s, discount);
+        set(u"抹零"_s, writeOff);
+        set(u"总计"_s, due);
+        set(u"押金"_s, deposit);
+        set(u"实收款"_s, netDue);
+        set(u"找零"_s, handed - netDue);
+        set(u"退款"_s, handed - netDue);
+        set(u"现金收入"_s, due);
+        set(u"储值卡消费"_s, Money());
+        set(u"代金卷收入"_s, Money());
+        set(u"信用卡收入"_s, Money());
+        set(u"一卡通收入"_s, Money());
+        set(u"消费后积分"_s, Money::fromInt(1000) + due);
+    }
+
+    // The bar sale, paid in cash.
+    {
+        auto set = [&s](const QString& name, Money value) { s.sale.insert(name, value.toString()); };
+        const Money saleTotal = total(saleLines()), paid = Money::fromInt(50);
+        set(u"合计金额"_s, saleTotal);
+        set(u"付款"_s, paid);
+        set(u"找零"_s, paid - saleTotal);
+        set(u"代金卷支付"_s, Money());
+        set(u"储值卡支付"_s, Money());
+        set(u"信用卡支付"_s, Money());
+    }
+
+    // The handover: 营业款总额 = cash + vouchers + credit cards + one-card; 交接金额 = 前班结余 +
+    // 营业款总额 + 下放营业款 − 上交营业款 (stored-value and hung bills bring no cash to the drawer).
+    {
+        auto set = [&s](const QString& name, Money value) { s.handover.insert(name, value.toString()); };
+        const Money previous = Money::fromInt(100), cash = Money::fromInt(860), voucher = Money::fromInt(50),
+                    credit = Money::fromInt(90), oneCard;
+        const Money takings = cash + voucher + credit + oneCard;
+        const Money handedIn = Money::fromInt(800), floatReceived = Money::fromInt(200);
+        set(u"前班结余"_s, previous);
+        set(u"现金收入"_s, cash);
+        set(u"挂账金额"_s, Money::fromInt(120));
+        set(u"储值卡收入"_s, Money::fromInt(150));
+        set(u"代金卷收入"_s, voucher);
+        set(u"信用卡收入"_s, credit);
+        set(u"一卡通收入"_s, oneCard);
+        set(u"营业款总额"_s, takings);
+        set(u"上交营业款"_s, handedIn);
+        set(u"下放营业款"_s, floatReceived);
+        set(u"交接金额"_s, previous + takings + floatReceived - handedIn);
+        set(u"总抹零金额"_s, Money::fromInt(3));
+    }
     return s;
+}
+
+const Samples& samples() {
+    static const Samples s = buildSamples();
+    return s;
+}
+
+// The figures of the template's kind: a bill, a bar receipt or a handover.
+const Values& figuresFor(const ReportCatalog::Entry& entry) {
+    const Samples& s = samples();
+    if (entry.variables.contains(u"交接金额"_s))
+        return s.handover;
+    if (entry.variables.contains(u"合计金额"_s))
+        return s.sale;
+    return s.bill;
+}
+
+QStringList lineRow(const SampleLine& l) {
+    return {l.item, l.price.toString(), l.quantity.toString(), l.amount().toString()};
 }
 
 QList<QStringList> sampleRows(const QStringList& columns) {
     const QStringList first = columns.mid(0, 1);
-    if (columns == billColumns())
-        return {{u"101"_s, u"房费"_s, u"144"_s, u"2"_s, u"288"_s},
-                {u"101"_s, u"矿泉水"_s, u"5"_s, u"2"_s, u"10"_s},
-                {u"101"_s, u"洗衣"_s, u"10"_s, u"1"_s, u"10"_s}};
-    if (first == QStringList{u"品名"_s})
-        return {{u"可口可乐"_s, u"5"_s, u"2"_s, u"10"_s},
-                {u"康师傅方便面"_s, u"8"_s, u"2"_s, u"16"_s},
-                {u"口香糖"_s, u"10"_s, u"1"_s, u"10"_s}};
+    QList<QStringList> rows;
+    if (columns == billColumns()) {
+        for (const SampleLine& l : billLines())
+            rows << QStringList{u"101"_s} + lineRow(l);
+        return rows;
+    }
+    if (first == QStringList{u"品名"_s}) {
+        for (const SampleLine& l : saleLines())
+            rows << lineRow(l);
+        return rows;
+    }
     if (columns.size() == 3)
         return {{u"房费"_s, u"12"_s, u"1728"_s},
                 {u"矿泉水"_s, u"30"_s, u"150"_s},
                 {u"啤酒"_s, u"18"_s, u"144"_s}};
-    if (first == QStringList{u"总流水号"_s})
-        return {{u"1021"_s, u"202405030001"_s, u"101"_s, u"房费"_s, u"144"_s, u"2"_s, u"288"_s,
-                 u"2024-05-03 11:05:00"_s},
-                {u"1022"_s, u"202405030002"_s, QString(), u"可口可乐"_s, u"5"_s, u"2"_s, u"10"_s,
-                 u"2024-05-03 21:15:00"_s}};
+    if (first == QStringList{u"总流水号"_s}) {
+        const SampleLine& room = billLines().at(0);
+        const SampleLine& cola = saleLines().at(0);
+        return {QStringList{u"1021"_s, u"202405030001"_s, u"101"_s} + lineRow(room) +
+                    QStringList{u"2024-05-03 11:05:00"_s},
+                QStringList{u"1022"_s, u"202405030002"_s, QString()} + lineRow(cola) +
+                    QStringList{u"2024-05-03 21:15:00"_s}};
+    }
     if (first == QStringList{u"项目名称"_s})
-        return {{u"可口可乐"_s, u"2.5"_s, u"48"_s, u"120"_s}, {u"矿泉水"_s, u"1.2"_s, u"100"_s, u"120"_s}};
+        return {{u"可乐"_s, u"2.5"_s, u"48"_s, u"120"_s}, {u"矿泉水"_s, u"1.2"_s, u"100"_s, u"120"_s}};
     return {};
 }
 
@@ -184,14 +277,19 @@ const ReportCatalog::Entry* ReportCatalog::find(const QString& fileName) {
     return nullptr;
 }
 
-QString ReportCatalog::sampleValue(const QString& variable) {
-    return samples().value(variable, u""_s);
-}
-
-ReportData ReportCatalog::sampleData(const Entry& entry) {
+ReportData ReportCatalog::sampleData(const Entry& entry, const SampleHotel& hotel) {
+    const Values& figures = figuresFor(entry);
+    const Values& common = samples().common;
+    // The hotel's own name, phone and address when it has them; never the name of a real hotel.
+    const QString name = hotel.name.trimmed().isEmpty() ? kSampleHotelName : hotel.name.trimmed();
+    const QString phone = hotel.phone.trimmed().isEmpty() ? u"电话：010-00000000"_s : hotel.phone.trimmed();
+    const QString address =
+        hotel.address.trimmed().isEmpty() ? u"地址：示例路1号"_s : hotel.address.trimmed();
+    const Values own = {{u"酒店名称"_s, name}, {u"小票标题"_s, name},    {u"客房脚注1"_s, phone},
+                        {u"脚注1"_s, phone},   {u"客房脚注2"_s, address}, {u"脚注2"_s, address}};
     ReportData data;
     for (const QString& v : entry.variables)
-        data.setVariable(v, sampleValue(v));
+        data.setVariable(v, own.contains(v) ? own.value(v) : figures.value(v, common.value(v)));
     data.setColumns(entry.columns);
     for (const QStringList& row : sampleRows(entry.columns))
         data.addRow(row);

@@ -4,6 +4,7 @@
 #include "reports/reportdocument.h"
 #include "reports/shiftbilllist.h"
 #include "reports/xlsxexport.h"
+#include "shift/shiftservice.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,6 +52,16 @@ PdfInfo pdfInfo(const QString& pdf) {
     }
     info.pages = QRegularExpression(u"Pages:\\s+(\\d+)"_s).match(text).captured(1).toInt();
     return info;
+}
+
+// Names of real hotel chains: sample data shows the hotel's own name or a placeholder, never these.
+const QStringList kChainNames = {u"如家"_s, u"汉庭"_s, u"锦江之星"_s, u"7天"_s,   u"速8"_s,   u"格林豪泰"_s,
+                                 u"全季"_s, u"亚朵"_s, u"维也纳"_s,   u"希尔顿"_s, u"万豪"_s, u"香格里拉"_s};
+
+Money money(const ReportData& d, const QString& variable) {
+    if (!d.hasVariable(variable))
+        qWarning("no variable %s", qPrintable(variable));
+    return Money::parseOrZero(d.variable(variable));
 }
 
 QString hotelctl() {
@@ -358,6 +369,138 @@ private slots:
         QCOMPARE(ReportTemplate::load(dir.path(), u"结帐报表2.html"_s).source(), u"<p>本店自己的样式</p>"_s);
         QCOMPARE(ReportCatalog::installDefaults(dir.path(), true).size(), 14);
         QVERIFY(ReportTemplate::load(dir.path(), u"结帐报表2.html"_s).source().contains(u"[账单号]"_s));
+    }
+
+    // Each template's sample adds up the way the program's own figures do.
+    void sampleFiguresAgree_data() {
+        QTest::addColumn<QString>("file");
+        for (const ReportCatalog::Entry& e : ReportCatalog::entries())
+            QTest::newRow(qPrintable(e.fileName)) << e.fileName;
+    }
+    void sampleFiguresAgree() {
+        QFETCH(QString, file);
+        const ReportCatalog::Entry* entry = ReportCatalog::find(file);
+        QVERIFY(entry);
+        const ReportData d = ReportCatalog::sampleData(*entry);
+        auto m = [&d](const QString& name) {
+            return money(d, name);
+        };
+        for (const QString& v : entry->variables)
+            QVERIFY2(d.hasVariable(v), qPrintable(v));
+
+        // Every line: price × quantity = amount, whatever the template calls them.
+        const QList<QStringList> lineColumns = {{u"单价"_s, u"消费数量"_s, u"金额"_s},
+                                                {u"销售价"_s, u"数量"_s, u"金额合计"_s},
+                                                {u"单位成本"_s, u"当前库存"_s, u"库存总额"_s}};
+        for (const QStringList& c : lineColumns) {
+            const int price = d.columnIndex(c[0]), quantity = d.columnIndex(c[1]), amount = d.columnIndex(c[2]);
+            if (price < 0 || quantity < 0 || amount < 0)
+                continue;
+            QVERIFY(!d.rows().isEmpty());
+            for (const QStringList& row : d.rows())
+                QCOMPARE(Money::parse(row[price]) * Money::parse(row[quantity]), Money::parse(row[amount]));
+        }
+
+        if (entry->variables.contains(u"总计"_s)) {
+            // A cash bill: lines → 消费金额 → 总计 → 实收款, the tenders make up 总计 (the deposit's
+            // share counted as cash), and the guest gets back what was handed over beyond 实收款.
+            QCOMPARE(d.columnSum(u"金额"_s), m(u"消费金额"_s));
+            QCOMPARE(m(u"消费金额"_s) - m(u"优惠"_s) - m(u"抹零"_s), m(u"总计"_s));
+            QCOMPARE(m(u"总计"_s) - m(u"押金"_s), m(u"实收款"_s));
+            QCOMPARE(m(u"现金收入"_s) + m(u"储值卡消费"_s) + m(u"代金卷收入"_s) + m(u"信用卡收入"_s) +
+                         m(u"一卡通收入"_s),
+                     m(u"总计"_s));
+            QVERIFY(!m(u"找零"_s).isNegative());
+            QCOMPARE(m(u"退款"_s), m(u"找零"_s));
+            const Money ratio = Money::parse(d.variable(u"房租打折"_s).remove(u'%')).mulDiv(Money::fromInt(1), 100);
+            QCOMPARE(m(u"预设房租单价"_s) * ratio, m(u"实收房租单价"_s));
+            const int item = d.columnIndex(u"消费项目"_s), price = d.columnIndex(u"单价"_s);
+            for (const QStringList& row : d.rows())
+                if (row[item] == u"房费"_s)
+                    QCOMPARE(Money::parse(row[price]), m(u"实收房租单价"_s));
+        }
+        if (entry->variables.contains(u"合计金额"_s)) {
+            // A bar receipt: the lines make the total; the change is what was paid less what was due.
+            QCOMPARE(d.columnSum(u"金额合计"_s), m(u"合计金额"_s));
+            const Money paid = m(u"付款"_s) + m(u"代金卷支付"_s) + m(u"储值卡支付"_s) + m(u"信用卡支付"_s);
+            QCOMPARE(m(u"找零"_s), paid - m(u"合计金额"_s));
+            QVERIFY(!m(u"找零"_s).isNegative());
+        }
+        if (entry->variables.contains(u"交接金额"_s)) {
+            // The handover by the handover's own formula.
+            ShiftService::Figures f;
+            f.previous = m(u"前班结余"_s);
+            f.cash = m(u"现金收入"_s);
+            f.hang = m(u"挂账金额"_s);
+            f.stored = m(u"储值卡收入"_s);
+            f.voucher = m(u"代金卷收入"_s);
+            f.credit = m(u"信用卡收入"_s);
+            f.oneCard = m(u"一卡通收入"_s);
+            QCOMPARE(m(u"营业款总额"_s), f.takings());
+            QCOMPARE(m(u"交接金额"_s), f.passedOn(m(u"上交营业款"_s), m(u"下放营业款"_s)));
+        }
+        if (entry->variables.contains(u"押金合计"_s))
+            QVERIFY(m(u"押金合计"_s) >= m(u"押金金额"_s));
+        if (entry->variables.contains(u"入卡金额"_s))
+            QVERIFY(m(u"入卡金额"_s) >= m(u"支付金额"_s));
+
+        // No real hotel's name anywhere; the hotel is the placeholder when none is given.
+        QStringList texts = d.variables().values();
+        for (const QStringList& row : d.rows())
+            texts << row;
+        for (const QString& t : std::as_const(texts))
+            for (const QString& chain : kChainNames)
+                QVERIFY2(!t.contains(chain), qPrintable(t));
+        for (const QString& v : {u"酒店名称"_s, u"小票标题"_s})
+            if (d.hasVariable(v))
+                QCOMPARE(d.variable(v), ReportCatalog::kSampleHotelName);
+    }
+
+    // With a hotel at hand its own name, phone and address head the sample.
+    void sampleUsesTheHotelsOwnName() {
+        const ReportCatalog::SampleHotel hotel{u"临湖山庄"_s, u"电话：021-5555"_s, u"地址：湖滨路2号"_s};
+        const ReportData bill = ReportCatalog::sampleData(*ReportCatalog::find(u"结帐报表1.html"_s), hotel);
+        QCOMPARE(bill.variable(u"酒店名称"_s), hotel.name);
+        QCOMPARE(bill.variable(u"客房脚注1"_s), hotel.phone);
+        QCOMPARE(bill.variable(u"客房脚注2"_s), hotel.address);
+        const ReportData receipt = ReportCatalog::sampleData(*ReportCatalog::find(u"吧台报表1.html"_s), hotel);
+        QCOMPARE(receipt.variable(u"小票标题"_s), hotel.name);
+        QCOMPARE(receipt.variable(u"脚注1"_s), hotel.phone);
+        QCOMPARE(receipt.variable(u"脚注2"_s), hotel.address);
+        // A blank name is no name.
+        const ReportData blank =
+            ReportCatalog::sampleData(*ReportCatalog::find(u"结帐报表1.html"_s), {u"  "_s, {}, {}});
+        QCOMPARE(blank.variable(u"酒店名称"_s), ReportCatalog::kSampleHotelName);
+    }
+
+    // `render --sample` in a hotel folder prints that hotel's name; in a bare folder the placeholder.
+    void renderSampleNamesTheHotel() {
+        if (!QFile::exists(hotelctl()))
+            QSKIP("hotelctl is not built");
+        QTemporaryDir hotel;
+        QVERIFY(hotel.isValid());
+        int rc = -1;
+        QByteArray err;
+        run(hotelctl(), {u"--home"_s, hotel.path(), u"init"_s, u"--demo"_s}, &rc, &err);
+        QVERIFY2(rc == 0, err.constData());
+        const QString own = path(u"sample-own.pdf"_s), bare = path(u"sample-bare.pdf"_s);
+        run(hotelctl(), {u"--home"_s, hotel.path(), u"render"_s, u"结帐报表1.html"_s, u"--sample"_s, u"--pdf"_s, own},
+            &rc, &err);
+        QVERIFY2(rc == 0, err.constData());
+        const QString ownText = pdfText(own);
+        QVERIFY2(ownText.contains(u"悦来商务酒店"_s), qPrintable(ownText));
+        QVERIFY(!ownText.contains(ReportCatalog::kSampleHotelName));
+        QVERIFY(ownText.contains(u"310"_s)); // 总计 of the sample bill
+
+        // The test's template folder holds no database.
+        run(hotelctl(), {u"--home"_s, m_home.path(), u"render"_s, u"吧台报表1.html"_s, u"--sample"_s, u"--pdf"_s, bare},
+            &rc, &err);
+        QVERIFY2(rc == 0, err.constData());
+        const QString bareText = pdfText(bare);
+        QVERIFY2(bareText.contains(ReportCatalog::kSampleHotelName), qPrintable(bareText));
+        QVERIFY(bareText.contains(u"找零：14"_s));
+        for (const QString& chain : kChainNames)
+            QVERIFY(!bareText.contains(chain) && !ownText.contains(chain));
     }
 
     void renderCommand() {

@@ -132,13 +132,13 @@ private slots:
               .card = card},
              2);
         AppSettings s;
-        s.hotelName = u"如家酒店"_s;
+        s.hotelName = u"悦来商务酒店"_s;
         const ReportData d = BusinessQuery(h->db()).reprint(u"MEM"_s, s);
         QCOMPARE(d.variable(u"账单号"_s), u"MEM"_s);
         QCOMPARE(d.variable(u"总计"_s), u"300"_s);
         QCOMPARE(d.variable(u"储值卡消费"_s), u"300"_s);
         QCOMPARE(d.variable(u"退房时间"_s), u"2026-03-15 11:00:00"_s);
-        QCOMPARE(d.variable(u"酒店名称"_s), u"如家酒店"_s);
+        QCOMPARE(d.variable(u"酒店名称"_s), u"悦来商务酒店"_s);
         // No figure the bill never held.
         QCOMPARE(d.variable(u"会员余额"_s), QString());
         QCOMPARE(d.variable(u"会员卡上次余额"_s), QString());

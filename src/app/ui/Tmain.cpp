@@ -42,6 +42,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -69,6 +70,19 @@ const QString kAllRooms = u"全部"_s;
 // Keys, double-click and Enter test a permission by the same rule as its menu item.
 bool hasRight(Rights::Need need) {
     return Rights::has(AppSettings::instance(), need);
+}
+
+// A column that may be taller than the window: it scrolls vertically and shows the background
+// of whatever holds it.
+QScrollArea* scrolling(QWidget* content) {
+    auto* area = new QScrollArea;
+    area->setWidget(content);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return area;
 }
 
 QLabel* valueLabel() {
@@ -201,7 +215,9 @@ void Tmain::buildUi() {
     lg->setColumnStretch(1, 1);
     bl->addWidget(legend);
     bl->addStretch();
-    left->addTab(business, u"营业信息"_s);
+    // On a low screen (1080 lines at 150 %) the column scrolls instead of pushing the window taller
+    // than the screen; on a taller one it looks as before.
+    left->addTab(scrolling(business), u"营业信息"_s);
 
     m_callsGrid = new QTableView;
     m_callsGrid->setObjectName(u"callsGrid"_s);
@@ -303,7 +319,9 @@ void Tmain::buildUi() {
     auto* infoGroup = new QGroupBox(u"房间信息"_s);
     infoGroup->setObjectName(u"GroupBoxRoom"_s);
     infoGroup->setFixedWidth(260);
-    auto* il = new QVBoxLayout(infoGroup);
+    auto* infoBody = new QWidget;
+    auto* il = new QVBoxLayout(infoBody);
+    il->setContentsMargins(0, 0, 0, 0);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     form->setVerticalSpacing(9);
@@ -327,6 +345,8 @@ void Tmain::buildUi() {
     m_remark->setMaximumHeight(110);
     il->addWidget(m_remark);
     il->addStretch();
+    auto* ig = new QVBoxLayout(infoGroup);
+    ig->addWidget(scrolling(infoBody));
 
     outer->addWidget(left);
     outer->addWidget(centre, 1);
@@ -866,7 +886,8 @@ void Tmain::runSweep() {
 
 void Tmain::closeEvent(QCloseEvent* e) {
     const QString caption = AppSettings::instance().productName + u"酒店客房管理系统"_s;
-    if (!UiPrompt::confirm(this, caption, u"确实要离开吗？"_s)) {
+    // A logout or shutdown closes without asking; the backup below still runs.
+    if (!UiPrompt::unattended() && !UiPrompt::confirm(this, caption, u"确实要离开吗？"_s)) {
         e->ignore();
         return;
     }

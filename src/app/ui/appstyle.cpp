@@ -1,5 +1,7 @@
 #include "appstyle.h"
 
+#include "core/inifile.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFont>
@@ -53,17 +55,47 @@ QPushButton:default:hover { background: #2a629c; }
 QPushButton:disabled { color: #a8b0b8; }
 QStatusBar { background: #ffffff; border-top: 1px solid #dde2e7; color: #4a5561; }
 QStatusBar QLabel { padding: 2px 14px; border-right: 1px solid #e3e7eb; }
-QLabel#moneyValue { font-size: 16pt; font-weight: 600; color: #1f5f9e; }
+QLabel#moneyValue { font-size: @MONEY@pt; font-weight: 600; color: #1f5f9e; }
 QLabel#gridFooter { background: #eef1f4; border: 1px solid #dde2e7; border-top: none; padding: 5px 10px; font-weight: 600; }
-QLabel#hintLabel { color: #7a8590; font-size: 9pt; }
+QLabel#hintLabel { color: #7a8590; font-size: @HINT@pt; }
 QLabel#infoValue { color: #1c2731; }
-QLabel#loginTitle { font-size: 17pt; font-weight: 600; color: #1f5f9e; padding: 6px 0 4px 0; }
+QLabel#loginTitle { font-size: @TITLE@pt; font-weight: 600; color: #1f5f9e; padding: 6px 0 4px 0; }
 QLabel#legendCount { color: #4a5561; font-weight: 600; }
 )";
 
+// The desktop's point size, read before the program sets its own font.
+qreal g_desktopPointSize = -1;
+
+// The program's sheet with its larger and smaller texts in proportion to the base size.
+QString sheet(qreal base) {
+    auto pt = [base](double factor) { return QString::number(base * factor, 'f', 1); };
+    return QString::fromUtf8(kSheet)
+        .replace(u"@MONEY@"_s, pt(1.6))
+        .replace(u"@HINT@"_s, pt(0.9))
+        .replace(u"@TITLE@"_s, pt(1.7));
+}
+
+void setBaseFont(QApplication& app, qreal size) {
+    QFont f = app.font();
+    f.setPointSizeF(size);
+    app.setFont(f);
+    app.setStyleSheet(sheet(size));
+}
+
 } // namespace
 
+qreal pointSize(qreal desktop, const QString& configured) {
+    bool ok = false;
+    const double own = configured.trimmed().toDouble(&ok);
+    if (ok && own >= kMinPointSize && own <= kMaxPointSize)
+        return own;
+    // A desktop that sets its font in pixels reports no point size.
+    return desktop > 0 ? desktop : kFallbackPointSize;
+}
+
 void apply(QApplication& app) {
+    if (g_desktopPointSize < 0)
+        g_desktopPointSize = QApplication::font().pointSizeF();
     app.setStyle(QStyleFactory::create(u"Fusion"_s));
     QFont f;
     for (const QString& family : {u"Noto Sans CJK SC"_s, u"WenQuanYi Zen Hei"_s, u"WenQuanYi Micro Hei"_s}) {
@@ -72,7 +104,6 @@ void apply(QApplication& app) {
             break;
         }
     }
-    f.setPointSize(10);
     app.setFont(f);
     QPalette p = app.palette();
     p.setColor(QPalette::Window, QColor(0xf3f5f7));
@@ -81,7 +112,14 @@ void apply(QApplication& app) {
     p.setColor(QPalette::Text, QColor(0x1c2731));
     p.setColor(QPalette::WindowText, QColor(0x2b3640));
     app.setPalette(p);
-    app.setStyleSheet(QString::fromUtf8(kSheet));
+    setBaseFont(app, pointSize(g_desktopPointSize, QString()));
+}
+
+qreal applyHotelFont(QApplication& app, const QString& szIniPath) {
+    const QString own = IniFile(szIniPath).setting(kFontSizeSection, u"类型"_s, QString());
+    const qreal size = pointSize(g_desktopPointSize, own);
+    setBaseFont(app, size);
+    return size;
 }
 
 bool applySkin(QApplication& app, const QString& path) {

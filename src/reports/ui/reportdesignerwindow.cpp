@@ -1,11 +1,13 @@
 #include "reportdesignerwindow.h"
 
+#include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "reports/pagesetup.h"
 #include "reports/reportcatalog.h"
 #include "reports/reportdocument.h"
 #include "reports/reporttemplate.h"
 #include "reports/visualtemplate.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -189,7 +191,9 @@ ReportDesignerWindow::ReportDesignerWindow(const QString& home, const QString& f
     });
 
     if (const ReportCatalog::Entry* entry = ReportCatalog::find(m_fileName)) {
-        m_sample = ReportCatalog::sampleData(*entry);
+        // The preview shows the hotel's own name, as its prints will.
+        const AppSettings& s = AppSettings::instance();
+        m_sample = ReportCatalog::sampleData(*entry, {s.hotelName, s.hotelPhone, s.hotelAddress});
         m_variableOrder = entry->variables;
     }
     loadVariablesTable();
@@ -556,7 +560,8 @@ void ReportDesignerWindow::revert() {
 }
 
 bool ReportDesignerWindow::confirmDiscard() {
-    if (!isModified())
+    // Closing unattended (logout, shutdown): an unfinished template is not written over the saved one.
+    if (!isModified() || UiPrompt::unattended())
         return true;
     const auto answer = QMessageBox::question(this, windowTitle(), u"模板已修改，是否保存？"_s,
                                               QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,

@@ -14,6 +14,17 @@ UiPrompt::Hooks& UiPrompt::hooks() {
     return h;
 }
 
+namespace {
+bool g_unattended = false;
+}
+
+void UiPrompt::setUnattended(bool on) {
+    g_unattended = on;
+}
+bool UiPrompt::unattended() {
+    return g_unattended;
+}
+
 void UiPrompt::setHooks(Hooks h) {
     hooks() = std::move(h);
 }
@@ -46,6 +57,10 @@ QString UiPrompt::title() {
 }
 
 void UiPrompt::info(QWidget* parent, const QString& text) {
+    if (g_unattended) {
+        qWarning("%s", qPrintable(text));
+        return;
+    }
     if (hooks().info) {
         hooks().info(text);
         return;
@@ -54,6 +69,10 @@ void UiPrompt::info(QWidget* parent, const QString& text) {
 }
 
 void UiPrompt::warn(QWidget* parent, const QString& text) {
+    if (g_unattended) {
+        qWarning("%s", qPrintable(text));
+        return;
+    }
     if (hooks().info) {
         hooks().info(text);
         return;
@@ -62,6 +81,8 @@ void UiPrompt::warn(QWidget* parent, const QString& text) {
 }
 
 bool UiPrompt::confirm(QWidget* parent, const QString& caption, const QString& text) {
+    if (g_unattended)
+        return false;
     if (hooks().confirm)
         return hooks().confirm(caption, text);
     return showBox(parent, QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
@@ -69,6 +90,8 @@ bool UiPrompt::confirm(QWidget* parent, const QString& caption, const QString& t
 }
 
 bool UiPrompt::yesNo(QWidget* parent, const QString& text) {
+    if (g_unattended)
+        return false;
     if (hooks().confirm)
         return hooks().confirm(title(), text);
     return showBox(parent, QMessageBox::Question, title(), text, QMessageBox::Yes | QMessageBox::No,
@@ -76,6 +99,8 @@ bool UiPrompt::yesNo(QWidget* parent, const QString& text) {
 }
 
 int UiPrompt::runModal(QDialog* dialog) {
+    if (g_unattended)
+        return QDialog::Rejected;
     if (hooks().modal)
         return hooks().modal(dialog);
     return dialog->exec();

@@ -31,6 +31,12 @@ public:
     // The caption of the program's own message boxes.
     static QString title();
 
+    // While the program closes unattended (a logout or shutdown signal) nothing may wait for a
+    // person: messages go to the error output, questions are answered No / Cancel and modal
+    // windows are not shown (Rejected). Callers that must not ask at all test unattended().
+    static void setUnattended(bool on);
+    static bool unattended();
+
     static void setHooks(Hooks hooks);
     // Replaces only the modal-window hook, keeping the message hooks.
     static void setModalHook(std::function<int(QDialog* dialog)> modal);
