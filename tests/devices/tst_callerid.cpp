@@ -3,6 +3,7 @@
 #include "core/inifile.h"
 #include "db/sqlquery.h"
 #include "devices/callerbox.h"
+#include "devices/libraryboxes.h"
 #include "devices/modemcallerid.h"
 #include "devices/ui/Txiaoshou2.h"
 #include "devices/ui/calldesk.h"
@@ -19,6 +20,7 @@
 #include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -321,19 +323,34 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QByteArray>("heard");
-        QTest::newRow("serial") << u"来电登陆"_s << u"serial"_s << u"COM2"_s << QByteArray("TYPE 5");
-        QTest::newRow("modem") << u"来电登陆"_s << u"modem"_s << u"来电猫"_s << QByteArray("AT AT+VCID=1");
-        QTest::newRow("recording") << u"录音登陆"_s << u"usb"_s << u"录音盒"_s << QByteArray("TYPE 2");
+        QTest::addColumn<QString>("library"); // when set, sz.ini names it and it drives the box
+        QTest::newRow("serial") << u"来电登陆"_s << u"serial"_s << u"COM2"_s << QByteArray("TYPE 5")
+                                << QString();
+        QTest::newRow("modem") << u"来电登陆"_s << u"modem"_s << u"来电猫"_s << QByteArray("AT AT+VCID=1")
+                               << QString();
+        QTest::newRow("recording") << u"录音登陆"_s << u"usb"_s << u"录音盒"_s << QByteArray("TYPE 2")
+                                   << QString();
+        // A caller-ID library needs only the caller-ID calls.
+        QTest::newRow("serial library") << u"来电登陆"_s << u"serial"_s << u"来电盒动态库"_s
+                                        << QByteArray("TYPE 5") << QString::fromUtf8(SWBOX_CID_LIB_PATH);
+        QTest::newRow("recording library") << u"录音登陆"_s << u"usb"_s << u"录音盒动态库"_s
+                                           << QByteArray("TYPE 2") << QString::fromUtf8(SWBOX_LIB_PATH);
     }
     void boxChosenAtLogin() {
         QFETCH(QString, mode);
         QFETCH(QString, box);
         QFETCH(QString, section);
         QFETCH(QByteArray, heard);
+        QFETCH(QString, library);
         TestHotel hotel;
         SimProcess sim;
         QVERIFY(sim.start(QString::fromUtf8(CALLERID_SIM_PATH), {u"--box"_s, box, u"--lines"_s, u"2"_s}));
-        IniFile(QDir(hotel.home()).filePath(u"sz.ini"_s)).write(section, u"设备"_s, sim.pty());
+        if (library.isEmpty()) {
+            IniFile(QDir(hotel.home()).filePath(u"sz.ini"_s)).write(section, u"设备"_s, sim.pty());
+        } else {
+            IniFile(QDir(hotel.home()).filePath(u"sz.ini"_s)).write(section, u"路径"_s, library);
+            qputenv("SWBOX_SIM_DEVICE", sim.pty().toLocal8Bit());
+        }
         AppSettings::instance().callerIdMode = mode;
         AppSettings::instance().callerIdLines = u"二路"_s;
         AppSettings::instance().callerIdPort = 2;
@@ -379,6 +396,146 @@ private slots:
         else
             QVERIFY(m_prompts.isEmpty());
         w.stopClick();
+    }
+
+    // The maker's library in place of the serial box: a ring on line 2 gives the number there
+    // (cut to the 17 characters a box number has), the other lines stay quiet.
+    void libraryCallerIdBox() {
+        SimProcess sim;
+        QVERIFY(
+            sim.start(QString::fromUtf8(CALLERID_SIM_PATH), {u"--box"_s, u"serial"_s, u"--lines"_s, u"4"_s}));
+        qputenv("SWBOX_SIM_DEVICE", sim.pty().toLocal8Bit());
+        LibraryCallerIdBox box(QString::fromUtf8(SWBOX_LIB_PATH));
+        QVERIFY2(box.load(), qPrintable(box.errorText()));
+        QVERIFY(box.errorText().isEmpty());
+        QCOMPARE(box.init(), 1);
+        box.setType(CallerIdBox::typeCode(u"四路"_s, 3));
+        QVERIFY(sim.waitFor("TYPE 9"));
+        QCOMPARE(box.getCount(), 4);
+        QString number;
+        QCOMPARE(box.receiveCid(2, &number), 0);
+
+        QVERIFY(sim.command("ring 2 13800001111"));
+        QVERIFY(sim.command("ring 3 0086057188886666123"));
+        QHash<int, QString> got;
+        QDeadlineTimer deadline(5000);
+        while (got.size() < 2 && !deadline.hasExpired()) {
+            const int lines = box.getCount();
+            for (int line = 0; line < lines; ++line) {
+                QString n;
+                if (box.receiveCid(line, &n) == 1)
+                    got[line] = n;
+            }
+            QTest::qWait(20);
+        }
+        QCOMPARE(got.value(2), u"13800001111"_s);
+        QCOMPARE(got.value(3), u"00860571888866661"_s);
+        QCOMPARE(got.size(), 2);
+        QCOMPARE(box.receiveCid(2, &number), 0);  // taken once
+        QCOMPARE(box.receiveCid(4, &number), -1); // no such line
+    }
+
+    // A recording through the library: the handset, the digits, the file the box writes, a
+    // recording the box ends by itself, and a file it cannot write.
+    void libraryRecordingRoundTrip() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        SimProcess sim;
+        QVERIFY(
+            sim.start(QString::fromUtf8(CALLERID_SIM_PATH), {u"--box"_s, u"usb"_s, u"--lines"_s, u"2"_s}));
+        qputenv("SWBOX_SIM_DEVICE", sim.pty().toLocal8Bit());
+        LibraryRecordingBox box(QString::fromUtf8(SWBOX_LIB_PATH));
+        QVERIFY2(box.load(), qPrintable(box.errorText()));
+        QCOMPARE(box.init(), 1);
+        box.setType(2);
+        QVERIFY(sim.waitFor("TYPE 2"));
+        QCOMPARE(box.getCount(), 2);
+        QCOMPARE(box.checkOffHook(1), 0);
+
+        QVERIFY(sim.command("lift 1"));
+        QDeadlineTimer lifted(5000);
+        while (box.checkOffHook(1) != 1 && !lifted.hasExpired())
+            QTest::qWait(20);
+        QCOMPARE(box.checkOffHook(1), 1);
+        // A folder and a name the file system spells in UTF-8.
+        const QString file = dir.filePath(u"录音 一.wav"_s);
+        QCOMPARE(box.startFileRecord(1, file, RecordingBox::kMaxRecordBytes), 0);
+        QVERIFY(sim.waitFor("RECORDING 1 " + file.toUtf8()));
+        QVERIFY(sim.command("talk 1 500"));
+        QVERIFY(sim.command("dtmf 1 809"));
+        QString digits;
+        QDeadlineTimer dialled(5000);
+        while (box.receiveDtmf(1, &digits) != 1 && !dialled.hasExpired())
+            QTest::qWait(20);
+        QCOMPARE(digits, u"809"_s);
+        QCOMPARE(box.receiveDtmf(1, &digits), 0);
+        QCOMPARE(box.checkFileRecordEnd(1), 1);
+        QVERIFY(sim.command("end 1"));
+        QDeadlineTimer ended(5000);
+        while (box.checkFileRecordEnd(1) != 0 && !ended.hasExpired())
+            QTest::qWait(20);
+        QCOMPARE(box.checkFileRecordEnd(1), 0);
+        QCOMPARE(box.stopFileRecord(1), 0);
+        QByteArray recorded;
+        QVERIFY(sim.waitFor("RECORDED 1", &recorded));
+        QCOMPARE(recorded, "RECORDED 1 8000 " + file.toUtf8());
+        QCOMPARE(readWav(file).ms(), 500);
+        QCOMPARE(box.checkFileRecordEnd(1), 1); // stopping clears the box's end
+
+        QCOMPARE(box.startFileRecord(0, dir.filePath(u"无此目录/x.wav"_s), RecordingBox::kMaxRecordBytes),
+                 -1);
+        box.free();
+        QVERIFY(sim.waitFor("FREE"));
+        QCOMPARE(box.getCount(), -1);
+        QCOMPARE(box.checkOffHook(1), -1);
+    }
+
+    // A library that does not load, or lacks a call the box needs, is refused with one message
+    // when the board shows; the program goes on without the box and does not try again.
+    void libraryRefused_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QString>("message"); // "*" ends a prefix
+        const QString cidOnly = QString::fromUtf8(SWBOX_CID_LIB_PATH);
+        QTest::newRow("recording calls missing")
+            << u"录音登陆"_s << u"录音盒动态库"_s << cidOnly
+            << u"录音盒动态库 %1 中没有 SW_CheckOffHook，录音盒不能使用"_s.arg(cidOnly);
+        QTest::newRow("not a library")
+            << u"来电登陆"_s << u"来电盒动态库"_s << u"HOME/sz.ini"_s << u"来电盒动态库无法加载：*"_s;
+        QTest::newRow("no such file")
+            << u"录音登陆"_s << u"录音盒动态库"_s << u"HOME/libnone.so"_s << u"录音盒动态库无法加载：*"_s;
+    }
+    void libraryRefused() {
+        QFETCH(QString, mode);
+        QFETCH(QString, section);
+        QFETCH(QString, library);
+        QFETCH(QString, message);
+        TestHotel hotel;
+        const QString path = library.replace(u"HOME"_s, hotel.home());
+        IniFile(QDir(hotel.home()).filePath(u"sz.ini"_s)).write(section, u"路径"_s, path);
+        AppSettings::instance().callerIdMode = mode;
+        QWidget board;
+        CallDesk desk(hotel.dm(), &board);
+        desk.attach(&board);
+        board.show();
+        QCOMPARE(m_prompts.size(), 1);
+        if (message.endsWith(u'*'))
+            QVERIFY2(m_prompts.first().startsWith(message.chopped(1)), qPrintable(m_prompts.first()));
+        else
+            QCOMPARE(m_prompts.first(), message);
+        desk.tick();
+        QVERIFY(desk.windows().isEmpty());
+        QVERIFY(desk.statusText().isEmpty()); // nothing is polled
+        board.hide();
+        board.show();
+        QCOMPARE(m_prompts.size(), 1);
+        AppSettings::instance().callerIdMode.clear();
+        // The same library is fine where only the calls it has are needed.
+        if (path == QString::fromUtf8(SWBOX_CID_LIB_PATH)) {
+            LibraryCallerIdBox box(path);
+            QVERIFY2(box.load(), qPrintable(box.errorText()));
+        }
     }
 
     void screenshot() {
