@@ -3,25 +3,31 @@
 #include "core/inifile.h"
 #include "db/sqlquery.h"
 #include "devices/callerbox.h"
+#include "devices/callerlookup.h"
 #include "devices/libraryboxes.h"
 #include "devices/modemcallerid.h"
 #include "devices/ui/Txiaoshou2.h"
 #include "devices/ui/calldesk.h"
+#include "members/ui/Tkehu_list.h"
 #include "simprocess.h"
 #include "support/testhotel.h"
+#include "widgets/ui/datagrid.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QAudioDevice>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMediaDevices>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeEdit>
 #include <QtEndian>
 
 using namespace Qt::StringLiterals;
@@ -78,6 +84,82 @@ Wav readWav(const QString& path) {
     if (b.mid(36, 4) == "data")
         w.dataSize = qFromLittleEndian<quint32>(b.constData() + 40);
     return w;
+}
+
+qint64 customerId(const DbSession& db, const QString& phone) {
+    SqlQuery q(db, u"select id from 会员卡表 where 联系电话=:电话"_s);
+    q.bind(u"电话"_s, phone).exec();
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void setCardAndId(const DbSession& db, const QString& phone, const QString& card, const QString& idNumber) {
+    SqlQuery(db, u"update 会员卡表 set 卡号=:卡号,身份证号=:证件 where 联系电话=:电话"_s)
+        .bind(u"卡号"_s, card)
+        .bind(u"证件"_s, idNumber)
+        .bind(u"电话"_s, phone)
+        .exec();
+}
+
+// A settled bill; a bar sale has no room.
+void addBill(const DbSession& db, const QString& no, const QString& room, const QDateTime& in,
+             const QDateTime& out, const QString& card, const QString& idNumber, const QString& name,
+             Money due) {
+    SqlQuery(db,
+             u"insert into 消费主表 (流水号,总流水号,手牌号,开单时间,时间,会员卡号,证件号码,会员姓名,类型,"
+             "应收,实收) values (:流水号,:总流水号,:手牌号,:开单时间,:时间,:会员卡号,:证件号码,:会员姓名,"
+             ":类型,:应收,:实收)"_s)
+        .bind(u"流水号"_s, no)
+        .bind(u"总流水号"_s, no.right(4).toInt())
+        .bind(u"手牌号"_s, room)
+        .bind(u"开单时间"_s, in)
+        .bind(u"时间"_s, out)
+        .bind(u"会员卡号"_s, card)
+        .bind(u"证件号码"_s, idNumber)
+        .bind(u"会员姓名"_s, name)
+        .bind(u"类型"_s, u"现金"_s)
+        .bind(u"应收"_s, due)
+        .bind(u"实收"_s, due)
+        .exec();
+}
+
+// A room row; an idle room keeps no check-in time but may keep its last guest's phone.
+void addRoom(const DbSession& db, const QString& room, const QDateTime& in, const QString& phone,
+             const QString& card, const QString& idNumber, const QString& guest) {
+    SqlQuery q(
+        db, u"insert into 酒店手牌表 (手牌号,包房类型,使用状态,开单时间,联系电话,会员卡号,证件号码,主客姓名) "
+            "values (:手牌号,:类型,:状态,:开单时间,:电话,:卡号,:证件,:姓名)"_s);
+    q.bind(u"手牌号"_s, room)
+        .bind(u"类型"_s, u"标准间"_s)
+        .bind(u"状态"_s, in.isValid() ? u"占用"_s : u"空闲"_s);
+    if (in.isValid())
+        q.bind(u"开单时间"_s, in);
+    else
+        q.bindNull(u"开单时间"_s);
+    q.bind(u"电话"_s, phone).bind(u"卡号"_s, card).bind(u"证件"_s, idNumber).bind(u"姓名"_s, guest).exec();
+}
+
+void addCall(const DbSession& db, const QString& phone, const QDateTime& at, const QString& customer,
+             const QString& id) {
+    CallRow row;
+    row.phone = phone;
+    row.time = at;
+    row.customer = customer;
+    row.customerId = id;
+    CallLog(db).record(row);
+}
+
+QStringList column(const QList<QStringList>& rows, int c) {
+    QStringList out;
+    for (const QStringList& r : rows)
+        out << r.value(c);
+    return out;
+}
+
+QStringList column(const QTableWidget* t, int c) {
+    QStringList out;
+    for (int r = 0; r < t->rowCount(); ++r)
+        out << (t->item(r, c) ? t->item(r, c)->text() : QString());
+    return out;
 }
 
 } // namespace
@@ -313,8 +395,7 @@ private slots:
         w.newCustomer();
         QCOMPARE(w.customerIdLabel()->text(), u"空"_s);
         QVERIFY(w.phoneEdit()->text().isEmpty());
-        w.queryClick();
-        QCOMPARE(m_prompts, QStringList{u"请输入来电号码"_s});
+        QVERIFY(w.nameEdit()->text().isEmpty());
     }
 
     // The login's choice decides which box starts when the board shows; sz.ini says where it is.
@@ -538,13 +619,155 @@ private slots:
         }
     }
 
+    // The caller's earlier calls: from his number or recorded for him from another one; another
+    // customer's calls stay out; newest first and bounded.
+    void callHistory() {
+        TestHotel hotel;
+        const DbSession& db = hotel.db();
+        const QDate d(2025, 12, 1);
+        addCall(db, u"13800001111"_s, QDateTime(d, QTime(9, 0)), QString(), QString());
+        addCall(db, u"02188886666"_s, QDateTime(d.addDays(2), QTime(9, 0)), u"张三"_s, u"7"_s);
+        addCall(db, u"02188886666"_s, QDateTime(d.addDays(3), QTime(9, 0)), u"李四"_s, u"8"_s);
+        addCall(db, u"13800001111"_s, QDateTime(d.addDays(1), QTime(9, 0)), u"张三"_s, u"7"_s);
+        addCall(db, u"13800001111-2"_s, QDateTime(d.addDays(4), QTime(9, 0)), QString(), QString());
+        const CallerLookup lookup(db);
+        const QList<QStringList> both = lookup.calls(u"13800001111"_s, u"7"_s);
+        QCOMPARE(column(both, 0),
+                 (QStringList{u"2025-12-03 09:00:00"_s, u"2025-12-02 09:00:00"_s, u"2025-12-01 09:00:00"_s}));
+        QCOMPARE(column(both, 1), (QStringList{u"02188886666"_s, u"13800001111"_s, u"13800001111"_s}));
+        QCOMPARE(lookup.calls(u"13800001111"_s).size(), 2);
+        QCOMPARE(lookup.calls(QString(), u"7"_s).size(), 2);
+        QCOMPARE(lookup.calls(u"13800001111"_s, u"7"_s, 2).size(), 2);
+        QVERIFY(lookup.calls(QString(), QString()).isEmpty());
+        QVERIFY(lookup.calls(u"13800001111' or '1'='1"_s).isEmpty());
+    }
+
+    // The caller's stays: rooms he holds now by card, ID number or telephone, then his settled
+    // room bills by card or ID number, newest first. Bar sales, idle rooms that kept an old
+    // telephone and other guests' bills stay out; a customer without card and ID number
+    // matches no bill through his empty numbers.
+    void stayHistory() {
+        TestHotel hotel;
+        const DbSession& db = hotel.db();
+        addCustomer(db, u"张三"_s, u"13800001111"_s, u"人民路8号"_s);
+        addCustomer(db, u"李四"_s, u"13911112222"_s, u"解放路1号"_s);
+        setCardAndId(db, u"13800001111"_s, u"VIP8"_s, u"330106199001010011"_s);
+        setCardAndId(db, u"13911112222"_s, QString(), QString());
+        const qint64 zhang = customerId(db, u"13800001111"_s);
+        const qint64 li = customerId(db, u"13911112222"_s);
+        const QDate d(2025, 11, 1);
+        const auto at = [d](int day, int h) { return QDateTime(d.addDays(day), QTime(h, 0)); };
+        addBill(db, u"B0001"_s, u"0101"_s, at(0, 14), at(2, 11), u"VIP8"_s, QString(), u"张三"_s,
+                Money::fromInt(576));
+        addBill(db, u"B0002"_s, u"0102"_s, at(5, 15), at(6, 10), QString(), u"330106199001010011"_s,
+                u"张三"_s, Money::fromRaw(2885000));
+        addBill(db, u"B0003"_s, QString(), QDateTime(), at(7, 20), u"VIP8"_s, QString(), u"张三"_s,
+                Money::fromInt(30));
+        addBill(db, u"B0004"_s, u"0103"_s, at(8, 14), at(9, 12), QString(), QString(), u"王五"_s,
+                Money::fromInt(288));
+        addRoom(db, u"0201"_s, at(10, 18), u"13800001111"_s, QString(), QString(), u"张三"_s);
+        addRoom(db, u"0202"_s, at(11, 9), u"13700000000"_s, u"VIP8"_s, QString(), u"张三"_s);
+        addRoom(db, u"0203"_s, QDateTime(), u"13800001111"_s, QString(), QString(), QString());
+        addRoom(db, u"0204"_s, at(11, 10), u"13700000001"_s, QString(), QString(), u"王五"_s);
+
+        const CallerLookup lookup(db);
+        const QList<QStringList> rows = lookup.stays(QString::number(zhang), u"13800001111"_s);
+        QCOMPARE(CallerLookup::stayColumns().size(), 9);
+        QCOMPARE(column(rows, 0), (QStringList{u"在住"_s, u"在住"_s, u"已结账"_s, u"已结账"_s}));
+        QCOMPARE(column(rows, 1), (QStringList{u"0202"_s, u"0201"_s, u"0102"_s, u"0101"_s}));
+        QCOMPARE(rows[1][2], u"2025-11-11 18:00"_s);
+        QCOMPARE(rows[2], (QStringList{u"已结账"_s, u"0102"_s, u"2025-11-06 15:00"_s, u"2025-11-07 10:00"_s,
+                                       u"张三"_s, u"现金"_s, u"288.50"_s, u"288.50"_s, u"B0002"_s}));
+        QCOMPARE(column(lookup.stays(QString::number(zhang), u"13800001111"_s, 3), 1),
+                 (QStringList{u"0202"_s, u"0201"_s, u"0102"_s}));
+        // Without his number only what his card and ID number lead to.
+        QCOMPARE(column(lookup.stays(QString::number(zhang), QString()), 1),
+                 (QStringList{u"0202"_s, u"0102"_s, u"0101"_s}));
+        // 王五's bill and room have no card and no ID number either.
+        QVERIFY(lookup.stays(QString::number(li), u"13911112222"_s).isEmpty());
+        // An unknown caller: only a room he holds under the calling number.
+        QCOMPARE(column(lookup.stays(QString(), u"13800001111"_s), 1), QStringList{u"0201"_s});
+        QVERIFY(lookup.stays(u"空"_s, QString()).isEmpty());
+    }
+
+    // With the phone box empty, "查询" opens the customer list in its call-in mode with its
+    // filters cleared; the customer picked there fills the call window and his history shows.
+    void pickCallerFromCustomerList() {
+        TestHotel hotel;
+        const DbSession& db = hotel.db();
+        addCustomer(db, u"张三"_s, u"13800001111"_s, u"人民路8号"_s);
+        addCustomer(db, u"李四"_s, u"13911112222"_s, u"解放路1号"_s);
+        setCardAndId(db, u"13911112222"_s, u"VIP9"_s, QString());
+        const qint64 li = customerId(db, u"13911112222"_s);
+        addCall(db, u"02100000000"_s, QDateTime(QDate(2025, 12, 1), QTime(8, 0)), u"李四"_s,
+                QString::number(li));
+        addBill(db, u"B0009"_s, u"0305"_s, QDateTime(QDate(2025, 11, 1), QTime(14, 0)),
+                QDateTime(QDate(2025, 11, 2), QTime(12, 0)), u"VIP9"_s, QString(), u"李四"_s,
+                Money::fromInt(288));
+
+        Txiaoshou2 w(hotel.dm());
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.queryClick();
+        QVERIFY2(m_prompts.isEmpty(), qPrintable(m_prompts.join(u'|')));
+        Tkehu_list* list = w.pickList();
+        QVERIFY(list);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->mode(), u"销售2"_s);
+        QVERIFY(list->codeEdit()->text().isEmpty());
+        QVERIFY(list->nameBox()->currentText().isEmpty());
+        QVERIFY(list->phoneBox()->currentText().isEmpty());
+        QCOMPARE(list->customers().size(), 2);
+
+        int row = -1;
+        for (int r = 0; r < list->customers().size(); ++r) {
+            if (list->customers()[r].name == u"李四"_s)
+                row = r;
+        }
+        QVERIFY(row >= 0);
+        emit list->grid()->activated(row);
+        QTRY_VERIFY(!w.pickList());
+        QCOMPARE(w.nameEdit()->text(), u"李四"_s);
+        QCOMPARE(w.regionEdit()->text(), u"城东"_s);
+        QCOMPARE(w.addressEdit()->text(), u"解放路1号"_s);
+        QCOMPARE(w.phoneEdit()->text(), u"13911112222"_s);
+        QCOMPARE(w.customerIdLabel()->text(), QString::number(li));
+        QCOMPARE(w.callRow().customerId, QString::number(li));
+        QCOMPARE(column(w.calls(), 1), QStringList{u"02100000000"_s});
+        QCOMPARE(column(w.stays(), 1), QStringList{u"0305"_s});
+
+        // A second empty "查询" replaces a list still open instead of stacking another.
+        w.newCustomer();
+        w.queryClick();
+        QPointer<Tkehu_list> first = w.pickList();
+        QVERIFY(first);
+        w.queryClick();
+        QTRY_VERIFY(!first);
+        QVERIFY(w.pickList());
+        QCOMPARE(w.findChildren<Tkehu_list*>().size(), 1);
+    }
+
     void screenshot() {
         const QByteArray dir = qgetenv("HOTEL_SCREENSHOT_DIR");
         if (dir.isEmpty())
             QSKIP("HOTEL_SCREENSHOT_DIR not set");
         TestHotel hotel;
-        addCustomer(hotel.db(), u"张三"_s, u"13800001111"_s, u"人民路8号"_s);
-        addCustomer(hotel.db(), u"张三丰"_s, u"13800001111-2"_s, u"武当山"_s);
+        const DbSession& db = hotel.db();
+        addCustomer(db, u"张三"_s, u"13800001111"_s, u"人民路8号"_s);
+        addCustomer(db, u"张三丰"_s, u"13800001111-2"_s, u"武当山"_s);
+        setCardAndId(db, u"13800001111"_s, u"VIP8"_s, u"330106199001010011"_s);
+        const QString id = QString::number(customerId(db, u"13800001111"_s));
+        addCall(db, u"13800001111"_s, QDateTime(QDate(2025, 12, 10), QTime(19, 5)), u"张三"_s, id);
+        addCall(db, u"02188886666"_s, QDateTime(QDate(2025, 11, 28), QTime(9, 30)), u"张三"_s, id);
+        addBill(db, u"B0001"_s, u"0101"_s, QDateTime(QDate(2025, 11, 1), QTime(14, 0)),
+                QDateTime(QDate(2025, 11, 3), QTime(11, 0)), u"VIP8"_s, QString(), u"张三"_s,
+                Money::fromInt(576));
+        addBill(db, u"B0002"_s, u"0102"_s, QDateTime(QDate(2025, 11, 20), QTime(15, 0)),
+                QDateTime(QDate(2025, 11, 21), QTime(10, 0)), QString(), u"330106199001010011"_s, u"张三"_s,
+                Money::fromRaw(2885000));
+        addRoom(db, u"0201"_s, QDateTime(QDate(2025, 12, 12), QTime(18, 0)), u"13800001111"_s, QString(),
+                QString(), u"张三"_s);
         Txiaoshou2 w(hotel.dm());
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         w.setPhone(u"13800001111"_s);
@@ -552,6 +775,12 @@ private slots:
         w.show();
         w.queryClick();
         QVERIFY(w.grab().save(QString::fromLocal8Bit(dir) + u"/call-window.png"_s));
+        auto* tabs = w.findChild<QTabWidget*>();
+        QVERIFY(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QVERIFY(w.grab().save(QString::fromLocal8Bit(dir) + u"/call-window-tab%1.png"_s.arg(i)));
+        }
     }
 
 private:
