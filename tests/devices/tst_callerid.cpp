@@ -748,6 +748,28 @@ private slots:
         QCOMPARE(w.findChildren<Tkehu_list*>().size(), 1);
     }
 
+    // A call taken in the evening offers a hold time the booking accepts; a room in use keeps
+    // its state and the receptionist is told.
+    void bookInTheEveningAndBusyRoom() {
+        TestHotel hotel;
+        Clock::instance().fix(QDateTime(QDate(2025, 12, 13), QTime(20, 40, 0)));
+        SqlQuery(hotel.db(), u"insert into 酒店包房类型 (包房类型) values ('标准间')"_s).exec();
+        addRoom(hotel.db(), u"0301"_s, QDateTime(QDate(2025, 12, 13), QTime(12, 0)), u"1"_s, QString(),
+                QString(), u"住客"_s);
+        Txiaoshou2 w(hotel.dm());
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(w.holdTimeEdit()->time() >= w.arriveTimeEdit()->time());
+        w.setPhone(u"13600000000"_s);
+        w.nameEdit()->setText(u"赵六"_s);
+        w.roomEdit()->setText(u"0301"_s);
+        w.bookClick();
+        QCOMPARE(m_prompts, QStringList{u"预定信息已录入，但该房间现在不是空闲状态，房态未改为预定"_s});
+        QCOMPARE(hotel.scalar(u"select 使用状态 from 酒店手牌表 where 手牌号='0301'"_s), u"占用"_s);
+        QCOMPARE(hotel.scalar(u"select 宾客姓名 from 预定信息 where 手牌号='0301'"_s), u"赵六"_s);
+        QCOMPARE(hotel.scalar(u"select 预抵时间 from 预定信息 where 手牌号='0301'"_s).left(16),
+                 u"2025-12-13 20:00"_s);
+    }
+
     void screenshot() {
         const QByteArray dir = qgetenv("HOTEL_SCREENSHOT_DIR");
         if (dir.isEmpty())

@@ -31,6 +31,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -181,7 +183,9 @@ Txiaoshou2::Txiaoshou2(TDM& dm, QWidget* parent) : QWidget(parent, Qt::Window), 
     m_arriveDate->setDate(today);
     m_holdDate->setDate(today);
     m_arriveTime->setTime(QTime(m_time.time().hour(), 0));
-    m_holdTime->setTime(QTime(18, 0));
+    // Held until six in the evening, or until the arrival for a call taken later than that:
+    // a hold before the arrival would be refused.
+    m_holdTime->setTime(std::max(QTime(18, 0), m_arriveTime->time()));
     m_tabs->setCurrentIndex(0);
 }
 
@@ -285,12 +289,16 @@ void Txiaoshou2::bookClick() {
     r.arrive = QDateTime(m_arriveDate->date(), m_arriveTime->time());
     r.hold = QDateTime(m_holdDate->date(), m_holdTime->time());
     r.remark = m_bookRemark->text();
+    ReservationService::Reserved done;
     try {
-        ReservationService(m_dm.main()).reserve(r);
+        done = ReservationService(m_dm.main()).reserve(r);
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
         return;
     }
+    // The booking is kept, but a room in use does not turn "预定": the receptionist must know.
+    if (!done.roomReserved)
+        UiPrompt::info(this, u"预定信息已录入，但该房间现在不是空闲状态，房态未改为预定"_s);
     emit HotelEvents::instance().roomChanged(r.room);
     close();
 }

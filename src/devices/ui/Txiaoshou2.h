@@ -42,6 +42,8 @@ public:
     QLineEdit* regionEdit() const { return m_region; }
     QLineEdit* roomEdit() const { return m_room; }
     QLineEdit* guestsEdit() const { return m_guests; }
+    QTimeEdit* arriveTimeEdit() const { return m_arriveTime; }
+    QTimeEdit* holdTimeEdit() const { return m_holdTime; }
     QTableWidget* matches() const { return m_matches; }
     QTableWidget* purchases() const { return m_purchases; }
     QTableWidget* calls() const { return m_calls; }
