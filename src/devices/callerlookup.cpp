@@ -36,13 +36,104 @@ QList<QStringList> CallerLookup::purchases(const QString& customerId) const {
     return out;
 }
 
-QList<QStringList> CallerLookup::calls(const QString& phone) const {
+QStringList CallerLookup::callColumns() {
+    return {u"来电时间"_s, u"电话号码"_s, u"客户名称"_s, u"处理结果"_s, u"录音文件"_s};
+}
+
+QList<QStringList> CallerLookup::calls(const QString& phone, const QString& customerId, int limit) const {
     QList<QStringList> out;
-    SqlQuery q(m_db, u"select 来电时间,客户名称,处理结果,录音文件 from 来电历史记录表 "
-                     "where 电话号码=:电话号码 order by 来电时间 desc, id desc"_s);
-    q.bind(u"电话号码"_s, phone).exec();
+    QStringList where;
+    if (!phone.trimmed().isEmpty())
+        where << u"电话号码=:电话号码"_s;
+    // The customer may have called from another telephone before.
+    if (!customerId.trimmed().isEmpty())
+        where << u"客户编号=:客户编号"_s;
+    if (where.isEmpty() || limit <= 0)
+        return out;
+    SqlQuery q(m_db, u"select 来电时间,电话号码,客户名称,处理结果,录音文件 from 来电历史记录表 where "_s +
+                         where.join(u" or "_s) + u" order by 来电时间 desc, id desc limit %1"_s.arg(limit));
+    if (!phone.trimmed().isEmpty())
+        q.bind(u"电话号码"_s, phone.trimmed());
+    if (!customerId.trimmed().isEmpty())
+        q.bind(u"客户编号"_s, customerId.trimmed());
+    q.exec();
     while (q.next())
         out << QStringList{q.dateTime(u"来电时间"_s).toString(u"yyyy-MM-dd HH:mm:ss"_s), q.text(1), q.text(2),
-                           q.text(3)};
+                           q.text(3), q.text(4)};
+    return out;
+}
+
+QStringList CallerLookup::stayColumns() {
+    return {u"状态"_s,     u"手牌号"_s, u"入住时间"_s, u"结账时间"_s, u"宾客姓名"_s,
+            u"结账方式"_s, u"应收"_s,   u"实收"_s,     u"流水号"_s};
+}
+
+QList<QStringList> CallerLookup::stays(const QString& customerId, const QString& phone, int limit) const {
+    QList<QStringList> out;
+    if (limit <= 0)
+        return out;
+    QString card, idNumber;
+    bool numeric = false;
+    const qint64 id = customerId.trimmed().toLongLong(&numeric);
+    if (numeric) {
+        SqlQuery c(m_db, u"select 卡号,身份证号 from 会员卡表 where id=:id"_s);
+        c.bind(u"id"_s, id).exec();
+        if (c.next()) {
+            card = c.text(0).trimmed();
+            idNumber = c.text(1).trimmed();
+        }
+    }
+    const QString number = phone.trimmed();
+    const auto fmt = [](const QDateTime& t) {
+        return t.isValid() ? t.toString(u"yyyy-MM-dd HH:mm"_s) : QString();
+    };
+
+    // An empty card or ID number identifies nobody: it is left out rather than matched.
+    QStringList open;
+    if (!card.isEmpty())
+        open << u"会员卡号=:卡号"_s;
+    if (!idNumber.isEmpty())
+        open << u"证件号码=:证件号码"_s;
+    if (!number.isEmpty())
+        open << u"联系电话=:电话"_s;
+    if (!open.isEmpty()) {
+        SqlQuery q(m_db,
+                   u"select 手牌号,开单时间,主客姓名 from 酒店手牌表 where 开单时间 is not null and ("_s +
+                       open.join(u" or "_s) + u") order by 开单时间 desc, 手牌号 limit %1"_s.arg(limit));
+        if (!card.isEmpty())
+            q.bind(u"卡号"_s, card);
+        if (!idNumber.isEmpty())
+            q.bind(u"证件号码"_s, idNumber);
+        if (!number.isEmpty())
+            q.bind(u"电话"_s, number);
+        q.exec();
+        while (q.next())
+            out << QStringList{u"在住"_s, q.text(0), fmt(q.dateTime(u"开单时间"_s)),
+                               QString(), q.text(2), QString(),
+                               QString(), QString(), QString()};
+    }
+
+    // The telephone is not kept on a settled bill: only the card and ID numbers lead to it.
+    QStringList settled;
+    if (!card.isEmpty())
+        settled << u"会员卡号=:卡号"_s;
+    if (!idNumber.isEmpty())
+        settled << u"证件号码=:证件号码"_s;
+    if (!settled.isEmpty() && out.size() < limit) {
+        SqlQuery q(m_db, u"select 手牌号,开单时间,时间,会员姓名,类型,应收,实收,流水号 from 消费主表 "
+                         "where coalesce(手牌号,'')<>'' and ("_s +
+                             settled.join(u" or "_s) +
+                             u") order by 时间 desc, 流水号 desc limit %1"_s.arg(limit - out.size()));
+        if (!card.isEmpty())
+            q.bind(u"卡号"_s, card);
+        if (!idNumber.isEmpty())
+            q.bind(u"证件号码"_s, idNumber);
+        q.exec();
+        while (q.next())
+            out << QStringList{
+                u"已结账"_s, q.text(0), fmt(q.dateTime(u"开单时间"_s)), fmt(q.dateTime(u"时间"_s)),
+                q.text(3),   q.text(4), q.money(5).toFixed(2),          q.money(6).toFixed(2),
+                q.text(7)};
+    }
     return out;
 }

@@ -70,6 +70,7 @@ Customers::Customer Customers::read(SqlQuery& q) {
     c.type = q.text(u"会员卡类型"_s);
     c.rate = q.text(u"折扣率"_s);
     c.staff = q.text(u"办卡人"_s);
+    c.region = q.text(u"客户地区"_s);
     const QDateTime birth = q.dateTime(u"出生日期"_s);
     c.birth = birth.isValid() ? birth.date() : QDate();
     c.balance = q.money(u"储值金额"_s);

@@ -21,6 +21,7 @@ public:
         QString number, name, sex, phone, address, idNumber, unit, type, rate, staff;
         QDate birth;
         Money balance, points;
+        QString region; // 客户地区: read for the call window, never written here
     };
     // What the customer window gathers; the stored value as typed (empty: 0).
     struct Input {

@@ -6,6 +6,7 @@
 #include "db/tdm.h"
 #include "devices/callerlookup.h"
 #include "frontdesk/reservationservice.h"
+#include "members/ui/Tkehu_list.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
 
@@ -29,6 +30,8 @@
 #include <QTimeEdit>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -121,8 +124,10 @@ Txiaoshou2::Txiaoshou2(TDM& dm, QWidget* parent) : QWidget(parent, Qt::Window), 
     m_tabs = new QTabWidget(this);
     m_purchases = grid(m_tabs, u"historyGrid"_s, CallerLookup::purchaseColumns());
     m_tabs->addTab(m_purchases, u"历史信息"_s);
-    m_calls = grid(m_tabs, u"callsGrid"_s, {u"来电时间"_s, u"客户名称"_s, u"处理结果"_s, u"录音文件"_s});
+    m_calls = grid(m_tabs, u"callsGrid"_s, CallerLookup::callColumns());
     m_tabs->addTab(m_calls, u"来电记录"_s);
+    m_stays = grid(m_tabs, u"staysGrid"_s, CallerLookup::stayColumns());
+    m_tabs->addTab(m_stays, u"入住记录"_s);
     auto* book = new QWidget(m_tabs);
     auto* f = new QFormLayout(book);
     m_room = edit(book, u"roomEdit"_s);
@@ -178,7 +183,9 @@ Txiaoshou2::Txiaoshou2(TDM& dm, QWidget* parent) : QWidget(parent, Qt::Window), 
     m_arriveDate->setDate(today);
     m_holdDate->setDate(today);
     m_arriveTime->setTime(QTime(m_time.time().hour(), 0));
-    m_holdTime->setTime(QTime(18, 0));
+    // Held until six in the evening, or until the arrival for a call taken later than that:
+    // a hold before the arrival would be refused.
+    m_holdTime->setTime(std::max(QTime(18, 0), m_arriveTime->time()));
     m_tabs->setCurrentIndex(0);
 }
 
@@ -214,7 +221,7 @@ void Txiaoshou2::fillCustomer(const QString& region, const QString& name, const 
 void Txiaoshou2::queryClick() {
     const QString phone = m_phone->text().trimmed();
     if (phone.isEmpty()) {
-        UiPrompt::info(this, u"请输入来电号码"_s);
+        openCustomerList();
         return;
     }
     const QList<CallerLookup::Customer> found = CallerLookup(m_dm.main()).customers(phone);
@@ -229,6 +236,28 @@ void Txiaoshou2::queryClick() {
     loadHistory();
 }
 
+Tkehu_list* Txiaoshou2::pickList() const {
+    return m_list.data();
+}
+
+void Txiaoshou2::openCustomerList() {
+    if (m_list)
+        m_list->close();
+    auto* list = new Tkehu_list(m_dm, this);
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    list->setSearchText(QString());
+    list->setMode(u"销售2"_s, [self = QPointer<Txiaoshou2>(this)](const Customers::Customer& c) {
+        if (!self)
+            return;
+        self->fillCustomer(c.region, c.name, c.address, QString::number(c.id), c.phone);
+        self->loadHistory();
+        self->raise();
+        self->activateWindow();
+    });
+    m_list = list;
+    list->show();
+}
+
 void Txiaoshou2::matchClicked(int row) {
     auto cell = [this, row](int c) {
         return m_matches->item(row, c) ? m_matches->item(row, c)->text() : QString();
@@ -241,7 +270,8 @@ void Txiaoshou2::loadHistory() {
     const CallerLookup lookup(m_dm.main());
     const QString id = m_customerId->text() == u"空"_s ? QString() : m_customerId->text();
     setRows(m_purchases, id.isEmpty() ? QList<QStringList>{} : lookup.purchases(id));
-    setRows(m_calls, lookup.calls(m_phone->text().trimmed()));
+    setRows(m_calls, lookup.calls(m_phone->text().trimmed(), id));
+    setRows(m_stays, lookup.stays(id, m_phone->text().trimmed()));
 }
 
 void Txiaoshou2::newCustomer() {
@@ -259,12 +289,16 @@ void Txiaoshou2::bookClick() {
     r.arrive = QDateTime(m_arriveDate->date(), m_arriveTime->time());
     r.hold = QDateTime(m_holdDate->date(), m_holdTime->time());
     r.remark = m_bookRemark->text();
+    ReservationService::Reserved done;
     try {
-        ReservationService(m_dm.main()).reserve(r);
+        done = ReservationService(m_dm.main()).reserve(r);
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
         return;
     }
+    // The booking is kept, but a room in use does not turn "预定": the receptionist must know.
+    if (!done.roomReserved)
+        UiPrompt::info(this, u"预定信息已录入，但该房间现在不是空闲状态，房态未改为预定"_s);
     emit HotelEvents::instance().roomChanged(r.room);
     close();
 }

@@ -4,6 +4,7 @@
 #include "core/appsettings.h"
 #include "core/inifile.h"
 #include "db/tdm.h"
+#include "devices/libraryboxes.h"
 #include "devices/modemcallerid.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
@@ -32,14 +33,34 @@ void CallDesk::startFromSettings() {
     m_startedMode = s.callerIdMode;
     const IniFile sz(m_dm.path(u"sz.ini"_s));
     if (s.callerIdMode == u"来电登陆"_s) {
+        const QString library = sz.setting(u"来电盒动态库"_s, u"路径"_s, QString());
         const QString modem = sz.setting(u"来电猫"_s, u"设备"_s, QString());
-        if (!modem.isEmpty())
+        if (!library.isEmpty()) {
+            auto box = std::make_unique<LibraryCallerIdBox>(library);
+            if (!box->load()) {
+                UiPrompt::info(m_parent, box->errorText());
+                return;
+            }
+            startSerial(std::move(box));
+        } else if (!modem.isEmpty()) {
             startSerial(std::make_unique<ModemCallerId>(modem));
-        else
+        } else {
             startSerial(std::make_unique<SerialCallerIdBox>(serialDevicePath(m_dm.home(), s.callerIdPort)));
+        }
     } else if (s.callerIdMode == u"录音登陆"_s) {
-        startRecording(
-            std::make_unique<SerialRecordingBox>(sz.setting(u"录音盒"_s, u"设备"_s, u"/dev/ttyACM0"_s)));
+        const QString library = sz.setting(u"录音盒动态库"_s, u"路径"_s, QString());
+        if (!library.isEmpty()) {
+            auto box = std::make_unique<LibraryRecordingBox>(library);
+            // Without its calls the box cannot even be polled: the program goes on without it.
+            if (!box->load()) {
+                UiPrompt::info(m_parent, box->errorText());
+                return;
+            }
+            startRecording(std::move(box));
+        } else {
+            startRecording(
+                std::make_unique<SerialRecordingBox>(sz.setting(u"录音盒"_s, u"设备"_s, u"/dev/ttyACM0"_s)));
+        }
     }
 }
 

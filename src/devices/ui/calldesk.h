@@ -23,9 +23,11 @@ public:
     CallDesk(TDM& dm, QWidget* windowParent);
     ~CallDesk() override;
 
-    // The box the login chose: "来电登陆" the serial box (or the modem sz.ini names under
-    // "来电猫"), "录音登陆" the recording box, anything else none. A box that does not open is
-    // reported once and the program carries on without it.
+    // The box the login chose: "来电登陆" the serial box (the maker's library sz.ini names under
+    // "来电盒动态库", else the modem under "来电猫", else the serial port), "录音登陆" the
+    // recording box (the library under "录音盒动态库", else the device under "录音盒"), anything
+    // else none. A box or library that does not open is reported once and the program carries
+    // on without it.
     void startFromSettings();
     void startSerial(std::unique_ptr<CallerIdBox> box);
     void startRecording(std::unique_ptr<RecordingBox> box);

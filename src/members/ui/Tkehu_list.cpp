@@ -189,7 +189,7 @@ void Tkehu_list::deleteClick() {
 void Tkehu_list::rowChosen(int row) {
     if (row < 0 || row >= m_rows.size() || !m_pick)
         return;
-    static const QStringList picking{u"开单"_s, u"积分兑换"_s, u"销售1"_s};
+    static const QStringList picking{u"开单"_s, u"积分兑换"_s, u"销售1"_s, u"销售2"_s};
     if (!picking.contains(m_mode))
         return;
     const Customers::Customer c = m_rows[row];

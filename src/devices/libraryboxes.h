@@ -1,0 +1,64 @@
+#pragma once
+
+#include "callerbox.h"
+#include "swboxabi.h"
+
+#include <QLibrary>
+#include <QString>
+
+// The telephone boxes through their maker's shared library (the calls of swboxabi.h), loaded
+// by path. load() must succeed before any call: it loads the library once and resolves every
+// call the box needs, so that a library lacking one is refused as a whole, with a message,
+// instead of failing in the middle of a call.
+class LibraryCallerIdBox : public CallerIdBox {
+public:
+    explicit LibraryCallerIdBox(const QString& path) : m_lib(path) {}
+    bool load();
+    // Why load() failed, for the receptionist.
+    const QString& errorText() const { return m_error; }
+
+    int init() override;
+    void setType(int code) override;
+    int getCount() override;
+    int receiveCid(int line, QString* number) override;
+
+private:
+    QLibrary m_lib;
+    QString m_error;
+    SwInitFn m_init = nullptr;
+    SwSetTypeFn m_setType = nullptr;
+    SwGetCountFn m_getCount = nullptr;
+    SwReceiveTextFn m_receiveCid = nullptr;
+};
+
+class LibraryRecordingBox : public RecordingBox {
+public:
+    explicit LibraryRecordingBox(const QString& path) : m_lib(path) {}
+    bool load();
+    const QString& errorText() const { return m_error; }
+
+    int init() override;
+    void setType(int code) override;
+    int getCount() override;
+    int checkOffHook(int line) override;
+    int startFileRecord(int line, const QString& file, int maxBytes) override;
+    int stopFileRecord(int line) override;
+    int checkFileRecordEnd(int line) override;
+    int receiveCid(int line, QString* number) override;
+    int receiveDtmf(int line, QString* digits) override;
+    void free() override;
+
+private:
+    QLibrary m_lib;
+    QString m_error;
+    SwInitFn m_init = nullptr;
+    SwSetTypeFn m_setType = nullptr;
+    SwGetCountFn m_getCount = nullptr;
+    SwLineFn m_checkOffHook = nullptr;
+    SwStartFileRecordFn m_startFileRecord = nullptr;
+    SwLineFn m_stopFileRecord = nullptr;
+    SwLineFn m_checkFileRecordEnd = nullptr;
+    SwReceiveTextFn m_receiveCid = nullptr;
+    SwReceiveTextFn m_receiveDtmf = nullptr;
+    SwFreeFn m_free = nullptr;
+};
