@@ -50,13 +50,21 @@ QueryRows BusinessQuery::bills(const Filter& f) const {
     if (!f.from.isValid() || !f.to.isValid())
         throw HotelError(u"请选择正确的查询日期！"_s);
     // The grid's columns only: every value of a day's bills crosses the network in network mode.
-    QString sql =
-        u"select "_s + billFields().join(u',') + u" from 消费主表 where 时间>=:时间1 and 时间<:时间2"_s;
+    // The server sends its two stamps as text in the stored form: the driver's parsing of a
+    // timestamp into a QDateTime that is then written back as text cost more than the query.
+    QStringList columns = billFields();
+    if (m_db.isPostgres()) {
+        for (QString& c : columns)
+            if (c == u"开单时间"_s || c == u"时间"_s)
+                c = u"to_char(消费主表.%1,'YYYY-MM-DD HH24:MI:SS') as %1"_s.arg(c);
+    }
+    QString sql = u"select "_s + columns.join(u',') +
+                  u" from 消费主表 where 消费主表.时间>=:时间1 and 消费主表.时间<:时间2"_s;
     if (f.byRoom)
         sql += u" and 手牌号=:手牌号"_s;
     if (f.byName)
         sql += u" and 会员姓名 like :会员姓名 escape '!'"_s;
-    sql += u" order by 时间,流水号"_s;
+    sql += u" order by 消费主表.时间,流水号"_s;
     SqlQuery q(m_db, sql);
     q.bind(u"时间1"_s, QDateTime(f.from, QTime(0, 0)));
     q.bind(u"时间2"_s, QDateTime(f.to.addDays(1), QTime(0, 0)));
