@@ -221,24 +221,24 @@ void XlsxExport::write(const QString& path, const QString& sheet, const QList<Co
     auto put = [&](int r, int col, const QString& text) {
         if (err != LXW_NO_ERROR || text.trimmed().isEmpty() || col >= columns.size())
             return;
-        const Column& spec = columns.at(col);
+        const Column& column = columns.at(col);
         const lxw_row_t row = lxw_row_t(r);
         const lxw_col_t cc = lxw_col_t(col);
-        if (spec.kind == Kind::Number) {
+        if (column.kind == Kind::Number) {
             bool ok = false;
             const double v = c.toDouble(plainNumber(text), &ok);
             if (ok) {
                 err = worksheet_write_number(ws, row, cc, v, cellFormats.at(col));
-                widths[col] = qMax(widths[col], displayWidth(shown(spec, v)));
+                widths[col] = qMax(widths[col], displayWidth(shown(column, v)));
                 return;
             }
-        } else if (spec.kind == Kind::DateTime) {
+        } else if (column.kind == Kind::DateTime) {
             QDateTime dt;
             if (readDateTime(text, &dt) >= 0) {
                 lxw_datetime x{dt.date().year(), dt.date().month(),  dt.date().day(),
                                dt.time().hour(), dt.time().minute(), double(dt.time().second())};
                 err = worksheet_write_datetime(ws, row, cc, &x, cellFormats.at(col));
-                widths[col] = qMax(widths[col], int(numberFormat(spec).size()));
+                widths[col] = qMax(widths[col], int(numberFormat(column).size()));
                 return;
             }
         }
@@ -255,8 +255,8 @@ void XlsxExport::write(const QString& path, const QString& sheet, const QList<Co
         if (!columns.first().sum && !sumCaption.isEmpty() && err == LXW_NO_ERROR)
             err = worksheet_write_string(ws, lxw_row_t(last), 0, sumCaption.toUtf8().constData(), bold);
         for (int col = 0; col < columns.size() && err == LXW_NO_ERROR; ++col) {
-            const Column& spec = columns.at(col);
-            if (!spec.sum)
+            const Column& column = columns.at(col);
+            if (!column.sum)
                 continue;
             // The cached result is the exact sum, for readers that do not recalculate.
             Money exact;
@@ -284,7 +284,7 @@ void XlsxExport::write(const QString& path, const QString& sheet, const QList<Co
             const QByteArray formula = u"=SUM(%1%2:%1%3)"_s.arg(name).arg(2).arg(last).toUtf8();
             err = worksheet_write_formula_num(ws, lxw_row_t(last), lxw_col_t(col), formula.constData(),
                                               sumFormats.at(col), total);
-            widths[col] = qMax(widths[col], displayWidth(shown(spec, total)));
+            widths[col] = qMax(widths[col], displayWidth(shown(column, total)));
         }
     }
     for (int col = 0; col < columns.size() && err == LXW_NO_ERROR; ++col)
