@@ -281,6 +281,9 @@ BarSaleService::Result BarSaleService::settle(const Sale& sale) const {
     r.memberName = h.memberName;
     try {
         Transaction tx(m_main);
+        // The card first: a card short of the amount refuses the sale before any number is taken.
+        if (!s.cardNo.isEmpty())
+            MemberCards::debit(m_main, s.cardNo, s.debit);
         const BillNumbers::Numbers n = CheckoutService::insertBill(m_main, h, s);
         r.billNo = n.billNo;
         r.totalNo = n.totalNo;
@@ -310,7 +313,6 @@ BarSaleService::Result BarSaleService::settle(const Sale& sale) const {
             stock.issue(l.name, l.quantity);
         }
         if (!s.cardNo.isEmpty()) {
-            MemberCards::debit(m_main, s.cardNo, s.debit);
             MemberCards::addPoints(m_main, s.cardNo, s.pointsBase);
             SqlQuery a(m_main, u"select 储值金额,当前积分 from 会员卡表 where 卡号=:卡号"_s);
             a.bind(u"卡号"_s, s.cardNo).exec();

@@ -47,13 +47,15 @@ CheckoutService::CheckoutService(const DbSession& db, const AppSettings& setting
                                  QString errorLogPath)
     : m_db(db), m_settings(settings), m_clock(clock), m_errorLog(std::move(errorLogPath)) {}
 
-CheckoutService::RoomInfo CheckoutService::room(const QString& room) const {
-    SqlQuery q(m_db, u"select 主牌,使用状态,开单时间,会员卡号,房费打折,应收房费单价,实收房费单价,主客姓名,"
-                     "主客性别,证件号码,开单员 from 酒店手牌表 where 手牌号=:手牌号"_s);
-    q.bind(u"手牌号"_s, room).exec();
-    if (!q.next())
-        throw HotelError(u"对不起，没有找到该房间号"_s);
-    RoomInfo r;
+namespace {
+// What releasing the rooms writes: the deposit has been set against the bill, the rooms keep none.
+const QString kRelease =
+    u"使用状态=:使用状态,主牌=:空,开单时间=null,会员卡号=:空,押金=:押金,结账时间=:结账时间"_s;
+const QString kRoomColumns =
+    u"主牌,使用状态,开单时间,会员卡号,房费打折,应收房费单价,实收房费单价,主客姓名,主客性别,证件号码,开单员"_s;
+
+CheckoutService::RoomInfo roomFrom(const SqlQuery& q, const QString& room) {
+    CheckoutService::RoomInfo r;
     r.room = room;
     r.mainRoom = q.text(u"主牌"_s);
     r.state = q.text(u"使用状态"_s);
@@ -67,6 +69,15 @@ CheckoutService::RoomInfo CheckoutService::room(const QString& room) const {
     r.idNumber = q.text(u"证件号码"_s);
     r.checkInOperator = q.text(u"开单员"_s);
     return r;
+}
+} // namespace
+
+CheckoutService::RoomInfo CheckoutService::room(const QString& room) const {
+    SqlQuery q(m_db, u"select "_s + kRoomColumns + u" from 酒店手牌表 where 手牌号=:手牌号"_s);
+    q.bind(u"手牌号"_s, room).exec();
+    if (!q.next())
+        throw HotelError(u"对不起，没有找到该房间号"_s);
+    return roomFrom(q, room);
 }
 
 QList<CheckoutService::Line> CheckoutService::lines(const QString& mainRoom) const {
@@ -114,11 +125,17 @@ Money CheckoutService::roomChargeSum(const QString& mainRoom) const {
 }
 
 CheckoutService::Quote CheckoutService::quote(const Options& o) const {
+    return quote(o, nullptr);
+}
+
+CheckoutService::Quote CheckoutService::quote(const Options& o, const Group* locked) const {
     Quote q;
-    q.room = room(o.room);
+    q.room = locked ? locked->room : room(o.room);
     const QString& main = q.room.mainRoom;
     q.lines = lines(main);
-    {
+    if (locked) {
+        q.deposit = locked->deposit;
+    } else {
         SqlQuery d(m_db, u"select sum(押金) as cc from 酒店手牌表 where 主牌=:主牌"_s);
         d.bind(u"主牌"_s, main).exec();
         q.deposit = d.next() ? d.money(0) : Money();
@@ -134,7 +151,6 @@ CheckoutService::Quote CheckoutService::quote(const Options& o) const {
     q.invoice = Money::parseOrZero(o.invoice);
     q.customerUnit = o.customerUnit;
     q.remark = o.remark;
-    const RoomCharges rc(m_db, m_settings, m_clock);
     if (o.memberMode) {
         q.cardNo = o.cardNo.trimmed();
         if (!q.cardNo.isEmpty())
@@ -146,12 +162,12 @@ CheckoutService::Quote CheckoutService::quote(const Options& o) const {
         q.memberLevel = q.card->type;
         q.memberUnit = q.card->unit;
         q.balance = q.card->balance;
-        q.discountedValue = rc.discountedValue(main, q.card->rateValue());
+        q.discountedValue = discountedValue(q.lines, q.card->rateValue());
         q.discount = q.discountable - q.discountedValue;
         if (!q.balance.isZero())
             q.mode = PayMode::StoredValue;
     } else {
-        q.discountedValue = rc.discountedValue(main, Money::fromInt(10));
+        q.discountedValue = discountedValue(q.lines, Money::fromInt(10));
     }
     q.amountDue =
         toFen(Money::parse(RoomCharges::roundAmountDue(q.consumption - q.discount - q.writeOff, m_settings)));
@@ -211,17 +227,46 @@ void CheckoutService::validate(const Quote& q) const {
     }
 }
 
-void CheckoutService::lockGroup(const QString& mainRoom) const {
+CheckoutService::Group CheckoutService::lockGroup(const QString& room) const {
     // Takes the group's rows first: a second station settling the same group waits here and then
-    // finds the rooms released, instead of billing the same lines twice.
-    SqlQuery q(m_db, u"update 酒店手牌表 set 使用状态=使用状态 where 主牌=:主牌 and "
-                     "(使用状态=:占用 or 使用状态=:钟点房)"_s);
-    q.bind(u"主牌"_s, mainRoom).bind(u"占用"_s, u"占用"_s).bind(u"钟点房"_s, u"钟点房"_s).exec();
-    if (q.rowsAffected() < 1)
+    // finds the rooms released, instead of billing the same lines twice. The rows come back as
+    // they are now, after any wait: the room, the group's rooms and their deposits.
+    SqlQuery q(m_db, u"update 酒店手牌表 set 使用状态=使用状态 where 主牌<>'' and 主牌=(select 主牌 from "
+                     "酒店手牌表 where 手牌号=:手牌号) returning 手牌号,押金,"_s +
+                         kRoomColumns);
+    q.bind(u"手牌号"_s, room).exec();
+    Group g;
+    bool found = false;
+    while (q.next()) {
+        const QString no = q.text(u"手牌号"_s);
+        g.rooms << no;
+        g.deposit += q.money(u"押金"_s);
+        if (no == room) {
+            g.room = roomFrom(q, room);
+            found = true;
+        }
+    }
+    if (!found || !occupied(g.room.state)) {
+        // Why not: no such room, a room not in use, or one settled meanwhile.
+        const RoomInfo info = this->room(room);
+        if (info.mainRoom.isEmpty() || !occupied(info.state))
+            throw HotelError(stateMessage(info.state));
         throw HotelError(u"该手牌已经结帐"_s);
+    }
+    g.rooms.sort();
+    return g;
 }
 
-void CheckoutService::moveLines(const Quote& q, const QString& billNo, qint64 totalNo) const {
+Money CheckoutService::discountedValue(const QList<Line>& lines, Money rateTenths) const {
+    QList<RoomCharges::PricedLine> discountable;
+    for (const Line& l : lines)
+        if (l.discountFlag == kYes)
+            discountable << RoomCharges::PricedLine{l.price, l.quantity, l.amount};
+    return RoomCharges::discountedValueOf(discountable, rateTenths, m_settings);
+}
+
+void CheckoutService::moveLines(const Quote& q, const QString& billNo, qint64 totalNo,
+                                const QDateTime& at) const {
     if (q.lines.isEmpty())
         return;
     // Exactly the lines billed, set-based: the group's lines up to the last one read. One added to
@@ -245,11 +290,16 @@ void CheckoutService::moveLines(const Quote& q, const QString& billNo, qint64 to
             .exec();
     };
     if (m_db.isPostgres()) {
-        // One statement on the server: it runs while this station holds the bill numbers.
-        SqlQuery move(m_db,
-                      u"with moved as (delete from 店内消费记录 where 主牌=:主牌 and ID<=:最后 returning "
-                      "ID,消费项目,单价,消费数量,金额,技师,消费时间,手牌号,退菜,退菜原因,操作员) "_s +
-                          insert + u"moved order by ID"_s);
+        // One statement on the server, which also releases the rooms: each statement is a round trip.
+        SqlQuery move(
+            m_db, u"with moved as (delete from 店内消费记录 where 主牌=:主牌 and ID<=:最后 returning "
+                  "ID,消费项目,单价,消费数量,金额,技师,消费时间,手牌号,退菜,退菜原因,操作员), released as "
+                  "(update 酒店手牌表 set "_s +
+                      kRelease + u" where 主牌=:主牌) "_s + insert + u"moved order by ID"_s);
+        move.bind(u"使用状态"_s, u"脏台"_s)
+            .bind(u"空"_s, QString())
+            .bind(u"押金"_s, Money())
+            .bind(u"结账时间"_s, at);
         run(move);
         if (move.rowsAffected() != q.lines.size())
             throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
@@ -413,11 +463,8 @@ CheckoutService::Result CheckoutService::run(const Options& o, const std::option
             r.tenders = t;
             // The group's rows first: a second station settling the same group waits here, then
             // finds the rooms released instead of billing the same lines twice.
-            const RoomInfo info = room(o.room);
-            if (info.mainRoom.isEmpty() || !occupied(info.state))
-                throw HotelError(stateMessage(info.state));
-            lockGroup(info.mainRoom);
-            const Quote q = quote(o);
+            const Group group = lockGroup(o.room);
+            const Quote q = quote(o, &group);
             if (t)
                 validateTenders(q, *t);
             else
@@ -425,6 +472,7 @@ CheckoutService::Result CheckoutService::run(const Options& o, const std::option
             if (o.expectedDue && *o.expectedDue != q.amountDue)
                 throw HotelError(u"账单已有变化，请重新打开结帐窗口！！"_s);
             writing = true;
+            r.rooms = group.rooms;
             write(q, settlementOf(q, t), r);
             writeTrail(m_db, m_settings, r, q);
             r.quote = q;
@@ -442,14 +490,6 @@ void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) cons
     const QDate today = r.at.date();
     r.type = s.kind;
     r.settlement = s;
-    // The rooms' list before their main room is cleared.
-    if (!q.room.mainRoom.isEmpty()) {
-        SqlQuery rooms(m_db, u"select 手牌号 from 酒店手牌表 where 主牌=:主牌 order by 手牌号"_s);
-        rooms.bind(u"主牌"_s, q.room.mainRoom).exec();
-        while (rooms.next())
-            r.rooms << rooms.text(0);
-    }
-
     if (!s.cardNo.isEmpty()) {
         SqlQuery c(m_db, u"select 储值金额 from 会员卡表 where 卡号=:卡号"_s);
         c.bind(u"卡号"_s, s.cardNo).exec();
@@ -478,15 +518,15 @@ void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) cons
             }
         }
     }
-    // The deposit has been set against the bill: the rooms keep none of it.
-    SqlQuery(m_db, u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:空,开单时间=null,会员卡号=:空,押金=:押金,"
-                   "结账时间=:结账时间 where 主牌=:主牌"_s)
-        .bind(u"使用状态"_s, u"脏台"_s)
-        .bind(u"空"_s, QString())
-        .bind(u"押金"_s, Money())
-        .bind(u"结账时间"_s, r.at)
-        .bind(u"主牌"_s, q.room.mainRoom)
-        .exec();
+    // On the server the rooms are released by the statement that moves the lines.
+    if (!m_db.isPostgres() || q.lines.isEmpty())
+        SqlQuery(m_db, u"update 酒店手牌表 set "_s + kRelease + u" where 主牌=:主牌"_s)
+            .bind(u"使用状态"_s, u"脏台"_s)
+            .bind(u"空"_s, QString())
+            .bind(u"押金"_s, Money())
+            .bind(u"结账时间"_s, r.at)
+            .bind(u"主牌"_s, q.room.mainRoom)
+            .exec();
 
     // The bill numbers last, just before the commit: stations take them one after another, and
     // only the header, the lines and the trail are written while one holds them.
@@ -507,7 +547,7 @@ void CheckoutService::write(const Quote& q, const Settlement& s, Result& r) cons
     const BillNumbers::Numbers n = insertBill(m_db, h, s);
     r.billNo = n.billNo;
     r.totalNo = n.totalNo;
-    moveLines(q, n.billNo, n.totalNo);
+    moveLines(q, n.billNo, n.totalNo, r.at);
 }
 
 BillNumbers::Numbers CheckoutService::insertBill(const DbSession& db, const BillHeader& b,
@@ -522,14 +562,16 @@ BillNumbers::Numbers CheckoutService::insertBill(const DbSession& db, const Bill
     // 结帐日期 and 最后消费时间 are date-time columns: the day is stored as its midnight, so that
     // both engines compare it alike against date-time bounds.
     return BillNumbers::insertWithRetry(db, today, [&](const BillNumbers::Numbers& n) {
-        SqlQuery h(db, u"insert into 消费主表 "
-                       "(流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,挂单月份,"
-                       "打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,代金卷收取,信用卡收取,"
-                       "信用卡号,消费金额,找零,发票金额,收现金,手牌号,开单时间,一卡通支付,结账备注,证件号码,"
-                       "押金,总流水号) values (:流水号,:会员姓名,:应收,:实收,:会员级别,:类型,:会员卡号,:时间,"
-                       ":年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:会员卡收取,:客户单位,:优惠,"
-                       ":抹零,:结帐日期,:代金卷收取,:信用卡收取,:信用卡号,:消费金额,:找零,:发票金额,:收现金,"
-                       ":手牌号,:开单时间,:一卡通支付,:结账备注,:证件号码,:押金,:总流水号)"_s);
+        SqlQuery h(
+            db,
+            u"insert into 消费主表 "
+            "(流水号,会员姓名,应收,实收,会员级别,类型,会员卡号,时间,年份,月份,挂单年份,挂单月份,"
+            "打折比率,现金收取,会员卡收取,客户单位,优惠,抹零,结帐日期,代金卷收取,信用卡收取,"
+            "信用卡号,消费金额,找零,发票金额,收现金,手牌号,开单时间,一卡通支付,结账备注,证件号码,"
+            "押金,总流水号) values (:流水号,:会员姓名,:应收,:实收,:会员级别,:类型,:会员卡号,:时间,"
+            ":年份,:月份,:挂单年份,:挂单月份,:打折比率,:现金收取,:会员卡收取,:客户单位,:优惠,"
+            ":抹零,:结帐日期,:代金卷收取,:信用卡收取,:信用卡号,:消费金额,:找零,:发票金额,:收现金,"
+            ":手牌号,:开单时间,:一卡通支付,:结账备注,:证件号码,:押金,:总流水号) on conflict do nothing"_s);
         h.bind(u"流水号"_s, n.billNo)
             .bind(u"会员姓名"_s, b.memberName)
             .bind(u"应收"_s, b.due)
@@ -570,6 +612,7 @@ BillNumbers::Numbers CheckoutService::insertBill(const DbSession& db, const Bill
         bindOptional(h, u"信用卡收取"_s, s.creditCard);
         bindOptional(h, u"一卡通支付"_s, s.oneCard);
         h.exec();
+        return h.rowsAffected() == 1;
     });
 }
 

@@ -151,6 +151,14 @@ public:
     static Money changeFor(const Quote& q, Money paid) { return paid - q.netDue; }
 
 private:
+    // The group as its rows were locked for the check-out.
+    struct Group {
+        RoomInfo room;
+        QStringList rooms; // in order
+        Money deposit;     // of every room in the group
+    };
+    Quote quote(const Options& options, const Group* locked) const;
+    Money discountedValue(const QList<Line>& lines, Money rateTenths) const;
     QList<Line> lines(const QString& mainRoom) const;
     static Money sumOf(const QList<Line>& lines, const QString& flag);
     Money roomChargeSum(const QString& mainRoom) const;
@@ -161,10 +169,10 @@ private:
     Result run(const Options& o, const std::optional<Tenders>& t) const;
     // Bill numbers, header, lines, rooms released, card debited and credited, open lines deleted.
     void write(const Quote& q, const Settlement& s, Result& r) const;
-    void lockGroup(const QString& mainRoom) const;
+    Group lockGroup(const QString& room) const;
     // Copies the billed lines into 消费详细 under the bill's numbers and removes them from the open
-    // lines.
-    void moveLines(const Quote& q, const QString& billNo, qint64 totalNo) const;
+    // lines (on the server also releasing the rooms, released at `at`).
+    void moveLines(const Quote& q, const QString& billNo, qint64 totalNo, const QDateTime& at) const;
     [[noreturn]] void fail(const QString& text, const QDateTime& at, bool log) const;
 
     const DbSession& m_db;

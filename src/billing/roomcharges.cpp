@@ -321,23 +321,28 @@ QString RoomCharges::roundAmountDue(Money amount, const AppSettings& settings) {
     return amount.roundYuan(mode).toFixed(0);
 }
 
-Money RoomCharges::discountedValue(const QString& mainRoom, Money rateTenths) const {
-    if (m_settings.discountRule == u"单价折扣处理"_s) {
+Money RoomCharges::discountedValueOf(const QList<PricedLine>& discountable, Money rateTenths,
+                                     const AppSettings& settings) {
+    Money total;
+    if (settings.discountRule == u"单价折扣处理"_s) {
         // Each discounted unit price goes to whole yuan (half away from zero, as the servers' round()
         // does for money) before it is multiplied by the line's quantity.
-        SqlQuery q(m_db, u"select 单价,消费数量 from 店内消费记录 where 主牌=:主牌 and "
-                         "参与打折=:参与打折 order by ID"_s);
-        q.bind(u"主牌"_s, mainRoom).bind(u"参与打折"_s, u"是"_s).exec();
-        Money total;
-        while (q.next()) {
-            const Money unit = q.money(0).mulDiv(rateTenths, 10).roundToYuanAway();
-            total += q.money(1) * unit;
-        }
+        for (const PricedLine& l : discountable)
+            total += l.quantity * l.price.mulDiv(rateTenths, 10).roundToYuanAway();
         return total;
     }
     // "金额折扣处理" (and any other value): the discountable sum at the rate, rounded once to four places.
-    SqlQuery q(m_db, u"select sum(金额) from 店内消费记录 where 主牌=:主牌 and 参与打折=:参与打折"_s);
+    for (const PricedLine& l : discountable)
+        total += l.amount;
+    return total.mulDiv(rateTenths, 10);
+}
+
+Money RoomCharges::discountedValue(const QString& mainRoom, Money rateTenths) const {
+    SqlQuery q(m_db, u"select 单价,消费数量,金额 from 店内消费记录 where 主牌=:主牌 and 参与打折=:参与打折 "
+                     "order by ID"_s);
     q.bind(u"主牌"_s, mainRoom).bind(u"参与打折"_s, u"是"_s).exec();
-    const Money sum = q.next() ? q.money(0) : Money();
-    return sum.mulDiv(rateTenths, 10);
+    QList<PricedLine> lines;
+    while (q.next())
+        lines << PricedLine{q.money(0), q.money(1), q.money(2)};
+    return discountedValueOf(lines, rateTenths, m_settings);
 }

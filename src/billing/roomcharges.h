@@ -72,6 +72,12 @@ public:
     // The 计算过程 rule for a bill group: the discounted value of the lines of `mainRoom`
     // whose 参与打折 is "是", at rate `rateTenths` ("10" = none, "8" = 80 %).
     Money discountedValue(const QString& mainRoom, Money rateTenths) const;
+    // The same rule over discountable lines already read, in their order.
+    struct PricedLine {
+        Money price, quantity, amount;
+    };
+    static Money discountedValueOf(const QList<PricedLine>& discountable, Money rateTenths,
+                                   const AppSettings& settings);
 
 private:
     const DbSession& m_db;

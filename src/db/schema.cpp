@@ -332,6 +332,8 @@ QString fingerprint(Database which) {
     }
     // The typed columns are part of what a database must match: a change reaches every database.
     if (which == Database::Main)
+        text += u"numbers 总流水号序列 流水号日基数,"_s;
+    if (which == Database::Main)
         for (const TypedColumn& tc : kTypedColumns)
             text += u"type %1.%2,"_s.arg(QString::fromUtf16(tc.table), QString::fromUtf16(tc.column));
     return QString::fromLatin1(
@@ -379,6 +381,16 @@ QStringList ensureColumnTypes(const DbSession& db) {
         converted << table + u'.' + column;
     }
     return converted;
+}
+
+qint64 syncBillSequence(const DbSession& session) {
+    SqlQuery q(session,
+               u"select setval('总流水号序列',greatest(coalesce((select max(总流水号) from 消费主表),0)+1,"
+               "case when is_called then last_value+1 else last_value end),false) from 总流水号序列"_s);
+    q.exec();
+    const qint64 next = q.next() ? q.value(0).toLongLong() : 0;
+    q.raw().finish();
+    return next;
 }
 
 namespace {
@@ -437,8 +449,8 @@ void build(const DbSession& session, Database which) {
                 unique = false;
                 name += u"_dup"_s;
             }
-            session.exec(u"CREATE "_s + (unique ? u"UNIQUE "_s : QString()) + u"INDEX IF NOT EXISTS "_s + name +
-                         u" ON "_s + t.name + u" ("_s + cols + u')');
+            session.exec(u"CREATE "_s + (unique ? u"UNIQUE "_s : QString()) + u"INDEX IF NOT EXISTS "_s +
+                         name + u" ON "_s + t.name + u" ("_s + cols + u')');
         }
     }
     if (which == Database::Scratch) {
@@ -456,6 +468,14 @@ void build(const DbSession& session, Database which) {
                   "未消费提醒,未消费提醒天数) values ('否','否',10,'否',3,'否',30)"_s);
         ensureRow(session, u"门锁设置"_s,
                   u"insert into 门锁设置 (酒店标识,酒店密码,门锁型号,通讯端口) values ('','','','COM1')"_s);
+    }
+    if (which == Database::Main && session.isPostgres()) {
+        // Bill numbers on the server (see BillNumbers): the sequence starts past every number stored
+        // and never moves back.
+        session.exec(
+            u"CREATE TABLE IF NOT EXISTS 流水号日基数 (日期 varchar(8) primary key, 基数 bigint not null)"_s);
+        session.exec(u"CREATE SEQUENCE IF NOT EXISTS 总流水号序列"_s);
+        syncBillSequence(session);
     }
     session.exec(u"CREATE TABLE IF NOT EXISTS 结构版本 (结构版本 text)"_s);
     session.exec(u"delete from 结构版本"_s);

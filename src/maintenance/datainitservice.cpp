@@ -4,6 +4,7 @@
 #include "app/operationslog.h"
 #include "app/rights.h"
 #include "backupservice.h"
+#include "billing/billnumbers.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -82,6 +83,8 @@ QString DataInitService::run(const QStringList& chosen, const QString& password,
                 SqlQuery(db, u"delete from "_s + table).exec();
         }
     }
+    if (chosen.contains(u"业务数据"_s))
+        BillNumbers::restart(db);
     QStringList ordered;
     for (const QString& name : groups())
         if (chosen.contains(name))

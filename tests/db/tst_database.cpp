@@ -267,7 +267,9 @@ private slots:
                         .bind(u"流水号"_s, n.billNo)
                         .bind(u"总流水号"_s, n.totalNo)
                         .exec();
-                SqlQuery(h.db(), ins).bind(u"流水号"_s, n.billNo).bind(u"总流水号"_s, n.totalNo).exec();
+                SqlQuery mine(h.db(), ins + u" on conflict do nothing"_s);
+                mine.bind(u"流水号"_s, n.billNo).bind(u"总流水号"_s, n.totalNo).exec();
+                return mine.rowsAffected() == 1;
             });
             tx.commit();
         }
@@ -279,6 +281,56 @@ private slots:
             QCOMPARE(attempts, 2);
             QCOMPARE(got.billNo, u"202603150002"_s);
         }
+        QCOMPARE(h.scalar(u"select count(distinct 流水号) from 消费主表"_s),
+                 h.scalar(u"select count(*) from 消费主表"_s));
+    }
+
+    // Numbers follow the bills already stored, however they were stored: the day's serial goes on
+    // from the day's largest (or starts at 0001) and the running number from the largest overall.
+    void billNumbersFollowStoredBills_data() {
+        QTest::addColumn<QStringList>("stored");   // 流水号/总流水号 written directly
+        QTest::addColumn<QStringList>("expected"); // two bills taken afterwards, then one more stored
+        QTest::newRow("empty") << QStringList() << QStringList{u"202603150001/1"_s, u"202603150002/2"_s};
+        QTest::newRow("other days only")
+            << QStringList{u"202603140007/41"_s} << QStringList{u"202603150001/42"_s, u"202603150002/43"_s};
+        QTest::newRow("day under way")
+            << QStringList{u"202603150003/10"_s} << QStringList{u"202603150004/11"_s, u"202603150005/12"_s};
+        QTest::newRow("stored between takes")
+            << QStringList{u"+202603150002/90"_s} << QStringList{u"202603150001/1"_s, u"202603150003/91"_s};
+    }
+    void billNumbersFollowStoredBills() {
+        HOTEL_REQUIRE_ENGINE();
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, expected);
+        TestHotel h;
+        const QDate day(2026, 3, 15);
+        const auto store = [&](const QString& pair) {
+            const QStringList p = pair.split(u'/');
+            SqlQuery(h.db(), u"insert into 消费主表 (流水号,总流水号) values (:流水号,:总流水号)"_s)
+                .bind(u"流水号"_s, p[0])
+                .bind(u"总流水号"_s, p[1].toLongLong())
+                .exec();
+        };
+        const auto take = [&] {
+            Transaction tx(h.db());
+            const BillNumbers::Numbers n =
+                BillNumbers::insertWithRetry(h.db(), day, [&](const BillNumbers::Numbers& k) {
+                    SqlQuery q(h.db(), u"insert into 消费主表 (流水号,总流水号) values (:流水号,:总流水号) "
+                                       "on conflict do nothing"_s);
+                    q.bind(u"流水号"_s, k.billNo).bind(u"总流水号"_s, k.totalNo).exec();
+                    return q.rowsAffected() == 1;
+                });
+            tx.commit();
+            return n.billNo + u'/' + QString::number(n.totalNo);
+        };
+        QStringList later; // "+" rows are stored after the first take
+        for (const QString& s : stored)
+            s.startsWith(u'+') ? void(later << s.mid(1)) : store(s);
+        QStringList got{take()};
+        for (const QString& s : later)
+            store(s);
+        got << take();
+        QCOMPARE(got, expected);
         QCOMPARE(h.scalar(u"select count(distinct 流水号) from 消费主表"_s),
                  h.scalar(u"select count(*) from 消费主表"_s));
     }

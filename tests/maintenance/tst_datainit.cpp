@@ -1,4 +1,5 @@
 #include "basedata/hotelsetup.h"
+#include "billing/billnumbers.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -40,6 +41,19 @@ class TestDataInit : public QObject {
         sql(u"insert into 库存总表 (项目名称,库房名称,当前库存) values ('可乐','总库',240000)"_s);
         sql(u"insert into 登陆日志 (类型,用户名,时间) values ('登陆','admin','2026-03-15 08:00:00')"_s);
     }
+    // A bill header under fresh numbers, as every settlement takes them.
+    BillNumbers::Numbers takeBill() {
+        Transaction tx(h->db());
+        const BillNumbers::Numbers n =
+            BillNumbers::insertWithRetry(h->db(), now.date(), [&](const BillNumbers::Numbers& k) {
+                SqlQuery q(h->db(), u"insert into 消费主表 (流水号,总流水号) values (:流水号,:总流水号) "
+                                    "on conflict do nothing"_s);
+                q.bind(u"流水号"_s, k.billNo).bind(u"总流水号"_s, k.totalNo).exec();
+                return q.rowsAffected() == 1;
+            });
+        tx.commit();
+        return n;
+    }
     QString snapshot() {
         QStringList parts;
         for (const QString& t :
@@ -66,7 +80,10 @@ private slots:
     }
 
     // Business data only: every room idle with no main room; types, rooms, items, stock stay.
+    // Bills numbered afterwards start again at the day's 0001 and running number 1.
     void businessData() {
+        QCOMPARE(takeBill().totalNo, 2);
+        QCOMPARE(takeBill().billNo, u"202603150002"_s);
         const QString backup = svc().run({u"业务数据"_s}, HotelSetup::kAdminPassword, backups->path());
         QVERIFY(QFileInfo(backup).isFile());
         QCOMPARE(count(u"酒店手牌表 where 使用状态='空闲' and 主牌=''"_s), 2);
@@ -78,6 +95,9 @@ private slots:
         QCOMPARE(count(u"登陆"_s), 1);
         QCOMPARE(count(u"登陆日志"_s), 1);
         QCOMPARE(count(u"操作日志 where 操作='数据初始化' and 对象='业务数据'"_s), 1);
+        const BillNumbers::Numbers first = takeBill();
+        QCOMPARE(first.billNo, u"202603150001"_s);
+        QCOMPARE(first.totalNo, 1);
     }
 
     void groups_data() {
