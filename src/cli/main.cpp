@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMap>
+#include <memory>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -54,9 +55,25 @@ QStringList CliCommand::usages() {
     return out;
 }
 
+namespace {
+
+// Reports render through QTextDocument and fonts, which need a GUI application (without a
+// display). Setting one up costs tens of milliseconds, so only the commands that write a PDF get it.
+bool rendersReports(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "render" || a == "reprint" || a == "--pdf" || a == "--receipt" || a.startsWith("--pdf=") ||
+            a.startsWith("--receipt="))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    // Reports render through QTextDocument and fonts: a GUI application without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool gui = rendersReports(argc, argv);
+    if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt wants a private runtime folder; scripts and services often run without a session.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
@@ -67,7 +84,12 @@ int main(int argc, char** argv) {
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", dir);
     }
-    QGuiApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (gui)
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication& app = *application;
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);

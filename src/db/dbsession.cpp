@@ -277,8 +277,9 @@ bool DbSession::tableExists(const QString& table) const {
     if (isSqlite()) {
         q.prepare(u"select 1 from sqlite_master where type='table' and name=?"_s);
     } else {
-        q.prepare(
-            u"select 1 from information_schema.tables where table_schema=current_schema() and table_name=?"_s);
+        // A catalog lookup by exact name: information_schema's view costs milliseconds to plan, at
+        // every start.
+        q.prepare(u"select 1 where to_regclass(quote_ident(?)) is not null"_s);
     }
     q.addBindValue(table);
     if (!q.exec())
