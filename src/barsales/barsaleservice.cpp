@@ -208,8 +208,10 @@ CheckoutService::Settlement BarSaleService::settlementOf(const Sale& sale, Money
     if (sale.free && p.page == Page::Signed)
         throw HotelError(u"挂单和免单只能选择一项！！"_s);
     if (sale.free) {
-        // Nothing is taken for a free sale, whatever the prompt held.
+        // Nothing is taken for a free sale, whatever the prompt held: 实收 is 0 as for a waived room
+        // bill, or the business query would count money nobody paid.
         s.kind = kRetailFree;
+        s.received = Money();
         s.cash = Money();
         s.cashHanded = Money();
         return s;

@@ -64,6 +64,11 @@ int run(CliContext& ctx) {
         if (!a.positional.isEmpty() || !a.has(u"handed-in"_s) || !a.has(u"float"_s))
             throw HotelError(kUsage);
         a.applyOperator();
+        // On the command line an amount is always written out: an empty one is a slip, not 0.
+        for (const auto& [option, caption] :
+             {std::pair{u"handed-in"_s, u"上交营业款"_s}, std::pair{u"float"_s, u"下放营业款"_s}})
+            if (a.value(option).trimmed().isEmpty())
+                throw HotelError(u"请填写%1（--%2）"_s.arg(caption, option));
         const Money handedIn = ShiftService::parseEntry(a.value(u"handed-in"_s), u"上交营业款"_s);
         const Money floatReceived = ShiftService::parseEntry(a.value(u"float"_s), u"下放营业款"_s);
         const ShiftService::Figures shown = svc.current();

@@ -138,10 +138,15 @@ RoomChangeService::Result RoomChangeService::change(const Input& in) const {
         throw HotelError(u"目标房间不能是原房间！！"_s);
     const Target t = target(in.source, in.target);
     Money price = t.price;
-    if (t.otherType && in.price) {
+    if (in.price) {
+        // A price typed for a move within the type is not used (the guest keeps theirs), but one
+        // typed wrong is refused rather than passed over.
+        Money typed;
         const QString text = in.price->trimmed();
-        if (!Money::tryParse(text, &price) || price.isNegative() || price > BoundedAdd::kMaxEntry)
+        if (!Money::tryParse(text, &typed) || typed.isNegative() || typed > BoundedAdd::kMaxEntry)
             throw HotelError(u"新房价填写错误"_s);
+        if (t.otherType)
+            price = typed;
     }
     const bool automatic = m_settings.roomChargesAutomatic();
     const Money days = t.otherType && automatic ? startDays() : Money();

@@ -199,7 +199,7 @@ private slots:
                                             << "吧台零售 36 36 36 0 - - - - 会员8888 2026 - "
                                             << "100";
         QTest::newRow("free, whatever was typed") << true << true << 2 << "0,0,30,6,0,0"
-                                                  << "吧台零售免单 36 0 0 0 - - - - 会员8888 2026 - 老板请客"
+                                                  << "吧台零售免单 0 0 0 0 - - - - 会员8888 2026 - 老板请客"
                                                   << "100";
         QTest::newRow("mixed with stored value and change") << true << false << 2 << "24,6,10,0,0,4"
                                                             << "吧台零售 36 20 24 4 10 6 0 0 会员8888 2026 - "

@@ -404,6 +404,9 @@ void TestRoomChange::refusalsWriteNothing_data() {
     QTest::newRow("negative price") << u"101"_s << u"107"_s << u"-1"_s << all << u"新房价填写错误"_s;
     QTest::newRow("empty price") << u"101"_s << u"107"_s << u" "_s << all << u"新房价填写错误"_s;
     QTest::newRow("huge price") << u"101"_s << u"107"_s << u"99999999999"_s << all << u"新房价填写错误"_s;
+    // The same type keeps its price, but a price typed wrong is still refused, not passed over.
+    QTest::newRow("same type, price not a number")
+        << u"101"_s << u"104"_s << u"abc"_s << all << u"新房价填写错误"_s;
     QTest::newRow("no right") << u"101"_s << u"104"_s << QString() << u"11110111"_s
                               << u"您没有“更换房间”的权限！！"_s;
 }

@@ -76,6 +76,12 @@ private slots:
         QCOMPARE(cell(hist.out, u"交接金额"_s), u"800"_s);
         QCOMPARE(ctl({u"handover"_s, u"--handed-in"_s, u"-5"_s, u"--float"_s, u"0"_s}).code, 1);
         QCOMPARE(ctl({u"handover"_s}).code, 1);
+        // An amount left empty is refused, not taken for 0; nothing is handed over.
+        const QString handovers = h->scalar(u"select count(*) from 交班管理"_s);
+        const Run empty = ctl({u"handover"_s, u"--handed-in"_s, u""_s, u"--float"_s, u"0"_s});
+        QCOMPARE(empty.code, 1);
+        QVERIFY2(empty.err.contains(u"请填写上交营业款"_s), qPrintable(empty.err));
+        QCOMPARE(h->scalar(u"select count(*) from 交班管理"_s), handovers);
     }
 
     // Stations handing over at the same moment: each bill goes to exactly one handover, and each
