@@ -1,3 +1,4 @@
+#include "support/processrun.h"
 #include "support/testhotel.h"
 
 #include <QProcess>
@@ -9,22 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int rc = -1;
-    QString out, err;
-    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
+using Run = ProcessRun;
 
 Run hotelctl(const QString& home, const QString& now, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    p.setProcessEnvironment(env);
-    p.start(QString::fromUtf8(HOTELCTL_PATH), QStringList{u"--home"_s, home, u"--now"_s, now} + args);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runProcess(QString::fromUtf8(HOTELCTL_PATH),
+                      QStringList{u"--home"_s, home, u"--now"_s, now} + args);
 }
 
 // A demo hotel made by `init --demo`: a folder on SQLite, a new database of the test cluster on the server.

@@ -2,6 +2,7 @@
 #include "basedata/hotelsetup.h"
 #include "core/passwordhash.h"
 #include "db/sqlquery.h"
+#include "support/processrun.h"
 #include "support/testhotel.h"
 
 #include <QProcess>
@@ -13,27 +14,13 @@ using namespace Qt::StringLiterals;
 // window needs.
 namespace {
 
-struct Run {
-    int rc = -1;
-    QString out, err;
-};
+using Run = ProcessRun;
 
+// Signed in only as the arguments or `env` say: the test environment's administrator is taken out.
 Run hotelctl(const QString& home, const QStringList& args, const QMap<QString, QString>& env = {}) {
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    e.remove(u"HOTEL_OPERATOR"_s);
-    e.remove(u"HOTEL_PASSWORD"_s);
-    for (auto it = env.begin(); it != env.end(); ++it)
-        e.insert(it.key(), it.value());
-    p.setProcessEnvironment(e);
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(QString::fromUtf8(HOTELCTL_PATH),
-            QStringList{u"--home"_s, home, u"--now"_s, u"2025-03-10 14:00:00"_s} + args);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runProcess(QString::fromUtf8(HOTELCTL_PATH),
+                      QStringList{u"--home"_s, home, u"--now"_s, u"2025-03-10 14:00:00"_s} + args, env,
+                      {u"HOTEL_OPERATOR"_s, u"HOTEL_PASSWORD"_s});
 }
 
 Run as(const QString& home, const QString& user, const QStringList& args) {

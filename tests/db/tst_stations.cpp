@@ -4,6 +4,7 @@
 #include "core/hotelerror.h"
 #include "db/sqlquery.h"
 #include "frontdesk/checkinservice.h"
+#include "support/processrun.h"
 #include "support/testhotel.h"
 
 #include <QCoreApplication>
@@ -45,18 +46,11 @@ QSet<QString> roomsOfGroup(const DbSession& db, const QString& mainRoom) {
     return out;
 }
 
-struct Run {
-    int rc = -1;
-    QString out, err;
-};
+using Run = ProcessRun;
 
 Run hotelctl(const QString& home, const QStringList& args) {
-    QProcess p;
-    p.start(hotelctlPath(), QStringList{u"--home"_s, home, u"--now"_s, u"2026-03-15 12:00:00"_s} + args);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runProcess(hotelctlPath(),
+                      QStringList{u"--home"_s, home, u"--now"_s, u"2026-03-15 12:00:00"_s} + args);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

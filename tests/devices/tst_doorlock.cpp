@@ -8,6 +8,7 @@
 #include "devices/doorcardservice.h"
 #include "devices/ui/TFzhizuo_menka.h"
 #include "simprocess.h"
+#include "support/processrun.h"
 #include "support/testhotel.h"
 #include "widgets/ui/uiprompt.h"
 
@@ -66,19 +67,12 @@ struct LockHotel {
     }
 };
 
-struct Run {
-    int rc = -1;
-    QString out, err;
-};
+using Run = ProcessRun;
 
 Run hotelctl(const QString& home, const QStringList& args) {
-    QProcess p;
-    p.start(QString::fromUtf8(HOTELCTL_PATH),
-            QStringList{u"--home"_s, home, u"--now"_s, u"2025-12-13 09:30:00"_s} + args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runProcess(QString::fromUtf8(HOTELCTL_PATH),
+                      QStringList{u"--home"_s, home, u"--now"_s, u"2025-12-13 09:30:00"_s} + args, {}, {},
+                      60000);
 }
 
 } // namespace

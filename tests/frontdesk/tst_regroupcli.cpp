@@ -1,3 +1,4 @@
+#include "support/processrun.h"
 #include "support/testhotel.h"
 
 #include <QProcess>
@@ -9,25 +10,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int rc = -1;
-    QString out, err;
-    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
+using Run = ProcessRun;
 
+// As the administrator every new hotel gets.
 Run hotelctl(const QString& home, const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"HOTEL_OPERATOR"_s, u"admin"_s);
-    env.insert(u"HOTEL_PASSWORD"_s, u"admin"_s);
-    p.setProcessEnvironment(env);
-    p.start(QString::fromUtf8(HOTELCTL_PATH),
-            QStringList{u"--home"_s, home, u"--now"_s, u"2025-03-10 14:00:00"_s} + args);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runProcess(QString::fromUtf8(HOTELCTL_PATH),
+                      QStringList{u"--home"_s, home, u"--now"_s, u"2025-03-10 14:00:00"_s} + args,
+                      {{u"HOTEL_OPERATOR"_s, u"admin"_s}, {u"HOTEL_PASSWORD"_s, u"admin"_s}});
 }
 
 // A demo hotel made by `init --demo` (on the test cluster for a PostgreSQL run).

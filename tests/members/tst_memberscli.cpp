@@ -2,6 +2,7 @@
 #include "basedata/hotelsetup.h"
 #include "core/passwordhash.h"
 #include "db/sqlquery.h"
+#include "support/processrun.h"
 #include "support/testhotel.h"
 
 #include <QProcess>
@@ -13,11 +14,7 @@ using namespace SettlementData;
 
 namespace {
 
-struct Run {
-    int rc = -1;
-    QString out, err;
-    QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
+using Run = ProcessRun;
 
 QStringList baseArgs(const QString& home) {
     return {u"--home"_s,     home,       u"--now"_s,      u"2026-04-10 23:30:00"_s,
@@ -25,12 +22,7 @@ QStringList baseArgs(const QString& home) {
 }
 
 Run hotelctl(const QString& home, const QStringList& args) {
-    QProcess p;
-    p.start(QString::fromUtf8(HOTELCTL_PATH), baseArgs(home) + args);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return runProcess(QString::fromUtf8(HOTELCTL_PATH), baseArgs(home) + args);
 }
 
 } // namespace
