@@ -111,8 +111,17 @@ BillNumbers::Numbers BillNumbers::insertWithRetry(const DbSession& db, const QDa
     // On the server the numbers come from a sequence: stations never wait for each other's
     // commit. (SQLite writers are one at a time: there max + 1 is safe.)
     const bool server = db.isPostgres();
+    const qint64 dayStart = day.toString(u"yyyyMMdd"_s).toLongLong() * 10000;
     for (int attempt = 1;; ++attempt) {
         const Numbers n = server ? fromSequence(db, day) : next(db, day);
+        // Two stations starting the day at once: the base the other set can be above the number
+        // this one took before it. Such a number would give the day a serial of 0 or below.
+        if (server && n.billNo.toLongLong() - dayStart < 1) {
+            if (attempt >= kAttempts)
+                throw HotelError(u"流水号%1无效，请重新操作"_s.arg(n.billNo));
+            catchUp(db, day);
+            continue;
+        }
         if (insertHeader(n))
             return n;
         // Nothing written: only a number already taken is worth another try.

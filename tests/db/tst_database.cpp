@@ -335,6 +335,26 @@ private slots:
                  h.scalar(u"select count(*) from 消费主表"_s));
     }
 
+    // On the server two stations may start a day at once, and the base one of them sets may lie
+    // above the number the other took first: that number is not used for a serial of 0 or below.
+    void billNumbersNeverBelowTheDaysFirst() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        if (!h.db().isPostgres())
+            QSKIP("numbers from a sequence are the server's");
+        SqlQuery(h.db(), u"insert into 流水号日基数 (日期,基数) values ('20260315',5)"_s).exec();
+        Transaction tx(h.db());
+        const BillNumbers::Numbers n =
+            BillNumbers::insertWithRetry(h.db(), QDate(2026, 3, 15), [&](const BillNumbers::Numbers& k) {
+                SqlQuery q(h.db(), u"insert into 消费主表 (流水号,总流水号) values (:流水号,:总流水号)"_s);
+                q.bind(u"流水号"_s, k.billNo).bind(u"总流水号"_s, k.totalNo).exec();
+                return true;
+            });
+        tx.commit();
+        QCOMPARE(n.billNo, u"202603150001"_s);
+        QCOMPARE(h.scalar(u"select count(*) from 消费主表"_s), u"1"_s);
+    }
+
     // Common failures reach people in Chinese with what to do; the database's text goes to bug.txt.
     void databaseErrorsInChinese_data() {
         QTest::addColumn<QString>("code");
