@@ -18,6 +18,15 @@ bool fourDigitYear(const QDate& d) {
     return d.year() >= 1000 && d.year() <= 9999;
 }
 
+// Writes "yyyy-MM-dd" at p (10 characters).
+void putDate(char16_t* p, const QDate& d) {
+    digits(p, d.year(), 4);
+    p[4] = u'-';
+    digits(p + 5, d.month(), 2);
+    p[7] = u'-';
+    digits(p + 8, d.day(), 2);
+}
+
 } // namespace
 
 // Written by hand: a day's business query formats two stamps per bill, and toString() parses its
@@ -31,11 +40,7 @@ QString storage(const QDateTime& t) {
     const QTime tm = t.time();
     QString out(19, Qt::Uninitialized);
     auto* p = reinterpret_cast<char16_t*>(out.data());
-    digits(p, d.year(), 4);
-    p[4] = u'-';
-    digits(p + 5, d.month(), 2);
-    p[7] = u'-';
-    digits(p + 8, d.day(), 2);
+    putDate(p, d);
     p[10] = u' ';
     digits(p + 11, tm.hour(), 2);
     p[13] = u':';
@@ -51,12 +56,7 @@ QString storageDate(const QDate& d) {
     if (!fourDigitYear(d))
         return d.toString(u"yyyy-MM-dd"_s);
     QString out(10, Qt::Uninitialized);
-    auto* p = reinterpret_cast<char16_t*>(out.data());
-    digits(p, d.year(), 4);
-    p[4] = u'-';
-    digits(p + 5, d.month(), 2);
-    p[7] = u'-';
-    digits(p + 8, d.day(), 2);
+    putDate(reinterpret_cast<char16_t*>(out.data()), d);
     return out;
 }
 

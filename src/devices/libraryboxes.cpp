@@ -57,103 +57,103 @@ int receiveText(SwReceiveTextFn fn, int line, QString* out, int keep) {
 
 constexpr int kNumberChars = 17;
 
+// The calls both boxes have.
+int callInit(const SwCalls& c) {
+    return c.init ? c.init() : 0;
+}
+void callSetType(const SwCalls& c, int code) {
+    if (c.setType)
+        c.setType(code);
+}
+int callGetCount(const SwCalls& c) {
+    return c.getCount ? c.getCount() : -1;
+}
+
 } // namespace
 
 // ---- caller-ID box
 
 bool LibraryCallerIdBox::load() {
-    if (Resolver(m_lib, u"来电盒"_s, &m_error)("SW_Init", &m_init)("SW_SetType", &m_setType)(
-            "SW_GetCount", &m_getCount)("SW_ReceiveCID", &m_receiveCid)
+    SwCalls& c = m_calls;
+    if (Resolver(m_lib, u"来电盒"_s, &m_error)("SW_Init", &c.init)("SW_SetType", &c.setType)(
+            "SW_GetCount", &c.getCount)("SW_ReceiveCID", &c.receiveCid)
             .done())
         return true;
     // The calls found before the missing one point into a library that is gone.
-    m_init = nullptr;
-    m_setType = nullptr;
-    m_getCount = nullptr;
-    m_receiveCid = nullptr;
+    m_calls = {};
     return false;
 }
 
 int LibraryCallerIdBox::init() {
-    return m_init ? m_init() : 0;
+    return callInit(m_calls);
 }
 
 void LibraryCallerIdBox::setType(int code) {
-    if (m_setType)
-        m_setType(code);
+    callSetType(m_calls, code);
 }
 
 int LibraryCallerIdBox::getCount() {
-    return m_getCount ? m_getCount() : -1;
+    return callGetCount(m_calls);
 }
 
 int LibraryCallerIdBox::receiveCid(int line, QString* number) {
-    return receiveText(m_receiveCid, line, number, kNumberChars);
+    return receiveText(m_calls.receiveCid, line, number, kNumberChars);
 }
 
 // ---- recording box
 
 bool LibraryRecordingBox::load() {
-    if (Resolver(m_lib, u"录音盒"_s, &m_error)("SW_Init", &m_init)("SW_SetType", &m_setType)(
-            "SW_GetCount", &m_getCount)("SW_CheckOffHook", &m_checkOffHook)("SW_StartFileRecord",
-                                                                            &m_startFileRecord)(
-            "SW_StopFileRecord", &m_stopFileRecord)("SW_CheckFileRecordEnd", &m_checkFileRecordEnd)(
-            "SW_ReceiveCID", &m_receiveCid)("SW_ReceiveDTMF", &m_receiveDtmf)("SW_Free", &m_free)
+    SwCalls& c = m_calls;
+    if (Resolver(m_lib, u"录音盒"_s, &m_error)("SW_Init", &c.init)("SW_SetType", &c.setType)(
+            "SW_GetCount", &c.getCount)("SW_CheckOffHook", &c.checkOffHook)("SW_StartFileRecord",
+                                                                            &c.startFileRecord)(
+            "SW_StopFileRecord", &c.stopFileRecord)("SW_CheckFileRecordEnd", &c.checkFileRecordEnd)(
+            "SW_ReceiveCID", &c.receiveCid)("SW_ReceiveDTMF", &c.receiveDtmf)("SW_Free", &c.free)
             .done())
         return true;
-    m_init = nullptr;
-    m_setType = nullptr;
-    m_getCount = nullptr;
-    m_checkOffHook = nullptr;
-    m_startFileRecord = nullptr;
-    m_stopFileRecord = nullptr;
-    m_checkFileRecordEnd = nullptr;
-    m_receiveCid = nullptr;
-    m_receiveDtmf = nullptr;
-    m_free = nullptr;
+    m_calls = {};
     return false;
 }
 
 int LibraryRecordingBox::init() {
-    return m_init ? m_init() : 0;
+    return callInit(m_calls);
 }
 
 void LibraryRecordingBox::setType(int code) {
-    if (m_setType)
-        m_setType(code);
+    callSetType(m_calls, code);
 }
 
 int LibraryRecordingBox::getCount() {
-    return m_getCount ? m_getCount() : -1;
+    return callGetCount(m_calls);
 }
 
 int LibraryRecordingBox::checkOffHook(int line) {
-    return m_checkOffHook ? m_checkOffHook(line) : -1;
+    return m_calls.checkOffHook ? m_calls.checkOffHook(line) : -1;
 }
 
 int LibraryRecordingBox::startFileRecord(int line, const QString& file, int maxBytes) {
-    if (!m_startFileRecord)
+    if (!m_calls.startFileRecord)
         return -1;
-    return m_startFileRecord(line, QFile::encodeName(file).constData(), maxBytes);
+    return m_calls.startFileRecord(line, QFile::encodeName(file).constData(), maxBytes);
 }
 
 int LibraryRecordingBox::stopFileRecord(int line) {
-    return m_stopFileRecord ? m_stopFileRecord(line) : -1;
+    return m_calls.stopFileRecord ? m_calls.stopFileRecord(line) : -1;
 }
 
 int LibraryRecordingBox::checkFileRecordEnd(int line) {
-    return m_checkFileRecordEnd ? m_checkFileRecordEnd(line) : -1;
+    return m_calls.checkFileRecordEnd ? m_calls.checkFileRecordEnd(line) : -1;
 }
 
 int LibraryRecordingBox::receiveCid(int line, QString* number) {
-    return receiveText(m_receiveCid, line, number, kNumberChars);
+    return receiveText(m_calls.receiveCid, line, number, kNumberChars);
 }
 
 int LibraryRecordingBox::receiveDtmf(int line, QString* digits) {
-    return receiveText(m_receiveDtmf, line, digits, -1);
+    return receiveText(m_calls.receiveDtmf, line, digits, -1);
 }
 
 void LibraryRecordingBox::free() {
-    if (m_free)
-        m_free();
+    if (m_calls.free)
+        m_calls.free();
 }

@@ -10,6 +10,20 @@
 // by path. load() must succeed before any call: it loads the library once and resolves every
 // call the box needs, so that a library lacking one is refused as a whole, with a message,
 // instead of failing in the middle of a call.
+// The maker's calls, resolved by load(); all empty before it and after a failed one.
+struct SwCalls {
+    SwInitFn init = nullptr;
+    SwSetTypeFn setType = nullptr;
+    SwGetCountFn getCount = nullptr;
+    SwLineFn checkOffHook = nullptr;
+    SwStartFileRecordFn startFileRecord = nullptr;
+    SwLineFn stopFileRecord = nullptr;
+    SwLineFn checkFileRecordEnd = nullptr;
+    SwReceiveTextFn receiveCid = nullptr;
+    SwReceiveTextFn receiveDtmf = nullptr;
+    SwFreeFn free = nullptr;
+};
+
 class LibraryCallerIdBox : public CallerIdBox {
 public:
     explicit LibraryCallerIdBox(const QString& path) : m_lib(path) {}
@@ -25,10 +39,7 @@ public:
 private:
     QLibrary m_lib;
     QString m_error;
-    SwInitFn m_init = nullptr;
-    SwSetTypeFn m_setType = nullptr;
-    SwGetCountFn m_getCount = nullptr;
-    SwReceiveTextFn m_receiveCid = nullptr;
+    SwCalls m_calls;
 };
 
 class LibraryRecordingBox : public RecordingBox {
@@ -51,14 +62,5 @@ public:
 private:
     QLibrary m_lib;
     QString m_error;
-    SwInitFn m_init = nullptr;
-    SwSetTypeFn m_setType = nullptr;
-    SwGetCountFn m_getCount = nullptr;
-    SwLineFn m_checkOffHook = nullptr;
-    SwStartFileRecordFn m_startFileRecord = nullptr;
-    SwLineFn m_stopFileRecord = nullptr;
-    SwLineFn m_checkFileRecordEnd = nullptr;
-    SwReceiveTextFn m_receiveCid = nullptr;
-    SwReceiveTextFn m_receiveDtmf = nullptr;
-    SwFreeFn m_free = nullptr;
+    SwCalls m_calls;
 };

@@ -14,6 +14,24 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A bill header under fresh numbers of `day`, in a transaction of its own, as a settlement takes them.
+BillNumbers::Numbers takeBill(const DbSession& db, const QDate& day) {
+    Transaction tx(db);
+    const BillNumbers::Numbers n = BillNumbers::insertWithRetry(db, day, [&](const BillNumbers::Numbers& k) {
+        SqlQuery q(
+            db,
+            u"insert into 消费主表 (流水号,总流水号) values (:流水号,:总流水号) on conflict do nothing"_s);
+        q.bind(u"流水号"_s, k.billNo).bind(u"总流水号"_s, k.totalNo).exec();
+        return q.rowsAffected() == 1;
+    });
+    tx.commit();
+    return n;
+}
+
+} // namespace
+
 class TestDatabase : public QObject {
     Q_OBJECT
 
@@ -312,15 +330,7 @@ private slots:
                 .exec();
         };
         const auto take = [&] {
-            Transaction tx(h.db());
-            const BillNumbers::Numbers n =
-                BillNumbers::insertWithRetry(h.db(), day, [&](const BillNumbers::Numbers& k) {
-                    SqlQuery q(h.db(), u"insert into 消费主表 (流水号,总流水号) values (:流水号,:总流水号) "
-                                       "on conflict do nothing"_s);
-                    q.bind(u"流水号"_s, k.billNo).bind(u"总流水号"_s, k.totalNo).exec();
-                    return q.rowsAffected() == 1;
-                });
-            tx.commit();
+            const BillNumbers::Numbers n = takeBill(h.db(), day);
             return n.billNo + u'/' + QString::number(n.totalNo);
         };
         QStringList later; // "+" rows are stored after the first take
@@ -343,14 +353,7 @@ private slots:
         if (!h.db().isPostgres())
             QSKIP("numbers from a sequence are the server's");
         SqlQuery(h.db(), u"insert into 流水号日基数 (日期,基数) values ('20260315',5)"_s).exec();
-        Transaction tx(h.db());
-        const BillNumbers::Numbers n =
-            BillNumbers::insertWithRetry(h.db(), QDate(2026, 3, 15), [&](const BillNumbers::Numbers& k) {
-                SqlQuery q(h.db(), u"insert into 消费主表 (流水号,总流水号) values (:流水号,:总流水号)"_s);
-                q.bind(u"流水号"_s, k.billNo).bind(u"总流水号"_s, k.totalNo).exec();
-                return true;
-            });
-        tx.commit();
+        const BillNumbers::Numbers n = takeBill(h.db(), QDate(2026, 3, 15));
         QCOMPARE(n.billNo, u"202603150001"_s);
         QCOMPARE(h.scalar(u"select count(*) from 消费主表"_s), u"1"_s);
     }
