@@ -24,10 +24,12 @@ QString BillNumbers::following(const QString& maxOfDay, const QDate& day) {
 
 BillNumbers::Numbers BillNumbers::next(const DbSession& db, const QDate& day) {
     Numbers n;
-    // Both in one statement: it runs while this station holds the numbers.
-    SqlQuery q(db, u"select (select max(流水号) from 消费主表 where 流水号 like :前缀) as cc,"
+    // Both in one statement: it runs while this station holds the numbers. The day is a range, not
+    // a like: a range reads the index under any collation (and SQLite's like ignores case, so it
+    // never does).
+    SqlQuery q(db, u"select (select max(流水号) from 消费主表 where 流水号>=:起 and 流水号<:止) as cc,"
                    "(select max(总流水号) from 消费主表) as tt"_s);
-    q.bind(u"前缀"_s, day.toString(u"yyyyMMdd"_s) + u'%').exec();
+    q.bind(u"起"_s, day.toString(u"yyyyMMdd"_s)).bind(u"止"_s, day.addDays(1).toString(u"yyyyMMdd"_s)).exec();
     const bool row = q.next();
     n.billNo = following(row ? q.text(0) : QString(), day);
     n.totalNo = (row && !q.value(1).isNull() ? q.value(1).toLongLong() : 0) + 1;

@@ -313,6 +313,8 @@ private slots:
             << QStringList{u"202603140007/41"_s} << QStringList{u"202603150001/42"_s, u"202603150002/43"_s};
         QTest::newRow("day under way")
             << QStringList{u"202603150003/10"_s} << QStringList{u"202603150004/11"_s, u"202603150005/12"_s};
+        QTest::newRow("a later day stored (clock set back)")
+            << QStringList{u"202603160002/50"_s} << QStringList{u"202603150001/51"_s, u"202603150002/52"_s};
         QTest::newRow("stored between takes")
             << QStringList{u"+202603150002/90"_s} << QStringList{u"202603150001/1"_s, u"202603150003/91"_s};
     }
