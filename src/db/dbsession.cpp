@@ -134,6 +134,23 @@ QString DbSession::userMessage(const QSqlError& e) {
     return text;
 }
 
+QString DbSession::connectMessage(const QSqlError& e, const ServerParams& p) {
+    // Nothing was connected yet: "connection lost" would send people to the wrong remedy, so each
+    // common cause names its own.
+    const QString text = (e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText()).trimmed();
+    logOriginal(text);
+    const auto has = [&](const char16_t* piece) {
+        return text.contains(QStringView(piece), Qt::CaseInsensitive);
+    };
+    if (has(u"database \"") && has(u"does not exist"))
+        return u"数据库服务器上没有数据库“%1”。请检查数据库设置中的数据库名；新酒店的数据库须先在服务器上建立。"_s
+            .arg(p.database);
+    if (has(u"role \"") || has(u"pg_hba.conf") || has(u"password") || has(u"authentication"))
+        return u"数据库服务器拒绝用户“%1”登录。请检查数据库设置中的用户名和密码。"_s.arg(p.user);
+    return u"无法连接数据库服务器“%1”。请检查数据库设置中的服务器地址和端口、网络，以及数据库服务是否已启动。"_s
+        .arg(p.port > 0 ? p.host + u':' + QString::number(p.port) : p.host);
+}
+
 bool DbSession::isRetriable(const QSqlError& e) {
     static const QStringList codes{u"40P01"_s, u"40001"_s, u"5"_s, u"6"_s, u"261"_s, u"262"_s, u"517"_s};
     static const QStringList texts{u"deadlock detected"_s, u"could not serialize"_s, u"database is locked"_s,
@@ -225,8 +242,9 @@ DbSession DbSession::openPostgres(const ServerParams& p, const QString& connecti
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
         const QSqlError e = db.lastError();
+        db = QSqlDatabase(); // the handle goes first, or Qt warns that the connection is in use
         QSqlDatabase::removeDatabase(connectionName);
-        fail(QString(), e);
+        throw HotelError(connectMessage(e, p));
     }
     DbSession s(connectionName, Dialect::PostgreSQL);
     s.exec(u"SET client_min_messages TO WARNING"_s);

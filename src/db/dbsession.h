@@ -56,6 +56,9 @@ public:
     // corrupt, connection lost, deadlock) as a Chinese message that says what to do, with the
     // database's own text written to the error log; anything else as the database's text.
     static QString userMessage(const QSqlError& error);
+    // The same for a server that could not be connected to: no such database, login refused, or
+    // no server reached.
+    static QString connectMessage(const QSqlError& error, const ServerParams& params);
 
     // PostgreSQL keeps a prepared statement until it is deallocated, and refuses that while the
     // transaction is aborted. A failed statement marks the session; a statement object that goes

@@ -399,6 +399,55 @@ private slots:
             QVERIFY(QString::fromUtf8(f.readAll()).contains(text));
     }
 
+    // A server that cannot be connected to: each common cause says its own remedy (not "connection
+    // lost"), and the server's own text goes to bug.txt.
+    void connectFailuresSayWhatToDo_data() {
+        QTest::addColumn<QString>("server"); // empty: the test cluster
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("logged"); // a piece of the server's text
+        QTest::newRow("no server") << u"/nonexistent-socket-folder:1"_s << u"postgres"_s << u"postgres"_s
+                                   << u"无法连接数据库服务器“/nonexistent-socket-folder:1”"_s << u"socket"_s;
+        QTest::newRow("no such database") << QString() << u"postgres"_s << u"no_such_hotel"_s
+                                          << u"没有数据库“no_such_hotel”"_s << u"does not exist"_s;
+        QTest::newRow("no such user") << QString() << u"no_such_clerk"_s << u"postgres"_s
+                                      << u"拒绝用户“no_such_clerk”登录"_s << u"does not exist"_s;
+    }
+    void connectFailuresSayWhatToDo() {
+        QFETCH(QString, server);
+        QFETCH(QString, user);
+        QFETCH(QString, database);
+        QFETCH(QString, expected);
+        QFETCH(QString, logged);
+        if (server.isEmpty()) {
+            HOTEL_REQUIRE_ENGINE();
+            if (!TestHotel::usePostgres())
+                QSKIP("needs the test cluster");
+            server =
+                qEnvironmentVariable("HOTEL_TEST_PGHOST") + u':' + qEnvironmentVariable("HOTEL_TEST_PGPORT");
+        }
+        DbSession::ServerParams p = DbSession::parseServer(server);
+        p.user = user;
+        p.database = database;
+        QTemporaryDir dir;
+        const QString log = dir.filePath(u"bug.txt"_s);
+        DbSession::setErrorLog(log);
+        QString message;
+        try {
+            DbSession::openPostgres(p, u"connect_failure"_s);
+        } catch (const HotelError& e) {
+            message = e.message();
+        }
+        DbSession::setErrorLog(QString());
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        QVERIFY(!message.contains(u"连接已断开"_s));
+        QVERIFY(!QSqlDatabase::contains(u"connect_failure"_s));
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(f.readAll()).contains(logged, Qt::CaseInsensitive));
+    }
+
     // The same on the engine itself: a full database, a read-only one, and a writer that waits for
     // another station's transaction until the timeout before it refuses.
     void sqliteFailuresReachPeopleInChinese() {

@@ -204,7 +204,7 @@ void TstDbsetup::dialogTestsTheConnection() {
     QTest::mouseClick(dlg.findChild<QPushButton*>(u"btnTest"_s), Qt::LeftButton);
     const QString failure = dlg.findChild<QLabel*>(u"lbStatus"_s)->text();
     QVERIFY(!failure.isEmpty());
-    QVERIFY(failure != u"连接成功"_s);
+    QVERIFY2(failure.contains(u"无法连接数据库服务器"_s), qPrintable(failure));
     QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(u"kf.ini"_s))); // testing saves nothing
 
     if (!TestHotel::usePostgres() || qEnvironmentVariable("HOTEL_TEST_PGHOST").isEmpty())
