@@ -22,6 +22,33 @@ const QRegularExpression& bandPattern() {
     return re;
 }
 
+// Qt's rich text lays out whatever follows a table beside it, off the page, when the table's last
+// cell is empty: the rule under a blank 证件号码 shrank to a dot at the edge. A cell with nothing but
+// tags and spaces (as the designer saves it) gets a space inside its first element.
+QString fillEmptyCells(const QString& html) {
+    static const QRegularExpression cell(u"(<t[dh](?:\\s[^>]*)?>)(.*?)(</t[dh]\\s*>)"_s,
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tag(u"<[^>]*>"_s);
+    QString out;
+    out.reserve(html.size());
+    qsizetype last = 0;
+    auto it = cell.globalMatch(html);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        QString inner = m.captured(2);
+        if (QString(inner).remove(tag).trimmed().isEmpty()) {
+            const qsizetype close = inner.indexOf(u"</"_s);
+            inner.insert(close < 0 ? inner.size() : close, u"&nbsp;"_s);
+        }
+        out += QStringView(html).mid(last, m.capturedStart() - last);
+        out += m.captured(1) + inner + m.captured(3);
+        last = m.capturedEnd();
+    }
+    out += QStringView(html).mid(last);
+    return out;
+}
+
 const QString kSumPrefix = u"合计:"_s;
 const QString kRowCount = u"行数"_s;
 const QString kRowNumber = u"序号"_s;
@@ -133,5 +160,6 @@ ReportTemplate::Expansion ReportTemplate::expand(const ReportData& data) const {
         last = band.capturedEnd();
     }
     result.html += sub.apply(m_source.mid(last), nullptr, 0);
+    result.html = fillEmptyCells(result.html);
     return result;
 }

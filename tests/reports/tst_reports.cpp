@@ -6,6 +6,7 @@
 #include "reports/xlsxexport.h"
 #include "shift/shiftservice.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +37,7 @@ QByteArray run(const QString& program, const QStringList& args, int* exitCode = 
 // The PDF's text without any white space, so that table cells and line breaks do not matter.
 QString pdfText(const QString& pdf) {
     return QString::fromUtf8(run(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s}))
-        .remove(QRegularExpression(u"\\s"_s));
+        .remove(QRegularExpression(u"\\s"_s, QRegularExpression::UseUnicodePropertiesOption));
 }
 
 // Page width and height in points, and the page count, as poppler reads them.
@@ -183,6 +186,42 @@ private slots:
         const QString pdf = path(u"unknown.pdf"_s);
         doc.writePdf(pdf);
         QCOMPARE(pdfText(pdf), u"甲=一号；乙=；丙=；再乙="_s);
+    }
+
+    // A rule under a table stays under it, whether or not the table's last cell got a value (an
+    // empty cell above it does not matter).
+    void ruleAfterTableStaysOutOfTheTable_data() {
+        QTest::addColumn<QString>("cell"); // the last cell, as written by hand or saved by the designer
+        QTest::addColumn<QString>("value");
+        const QString plain = u"<td>[证件号码]</td>"_s;
+        const QString saved = u"<td>\n<p style=\" margin-top:0px; margin-bottom:0px;\">[证件号码]</p></td>"_s;
+        QTest::newRow("value") << plain << u"110101199001010011"_s;
+        QTest::newRow("empty value") << plain << u""_s;
+        QTest::newRow("only spaces") << plain << u"  "_s;
+        QTest::newRow("designer's cell, value") << saved << u"110101199001010011"_s;
+        QTest::newRow("designer's cell, empty value") << saved << u""_s;
+    }
+    void ruleAfterTableStaysOutOfTheTable() {
+        QFETCH(QString, cell);
+        QFETCH(QString, value);
+        const ReportTemplate tpl(u"rule.html"_s, u"<table width=\"100%\"><tr><td>房间：</td><td></td></tr>"
+                                                 "<tr><td>证件号码：</td>"_s +
+                                                     cell + u"</tr></table>\n<hr />\n<p>尾</p>"_s);
+        ReportData data;
+        data.setVariable(u"证件号码"_s, value);
+        const ReportDocument doc(tpl, data);
+        int rules = 0;
+        for (QTextBlock b = doc.document()->begin(); b.isValid(); b = b.next()) {
+            if (!b.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+                continue;
+            ++rules;
+            QVERIFY(!QTextCursor(b).currentTable());
+            // Laid out from the left edge across the page, not pushed beside the table.
+            const QRectF at = doc.document()->documentLayout()->blockBoundingRect(b);
+            QVERIFY2(at.left() < 1 && at.right() <= doc.document()->textWidth() + 1,
+                     qPrintable(u"rule at %1..%2"_s.arg(at.left()).arg(at.right())));
+        }
+        QCOMPARE(rules, 1);
     }
 
     void detailBandRepeatsPerRow() {
