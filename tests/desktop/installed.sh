@@ -133,7 +133,9 @@ windows)
     need xvfb-run
     need xprop
     need xwininfo
-    xvfb-run -a -s "-screen 0 1280x800x24" bash "$0" windows-inside "$build" "$source" "$version"
+    # -noreset: the server would otherwise reset when one program's last connection closes, and
+    # the next program started in that moment could not connect.
+    xvfb-run -a -s "-screen 0 1280x800x24 -noreset" bash "$0" windows-inside "$build" "$source" "$version"
     ;;
 windows-inside) check_windows_inside ;;
 *) fail "unknown part $part" ;;
