@@ -1,12 +1,12 @@
 #include "loginservice.h"
 
+#include "access/operatorservice.h"
 #include "billing/roomcharges.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
-#include "core/passwordhash.h"
 #include "db/sqlquery.h"
 #include "db/tdm.h"
 
@@ -35,21 +35,7 @@ LoginService::DeviceChoices LoginService::deviceChoices() const {
 }
 
 bool LoginService::checkPassword(const QString& user, const QString& password) const {
-    SqlQuery q(m_dm.main(), u"select * from 登陆 where 用户=:nm"_s);
-    q.bind(u"nm"_s, user).exec();
-    while (q.next()) {
-        const QString stored = q.text(u"密码"_s);
-        if (!PasswordHash::verify(password, stored))
-            continue;
-        if (!PasswordHash::isHash(stored)) {
-            SqlQuery(m_dm.main(), u"update 登陆 set 密码=:密码 where id=:id"_s)
-                .bind(u"密码"_s, PasswordHash::hash(password))
-                .bind(u"id"_s, q.integer(u"id"_s))
-                .exec();
-        }
-        return true;
-    }
-    return false;
+    return OperatorService(m_dm.main()).checkPassword(user, password);
 }
 
 void LoginService::startSession(const QString& user) const {

@@ -1,6 +1,6 @@
 #include "staffservice.h"
 
-#include "app/rights.h"
+#include "access/rights.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/dbsession.h"

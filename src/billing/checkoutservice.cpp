@@ -1,7 +1,7 @@
 #include "checkoutservice.h"
 
-#include "app/operationslog.h"
-#include "app/rights.h"
+#include "access/operationslog.h"
+#include "access/rights.h"
 #include "billing/billnumbers.h"
 #include "billing/roomcharges.h"
 #include "core/appsettings.h"

@@ -1,7 +1,7 @@
 #include "walkoutservice.h"
 
-#include "app/operationslog.h"
-#include "app/rights.h"
+#include "access/operationslog.h"
+#include "access/rights.h"
 #include "billing/roomcharges.h"
 #include "core/appsettings.h"
 #include "core/clock.h"

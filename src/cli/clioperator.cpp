@@ -1,8 +1,7 @@
 #include "clioperator.h"
 
-#include "app/loginservice.h"
-#include "app/operationslog.h"
-#include "app/operatorservice.h"
+#include "access/operationslog.h"
+#include "access/operatorservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -100,7 +99,7 @@ void signIn(const QString& home) {
         TDM dm(home, u"cli-login"_s);
         const OperatorService ops(dm.main());
         ops.fillMissingRights();
-        if (!LoginService(dm, s, Clock::instance()).checkPassword(user, *password))
+        if (!OperatorService(dm.main()).checkPassword(user, *password))
             throw HotelError(u"您无权登陆本系统！！"_s);
         const OperatorService::Operator op = ops.byUser(user);
         s.operatorName = op.user;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/rights.h"
+#include "access/rights.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "app/operationslog.h"
+#include "access/operationslog.h"
 #include "clicommand.h"
 #include "clioperator.h"
 #include "clitable.h"

@@ -1,7 +1,7 @@
 #include "supplierservice.h"
 
-#include "app/operationslog.h"
-#include "app/rights.h"
+#include "access/operationslog.h"
+#include "access/rights.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/dbsession.h"

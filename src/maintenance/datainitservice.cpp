@@ -1,8 +1,8 @@
 #include "datainitservice.h"
 
-#include "app/loginservice.h"
-#include "app/operationslog.h"
-#include "app/rights.h"
+#include "access/operatorservice.h"
+#include "access/operationslog.h"
+#include "access/rights.h"
 #include "backupservice.h"
 #include "billing/billnumbers.h"
 #include "core/appsettings.h"
@@ -50,9 +50,8 @@ DataInitService::DataInitService(TDM& dm, const AppSettings& settings, const Clo
     : m_dm(dm), m_settings(settings), m_clock(clock) {}
 
 bool DataInitService::passwordMatches(const QString& password) const {
-    AppSettings copy = m_settings;
     return !m_settings.operatorName.isEmpty() &&
-           LoginService(m_dm, copy, m_clock).checkPassword(m_settings.operatorName, password);
+           OperatorService(m_dm.main()).checkPassword(m_settings.operatorName, password);
 }
 
 QString DataInitService::run(const QStringList& chosen, const QString& password,

@@ -1,7 +1,7 @@
 #include "membercards.h"
 
-#include "app/operationslog.h"
-#include "app/rights.h"
+#include "access/operationslog.h"
+#include "access/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"

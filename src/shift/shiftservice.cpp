@@ -1,6 +1,6 @@
 #include "shiftservice.h"
 
-#include "app/operationslog.h"
+#include "access/operationslog.h"
 #include "core/appsettings.h"
 
 #include "core/clock.h"

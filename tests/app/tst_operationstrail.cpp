@@ -1,6 +1,6 @@
-#include "app/operationslog.h"
+#include "access/operationslog.h"
 #include "app/roomstatusservice.h"
-#include "app/ui/TFcaozuo_rizhi.h"
+#include "access/ui/TFcaozuo_rizhi.h"
 #include "app/ui/Tmain.h"
 #include "apptestdata.h"
 #include "basedata/basedataservice.h"

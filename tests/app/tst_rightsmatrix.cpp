@@ -1,4 +1,4 @@
-#include "app/rights.h"
+#include "access/rights.h"
 #include "app/roomstatusservice.h"
 #include "app/ui/TFchakan_kongfang.h"
 #include "app/ui/Tmain.h"

@@ -8,7 +8,7 @@
 #include "basedata/ui/Tshoupai_add.h"
 #include "basedata/ui/Tshoupai_piliang.h"
 #include "basedata/ui/edittoggle.h"
-#include "basedata/ui/gridrows.h"
+#include "widgets/ui/gridrows.h"
 #include "core/appsettings.h"
 #include "core/inifile.h"
 #include "db/sqlquery.h"

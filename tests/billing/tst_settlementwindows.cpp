@@ -9,7 +9,7 @@
 #include "billing/ui/Tguadan_guihuan.h"
 #include "billing/ui/Tjiezhang.h"
 #include "billing/ui/Tlianhe_jiezhang.h"
-#include "billing/ui/billpreview.h"
+#include "reports/ui/billpreview.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"

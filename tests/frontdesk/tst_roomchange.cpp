@@ -1,4 +1,4 @@
-#include "app/operationslog.h"
+#include "access/operationslog.h"
 #include "basedata/hotelsetup.h"
 #include "billing/checkoutservice.h"
 #include "billing/roomcharges.h"

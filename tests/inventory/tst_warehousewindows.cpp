@@ -1,6 +1,6 @@
 #include "basedata/basedataservice.h"
 #include "basedata/hotelsetup.h"
-#include "basedata/ui/gridrows.h"
+#include "widgets/ui/gridrows.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "core/pinyin.h"

@@ -1,4 +1,4 @@
-#include "app/operationslog.h"
+#include "access/operationslog.h"
 #include "basedata/hotelsetup.h"
 #include "core/appsettings.h"
 #include "core/clock.h"

@@ -1,5 +1,5 @@
 #include "../billing/settlementdata.h"
-#include "app/operationslog.h"
+#include "access/operationslog.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"

@@ -1,6 +1,6 @@
 #include "../billing/settlementdata.h"
 #include "billing/checkoutservice.h"
-#include "billing/ui/billpreview.h"
+#include "reports/ui/billpreview.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "members/membercards.h"

@@ -1,6 +1,6 @@
 #include "TFchakan_kongfang.h"
 
-#include "app/rights.h"
+#include "access/rights.h"
 #include "app/roomstatusservice.h"
 #include "core/appsettings.h"
 #include "db/tdm.h"

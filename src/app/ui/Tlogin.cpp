@@ -2,7 +2,7 @@
 
 #include "Tmain.h"
 #include "app/loginservice.h"
-#include "app/operatorservice.h"
+#include "access/operatorservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"

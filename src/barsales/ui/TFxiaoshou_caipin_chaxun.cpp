@@ -1,7 +1,7 @@
 #include "TFxiaoshou_caipin_chaxun.h"
 
 #include "barsales/salesqueries.h"
-#include "billing/ui/formfields.h"
+#include "widgets/ui/formfields.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"

@@ -1,7 +1,7 @@
 #include "TFxiaoshou_fukuan.h"
 
 #include "billing/ui/TFshoukuan_tishi.h"
-#include "billing/ui/formfields.h"
+#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"

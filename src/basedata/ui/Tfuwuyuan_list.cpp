@@ -5,7 +5,7 @@
 #include "db/sqlquery.h"
 #include "db/tdm.h"
 #include "edittoggle.h"
-#include "gridrows.h"
+#include "widgets/ui/gridrows.h"
 #include "widgets/ui/uiprompt.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/rowsmodel.h"

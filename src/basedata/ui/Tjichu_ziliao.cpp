@@ -11,7 +11,7 @@
 #include "db/sqlquery.h"
 #include "db/tdm.h"
 #include "edittoggle.h"
-#include "gridrows.h"
+#include "widgets/ui/gridrows.h"
 #include "widgets/ui/uiprompt.h"
 #include "reports/reportcatalog.h"
 #include "reports/ui/reportdesignerwindow.h"

@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
-#include "formfields.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "TFshoukuan_tishi.h"
 
 #include "billing/cashdrawer.h"
-#include "formfields.h"
+#include "widgets/ui/formfields.h"
 #include "tenderrows.h"
 #include "widgets/ui/uiprompt.h"
 

@@ -4,7 +4,7 @@
 #include "billing/walkoutservice.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
-#include "formfields.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/hotelevents.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "db/tdm.h"
-#include "formfields.h"
+#include "widgets/ui/formfields.h"
 #include "members/membercards.h"
 #include "reports/ui/gridexport.h"
 #include "widgets/ui/datagrid.h"

@@ -1,6 +1,6 @@
 #include "tenderrows.h"
 
-#include "formfields.h"
+#include "widgets/ui/formfields.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "TFtuicai_chaxun.h"
 
-#include "billing/ui/formfields.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"

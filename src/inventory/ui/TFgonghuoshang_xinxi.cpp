@@ -1,6 +1,6 @@
 #include "TFgonghuoshang_xinxi.h"
 
-#include "basedata/ui/gridrows.h"
+#include "widgets/ui/gridrows.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"

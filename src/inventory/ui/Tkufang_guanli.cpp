@@ -1,6 +1,6 @@
 #include "Tkufang_guanli.h"
 
-#include "basedata/ui/gridrows.h"
+#include "widgets/ui/gridrows.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"

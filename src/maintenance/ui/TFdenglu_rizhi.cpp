@@ -1,6 +1,6 @@
 #include "TFdenglu_rizhi.h"
 
-#include "billing/ui/formfields.h"
+#include "widgets/ui/formfields.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"

@@ -1,6 +1,6 @@
 #include "TFhuifang_chaxun.h"
 
-#include "billing/ui/formfields.h"
+#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"

@@ -1,7 +1,7 @@
 #include "TFjifen_duihuan.h"
 
 #include "Tkehu_list.h"
-#include "billing/ui/formfields.h"
+#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"

@@ -1,8 +1,8 @@
 #include "Thuiyuanka_banli.h"
 
 #include "widgets/ui/uiprompt.h"
-#include "billing/ui/billpreview.h"
-#include "billing/ui/formfields.h"
+#include "reports/ui/billpreview.h"
+#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"

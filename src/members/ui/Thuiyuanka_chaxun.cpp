@@ -1,7 +1,7 @@
 #include "Thuiyuanka_chaxun.h"
 
 #include "widgets/ui/uiprompt.h"
-#include "billing/ui/formfields.h"
+#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "db/tdm.h"

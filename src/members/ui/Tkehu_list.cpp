@@ -1,7 +1,7 @@
 #include "Tkehu_list.h"
 
 #include "Tkehu_add.h"
-#include "billing/ui/formfields.h"
+#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"

@@ -136,3 +136,21 @@ bool OperatorService::remove(const QString& user) const {
     SqlQuery(m_db, u"delete from 登陆 where 用户=:用户"_s).bind(u"用户"_s, user).exec();
     return true;
 }
+
+bool OperatorService::checkPassword(const QString& user, const QString& password) const {
+    SqlQuery q(m_db, u"select * from 登陆 where 用户=:nm"_s);
+    q.bind(u"nm"_s, user).exec();
+    while (q.next()) {
+        const QString stored = q.text(u"密码"_s);
+        if (!PasswordHash::verify(password, stored))
+            continue;
+        if (!PasswordHash::isHash(stored)) {
+            SqlQuery(m_db, u"update 登陆 set 密码=:密码 where id=:id"_s)
+                .bind(u"密码"_s, PasswordHash::hash(password))
+                .bind(u"id"_s, q.integer(u"id"_s))
+                .exec();
+        }
+        return true;
+    }
+    return false;
+}

@@ -1,6 +1,6 @@
 #include "Tcaozuoyuan_add.h"
 
-#include "app/operatorservice.h"
+#include "access/operatorservice.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "widgets/ui/uiprompt.h"

@@ -1,8 +1,8 @@
 #include "TFcaozuo_rizhi.h"
 
-#include "billing/ui/formfields.h"
-#include "app/operationslog.h"
-#include "app/operatorservice.h"
+#include "widgets/ui/formfields.h"
+#include "access/operationslog.h"
+#include "access/operatorservice.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"

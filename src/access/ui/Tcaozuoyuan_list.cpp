@@ -1,8 +1,8 @@
 #include "Tcaozuoyuan_list.h"
 
 #include "Tcaozuoyuan_add.h"
-#include "app/operatorservice.h"
-#include "app/rights.h"
+#include "access/operatorservice.h"
+#include "access/rights.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
