@@ -1,7 +1,7 @@
 #include "datainitservice.h"
 
-#include "access/operatorservice.h"
 #include "access/operationslog.h"
+#include "access/operatorservice.h"
 #include "access/rights.h"
 #include "backupservice.h"
 #include "billing/billnumbers.h"

@@ -285,7 +285,7 @@ ReportData ReportCatalog::sampleData(const Entry& entry, const SampleHotel& hote
     const QString phone = hotel.phone.trimmed().isEmpty() ? u"电话：010-00000000"_s : hotel.phone.trimmed();
     const QString address =
         hotel.address.trimmed().isEmpty() ? u"地址：示例路1号"_s : hotel.address.trimmed();
-    const Values own = {{u"酒店名称"_s, name}, {u"小票标题"_s, name},    {u"客房脚注1"_s, phone},
+    const Values own = {{u"酒店名称"_s, name}, {u"小票标题"_s, name},     {u"客房脚注1"_s, phone},
                         {u"脚注1"_s, phone},   {u"客房脚注2"_s, address}, {u"脚注2"_s, address}};
     ReportData data;
     for (const QString& v : entry.variables)

@@ -18,7 +18,7 @@ struct AppSettings;
 class BusinessQuery {
 public:
     struct Filter {
-        QDate from, to; // both days included, whole days
+        QDate from, to;    // both days included, whole days
         QString room = {}; // empty: every room
         QString name = {}; // empty: every name; otherwise 会员姓名 contains it
         bool byRoom = false;

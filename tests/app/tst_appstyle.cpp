@@ -14,7 +14,7 @@ class TestAppStyle : public QObject {
     Q_OBJECT
 
     static constexpr double kDesktop = 13.5; // the size the test's "desktop" gives
-    QString m_family;                         // the family apply() chose
+    QString m_family;                        // the family apply() chose
     QTemporaryDir m_dir;
 
 private slots:

@@ -83,10 +83,10 @@ private slots:
         main.showMaximized();
         QTest::qWait(100);
         const QRect area = screen->availableGeometry();
-        QVERIFY2(area.contains(main.geometry()), qPrintable(u"board at %1,%2 %3×%4"_s.arg(main.x())
-                                                                .arg(main.y())
-                                                                .arg(main.width())
-                                                                .arg(main.height())));
+        QVERIFY2(
+            area.contains(main.geometry()),
+            qPrintable(
+                u"board at %1,%2 %3×%4"_s.arg(main.x()).arg(main.y()).arg(main.width()).arg(main.height())));
         QStatusBar* bar = main.statusBar();
         QVERIFY(bar->isVisible());
         QVERIFY(bar->height() > 0);

@@ -1,6 +1,6 @@
 #include "access/operationslog.h"
-#include "app/roomstatusservice.h"
 #include "access/ui/TFcaozuo_rizhi.h"
+#include "app/roomstatusservice.h"
 #include "app/ui/Tmain.h"
 #include "apptestdata.h"
 #include "basedata/basedataservice.h"

@@ -1,6 +1,5 @@
 #include "basedata/basedataservice.h"
 #include "basedata/hotelsetup.h"
-#include "widgets/ui/gridrows.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "core/pinyin.h"
@@ -11,6 +10,7 @@
 #include "inventory/warehouseservice.h"
 #include "support/testhotel.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/gridrows.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 

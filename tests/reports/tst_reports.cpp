@@ -58,7 +58,7 @@ PdfInfo pdfInfo(const QString& pdf) {
 }
 
 // Names of real hotel chains: sample data shows the hotel's own name or a placeholder, never these.
-const QStringList kChainNames = {u"如家"_s, u"汉庭"_s, u"锦江之星"_s, u"7天"_s,   u"速8"_s,   u"格林豪泰"_s,
+const QStringList kChainNames = {u"如家"_s, u"汉庭"_s, u"锦江之星"_s, u"7天"_s,    u"速8"_s,  u"格林豪泰"_s,
                                  u"全季"_s, u"亚朵"_s, u"维也纳"_s,   u"希尔顿"_s, u"万豪"_s, u"香格里拉"_s};
 
 Money money(const ReportData& d, const QString& variable) {
@@ -421,9 +421,7 @@ private slots:
         const ReportCatalog::Entry* entry = ReportCatalog::find(file);
         QVERIFY(entry);
         const ReportData d = ReportCatalog::sampleData(*entry);
-        auto m = [&d](const QString& name) {
-            return money(d, name);
-        };
+        auto m = [&d](const QString& name) { return money(d, name); };
         for (const QString& v : entry->variables)
             QVERIFY2(d.hasVariable(v), qPrintable(v));
 
@@ -432,7 +430,8 @@ private slots:
                                                 {u"销售价"_s, u"数量"_s, u"金额合计"_s},
                                                 {u"单位成本"_s, u"当前库存"_s, u"库存总额"_s}};
         for (const QStringList& c : lineColumns) {
-            const int price = d.columnIndex(c[0]), quantity = d.columnIndex(c[1]), amount = d.columnIndex(c[2]);
+            const int price = d.columnIndex(c[0]), quantity = d.columnIndex(c[1]),
+                      amount = d.columnIndex(c[2]);
             if (price < 0 || quantity < 0 || amount < 0)
                 continue;
             QVERIFY(!d.rows().isEmpty());
@@ -451,7 +450,8 @@ private slots:
                      m(u"总计"_s));
             QVERIFY(!m(u"找零"_s).isNegative());
             QCOMPARE(m(u"退款"_s), m(u"找零"_s));
-            const Money ratio = Money::parse(d.variable(u"房租打折"_s).remove(u'%')).mulDiv(Money::fromInt(1), 100);
+            const Money ratio =
+                Money::parse(d.variable(u"房租打折"_s).remove(u'%')).mulDiv(Money::fromInt(1), 100);
             QCOMPARE(m(u"预设房租单价"_s) * ratio, m(u"实收房租单价"_s));
             const int item = d.columnIndex(u"消费项目"_s), price = d.columnIndex(u"单价"_s);
             for (const QStringList& row : d.rows())
@@ -502,7 +502,8 @@ private slots:
         QCOMPARE(bill.variable(u"酒店名称"_s), hotel.name);
         QCOMPARE(bill.variable(u"客房脚注1"_s), hotel.phone);
         QCOMPARE(bill.variable(u"客房脚注2"_s), hotel.address);
-        const ReportData receipt = ReportCatalog::sampleData(*ReportCatalog::find(u"吧台报表1.html"_s), hotel);
+        const ReportData receipt =
+            ReportCatalog::sampleData(*ReportCatalog::find(u"吧台报表1.html"_s), hotel);
         QCOMPARE(receipt.variable(u"小票标题"_s), hotel.name);
         QCOMPARE(receipt.variable(u"脚注1"_s), hotel.phone);
         QCOMPARE(receipt.variable(u"脚注2"_s), hotel.address);
@@ -523,7 +524,8 @@ private slots:
         run(hotelctl(), {u"--home"_s, hotel.path(), u"init"_s, u"--demo"_s}, &rc, &err);
         QVERIFY2(rc == 0, err.constData());
         const QString own = path(u"sample-own.pdf"_s), bare = path(u"sample-bare.pdf"_s);
-        run(hotelctl(), {u"--home"_s, hotel.path(), u"render"_s, u"结帐报表1.html"_s, u"--sample"_s, u"--pdf"_s, own},
+        run(hotelctl(),
+            {u"--home"_s, hotel.path(), u"render"_s, u"结帐报表1.html"_s, u"--sample"_s, u"--pdf"_s, own},
             &rc, &err);
         QVERIFY2(rc == 0, err.constData());
         const QString ownText = pdfText(own);
@@ -532,7 +534,8 @@ private slots:
         QVERIFY(ownText.contains(u"310"_s)); // 总计 of the sample bill
 
         // The test's template folder holds no database.
-        run(hotelctl(), {u"--home"_s, m_home.path(), u"render"_s, u"吧台报表1.html"_s, u"--sample"_s, u"--pdf"_s, bare},
+        run(hotelctl(),
+            {u"--home"_s, m_home.path(), u"render"_s, u"吧台报表1.html"_s, u"--sample"_s, u"--pdf"_s, bare},
             &rc, &err);
         QVERIFY2(rc == 0, err.constData());
         const QString bareText = pdfText(bare);

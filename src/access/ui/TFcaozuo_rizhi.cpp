@@ -1,12 +1,12 @@
 #include "TFcaozuo_rizhi.h"
 
-#include "widgets/ui/formfields.h"
 #include "access/operationslog.h"
 #include "access/operatorservice.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "reports/ui/gridexport.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QComboBox>

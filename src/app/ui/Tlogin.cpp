@@ -1,8 +1,8 @@
 #include "Tlogin.h"
 
 #include "Tmain.h"
-#include "app/loginservice.h"
 #include "access/operatorservice.h"
+#include "app/loginservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"

@@ -1,12 +1,12 @@
 #include "TFxiaoshou_caipin_chaxun.h"
 
 #include "barsales/salesqueries.h"
-#include "widgets/ui/formfields.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "reports/ui/gridexport.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 

@@ -1,7 +1,6 @@
 #include "TFxiaoshou_fukuan.h"
 
 #include "billing/ui/TFshoukuan_tishi.h"
-#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -10,6 +9,7 @@
 #include "frontdesk/ui/TFshuliang.h"
 #include "members/ui/TFhuiyuan.h"
 #include "reports/reportdocument.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
 

@@ -1,12 +1,12 @@
 #include "TFxiaoshou_huizong.h"
 
-#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "reports/ui/reportpreview.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 

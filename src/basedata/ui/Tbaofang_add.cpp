@@ -4,8 +4,8 @@
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
-#include "widgets/ui/uiprompt.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -5,10 +5,10 @@
 #include "db/sqlquery.h"
 #include "db/tdm.h"
 #include "edittoggle.h"
-#include "widgets/ui/gridrows.h"
-#include "widgets/ui/uiprompt.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/gridrows.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QComboBox>
 #include <QFormLayout>

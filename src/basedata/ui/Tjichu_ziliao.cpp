@@ -11,13 +11,13 @@
 #include "db/sqlquery.h"
 #include "db/tdm.h"
 #include "edittoggle.h"
-#include "widgets/ui/gridrows.h"
-#include "widgets/ui/uiprompt.h"
 #include "reports/reportcatalog.h"
 #include "reports/ui/reportdesignerwindow.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/gridrows.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -5,8 +5,8 @@
 #include "core/hotelerror.h"
 #include "db/sqlquery.h"
 #include "db/tdm.h"
-#include "widgets/ui/uiprompt.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -1,8 +1,8 @@
 #include "TFshoukuan_tishi.h"
 
 #include "billing/cashdrawer.h"
-#include "widgets/ui/formfields.h"
 #include "tenderrows.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>

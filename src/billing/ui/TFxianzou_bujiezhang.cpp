@@ -1,11 +1,11 @@
 #include "TFxianzou_bujiezhang.h"
 
-#include "widgets/ui/uiprompt.h"
 #include "billing/walkoutservice.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "widgets/ui/formfields.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,15 +1,15 @@
 #include "Tguadan_chaxun.h"
 
 #include "Tguadan_guihuan.h"
-#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "db/tdm.h"
-#include "widgets/ui/formfields.h"
 #include "members/membercards.h"
 #include "reports/ui/gridexport.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QDateEdit>
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
-#include "widgets/ui/formfields.h"
 #include "members/membercards.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
 

@@ -4,9 +4,9 @@
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
-#include "widgets/ui/formfields.h"
 #include "members/membercards.h"
 #include "tenderrows.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>

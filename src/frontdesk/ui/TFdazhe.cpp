@@ -1,8 +1,8 @@
 #include "TFdazhe.h"
 
-#include "widgets/ui/uiprompt.h"
 #include "core/hotelerror.h"
 #include "frontdesk/discountcalc.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,7 +1,5 @@
 #include "TFtuicai_chaxun.h"
 
-#include "widgets/ui/formfields.h"
-#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
@@ -10,7 +8,9 @@
 #include "frontdesk/returnsservice.h"
 #include "reports/ui/gridexport.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QDateEdit>
 #include <QGroupBox>

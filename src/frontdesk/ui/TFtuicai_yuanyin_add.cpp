@@ -1,11 +1,11 @@
 #include "TFtuicai_yuanyin_add.h"
 
-#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "frontdesk/returnsservice.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

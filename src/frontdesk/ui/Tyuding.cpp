@@ -1,6 +1,5 @@
 #include "Tyuding.h"
 
-#include "widgets/ui/uiprompt.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -8,6 +7,7 @@
 #include "frontdesk/checkinservice.h"
 #include "frontdesk/reservationservice.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QDateEdit>
 #include <QFormLayout>

@@ -1,11 +1,11 @@
 #include "TFgonghuoshang_xinxi.h"
 
-#include "widgets/ui/gridrows.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/gridrows.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 

@@ -1,6 +1,5 @@
 #include "TFwanglai_zhangwu.h"
 
-#include "widgets/ui/gridrows.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -8,6 +7,7 @@
 #include "inventory/goodsdocuments.h"
 #include "inventory/supplierservice.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/gridrows.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 

@@ -1,11 +1,11 @@
 #include "Tkufang_guanli.h"
 
-#include "widgets/ui/gridrows.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "inventory/warehouseservice.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/gridrows.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 

@@ -1,10 +1,10 @@
 #include "TFdenglu_rizhi.h"
 
-#include "widgets/ui/formfields.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "maintenance/loginlog.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "TFhuiyuan.h"
 
-#include "widgets/ui/uiprompt.h"
-#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "db/tdm.h"
 #include "members/membercards.h"
+#include "widgets/ui/formfields.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

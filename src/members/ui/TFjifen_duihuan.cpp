@@ -1,12 +1,12 @@
 #include "TFjifen_duihuan.h"
 
 #include "Tkehu_list.h"
-#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "members/pointsredemption.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QDateEdit>

@@ -1,12 +1,12 @@
 #include "TFjifen_duihuan_chaxun.h"
 
-#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "members/pointsredemption.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 

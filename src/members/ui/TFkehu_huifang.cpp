@@ -1,12 +1,12 @@
 #include "TFkehu_huifang.h"
 
-#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "members/customers.h"
 #include "members/followups.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QButtonGroup>

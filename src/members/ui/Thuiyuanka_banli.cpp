@@ -1,13 +1,13 @@
 #include "Thuiyuanka_banli.h"
 
-#include "widgets/ui/uiprompt.h"
-#include "reports/ui/billpreview.h"
-#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "members/membercards.h"
+#include "reports/ui/billpreview.h"
+#include "widgets/ui/formfields.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 #include "Thuiyuanka_chaxun.h"
 
-#include "widgets/ui/uiprompt.h"
-#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "db/tdm.h"
 #include "members/membercards.h"
 #include "reports/ui/gridexport.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/uiprompt.h"
 
 #include <QComboBox>
 #include <QGridLayout>

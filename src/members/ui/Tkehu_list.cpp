@@ -1,13 +1,13 @@
 #include "Tkehu_list.h"
 
 #include "Tkehu_add.h"
-#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 

@@ -1,6 +1,5 @@
 #include "Tdangri_yewu.h"
 
-#include "widgets/ui/formfields.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -9,6 +8,7 @@
 #include "reports/ui/reportpreview.h"
 #include "shiftgrids.h"
 #include "widgets/ui/datagrid.h"
+#include "widgets/ui/formfields.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 
