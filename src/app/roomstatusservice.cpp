@@ -1,5 +1,6 @@
 #include "roomstatusservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "core/appsettings.h"
@@ -40,6 +41,8 @@ void RoomStatusService::setState(const QString& room, const QString& newState) c
         OperationsLog::write(m_db, AppSettings::instance(), Clock::instance().now(),
                              OperationsLog::kRoomState, room, u"使用状态="_s + now,
                              u"使用状态="_s + newState);
+        ChangeFeed::record(m_db, AppSettings::instance(), Clock::instance().now(), OperationsLog::kRoomState,
+                           {room});
         tx.commit();
     });
 }

@@ -1,5 +1,6 @@
 #include "barsaleservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -330,6 +331,7 @@ BarSaleService::Result BarSaleService::settle(const Sale& sale) const {
                                                     {u"实收"_s, s.received.toString()},
                                                     {u"会员卡收取"_s, s.debit.toString()},
                                                     {u"行数"_s, QString::number(r.lines.size())}}));
+        ChangeFeed::record(m_main, m_settings, r.at, OperationsLog::kBarSale, {}, r.billNo);
         tx.commit();
     } catch (const HotelError& e) {
         throw HotelError(u"销售结算失败："_s + e.message());

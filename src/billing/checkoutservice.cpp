@@ -1,5 +1,6 @@
 #include "checkoutservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "billing/billnumbers.h"
@@ -475,6 +476,7 @@ CheckoutService::Result CheckoutService::run(const Options& o, const std::option
             r.rooms = group.rooms;
             write(q, settlementOf(q, t), r);
             writeTrail(m_db, m_settings, r, q);
+            ChangeFeed::record(m_db, m_settings, r.at, OperationsLog::kCheckOut, r.rooms, r.billNo);
             r.quote = q;
             return r;
         });

@@ -1,5 +1,6 @@
 #include "hangbillservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "core/appsettings.h"
@@ -153,6 +154,8 @@ HangBillService::Repaid HangBillService::repay(const QStringList& billNos, bool 
                                  b.billNo, u"类型="_s + kHang,
                                  u"类型="_s + (fromCard.isZero() ? u"现金"_s : u"会员卡"_s) + u"，现金="_s +
                                      (b.owed - fromCard).toString() + u"，会员卡="_s + fromCard.toString());
+            ChangeFeed::record(m_db, AppSettings::instance(), m_clock.now(), OperationsLog::kRepay, {},
+                               b.billNo);
         }
         return r;
     });

@@ -178,6 +178,11 @@ QList<Table> mainTables() {
             {A(u"id"), DT(u"时间"), T(u"工作站"), T(u"操作员"), T(u"操作"), T(u"对象"), Memo(u"修改前"),
              Memo(u"修改后")},
             {Ix("ix_oplog_time", {u"时间"}), Ix("ix_oplog_operator", {u"操作员"})});
+    // What each station changed, for the others' boards; trimmed to the last days.
+    t << Tb(u"变更通知",
+            {A(u"id"), DT(u"时间"), T(u"工作站"), T(u"操作员"), T(u"类型"), T(u"房间", 255), T(u"流水号"),
+             T(u"来源")},
+            {Ix("ix_change_time", {u"时间"})});
     t << Tb(u"交班管理", {A(u"编号"), T(u"当班时间"), T(u"交班时间"), T(u"交班日期"), M(u"前班结余"),
                           M(u"现金收入"), M(u"挂帐金额"), M(u"储值卡收入"), M(u"代金卷收入"),
                           M(u"信用卡收入"), M(u"一卡通收入"), M(u"营业款总额"), M(u"上交营业款"),

@@ -1,5 +1,6 @@
 #include "roomchangeservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "billing/roomcharges.h"
@@ -297,6 +298,8 @@ RoomChangeService::Result RoomChangeService::change(const Input& in) const {
             m_db, m_settings, r.at, OperationsLog::kRoomChange, in.source, trailOf(in.source, src),
             trailOf(in.target, moved) +
                 (t.otherType ? (in.keepFee ? u"；原房费=保留"_s : u"；原房费=不保留"_s) : QString()));
+        ChangeFeed::record(m_db, m_settings, r.at, OperationsLog::kRoomChange,
+                           QStringList{in.source, in.target} + r.regrouped, r.mainRoom);
         tx.commit();
     } catch (const Refusal&) {
         throw;

@@ -1,5 +1,6 @@
 #include "shiftservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "core/appsettings.h"
 
@@ -207,6 +208,7 @@ ShiftService::Outcome ShiftService::handOver(const QString& operatorName, const 
                                                         {u"上交营业款"_s, r.handedIn.toString()},
                                                         {u"下放营业款"_s, r.floatReceived.toString()},
                                                         {u"交接金额"_s, r.passedOn.toString()}}));
+            ChangeFeed::record(m_db, AppSettings::instance(), now, OperationsLog::kHandover, {});
             tx.commit();
             out.done = true;
             return out;

@@ -6,6 +6,8 @@
 #include "Tshengri_tixing.h"
 #include "Ttixing_shezhi.h"
 #include "Tweixiaofei_tx.h"
+#include "access/changelistener.h"
+#include "access/operationslog.h"
 #include "access/operatorservice.h"
 #include "access/rights.h"
 #include "access/ui/TFcaozuo_rizhi.h"
@@ -872,6 +874,52 @@ void Tmain::FormShow() {
     m_timers[0]->start();
     shuaxinkaitai();
     applyDirtyRoomTimer();
+    startChangeListener();
+}
+
+void Tmain::startChangeListener() {
+    if (m_listener)
+        return;
+    m_listener = new ChangeListener(ChangeListener::openerFor(m_dm), this);
+    connect(m_listener, &ChangeListener::changed, this, &Tmain::applyChanges);
+    // Back after a lost connection: anything may have changed meanwhile.
+    connect(m_listener, &ChangeListener::resynced, this, [this] {
+        shuaxinmain();
+        shuaxinkaitai();
+        shuaxinyye();
+        refreshShownRoom();
+    });
+    m_listener->start();
+    // The feed is for stations running now: a few days are plenty.
+    try {
+        Transaction::run(m_dm.main(), [&](Transaction& tx) {
+            ChangeFeed::trim(m_dm.main(), Clock::instance().now().addDays(-3));
+            tx.commit();
+        });
+    } catch (const HotelError& e) {
+        appendErrorLog(e.message());
+    }
+}
+
+void Tmain::applyChanges(const QList<ChangeFeed::Change>& changes) {
+    QStringList rooms;
+    bool wholeBoard = false;
+    for (const ChangeFeed::Change& c : changes) {
+        if (c.kind == OperationsLog::kBaseData)
+            wholeBoard = true;
+        for (const QString& r : c.rooms)
+            if (!rooms.contains(r))
+                rooms << r;
+    }
+    if (wholeBoard) {
+        shuaxinmain();
+    } else {
+        for (const QString& r : std::as_const(rooms))
+            shuaxindan(r);
+    }
+    shuaxinkaitai();
+    shuaxinyye();
+    refreshShownRoom();
 }
 
 void Tmain::runSweep() {

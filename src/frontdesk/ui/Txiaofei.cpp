@@ -3,6 +3,7 @@
 #include "TFkuaisu_xiaofei.h"
 #include "TFtuidan_yuanyin.h"
 #include "Txuanze_jishi.h"
+#include "access/changefeed.h"
 #include "access/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -159,6 +160,7 @@ void Txiaofei::showEvent(QShowEvent* e) {
     searchChanged();
     m_roomLabel->setText(m_room);
     m_closeReason = kNormalClose;
+    m_feedMark = ChangeFeed::mark(m_dm.main());
     reloadBill(false);
     m_depositLabel->setText(consumption(m_dm).deposit(m_room).toString());
     m_search->setFocus();
@@ -237,6 +239,13 @@ void Txiaofei::addClick() {
             technician = m_chooser->chosen();
             if (technician.isEmpty())
                 return;
+        }
+        // Another station changed the bill shown: show it as it now is before adding to it.
+        if (ChangeFeed::changedElsewhere(m_dm.main(), m_feedMark, {m_room, m_mainRoom})) {
+            UiPrompt::warn(this, ChangeFeed::kChangedElsewhere);
+            m_feedMark = ChangeFeed::mark(m_dm.main());
+            reloadBill(false);
+            return;
         }
         const ConsumptionService::Added a = svc.add(m_room, m_mainRoom, item, m_quantity->text(), technician);
         reloadBill(true);
