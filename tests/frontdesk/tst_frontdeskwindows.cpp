@@ -208,6 +208,30 @@ private slots:
         QCOMPARE(m_receipts.last().variable(u"手牌名称"_s), u"101，其他客房：102;103;"_s);
     }
 
+    // Rooms picked for a group and then the tick taken off: only this room is checked in.
+    void untickedGroupChecksInThisRoomAlone() {
+        HOTEL_REQUIRE_ENGINE();
+        Tkaidan w(m_hotel->dm());
+        checkIn(w, u"101"_s, u"新开"_s);
+        auto* tick = child<QCheckBox>(&w, "chkGroup");
+        tick->setChecked(true);
+        auto* idle = child<QListWidget>(&w, "lstIdle");
+        for (const QString& r : {u"102"_s, u"103"_s}) {
+            idle->setCurrentItem(idle->findItems(r, Qt::MatchExactly).first());
+            child<QPushButton>(&w, "btnToGroup")->click();
+        }
+        QCOMPARE(child<QTableWidget>(&w, "gridGroup")->rowCount(), 2);
+        tick->setChecked(false);
+        child<QPushButton>(&w, "Button1")->click();
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(room(u"101"_s), u"占用 101 0 168"_s);
+        QCOMPARE(room(u"102"_s), u"空闲  0 0"_s);
+        QCOMPARE(room(u"103"_s), u"空闲  0 0"_s);
+        QCOMPARE(lines(), QStringList{u"101 101 房费 168 1 168"_s});
+        QCOMPARE(m_receipts.last().variable(u"手牌名称"_s), u"101"_s);
+    }
+
     void hourlyThenModify() {
         HOTEL_REQUIRE_ENGINE();
         Tkaidan w(m_hotel->dm());
