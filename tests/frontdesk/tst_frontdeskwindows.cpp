@@ -287,6 +287,35 @@ private slots:
         QCOMPARE(child<QLineEdit>(&k, "edtGuests")->text(), u"3"_s);
     }
 
+    // Enter Enter adds one: after 2 × one item the quantity goes back to 1, and Enter from the
+    // search selects the quantity so that typing replaces it.
+    void consumptionQuantityStartsAtOneForEachItem() {
+        HOTEL_REQUIRE_ENGINE();
+        Tkaidan k(m_hotel->dm());
+        checkIn(k, u"101"_s, u"新开"_s);
+        child<QPushButton>(&k, "Button1")->click();
+        Txiaofei w(m_hotel->dm());
+        w.setRoom(u"101"_s, u"101"_s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        type(w.searchEdit(), u"kkkl"_s);
+        QTest::keyClick(w.searchEdit(), Qt::Key_Return);
+        QCOMPARE(w.focusWidget(), w.quantityEdit());
+        QCOMPARE(w.quantityEdit()->selectedText(), u"1"_s);
+        QTest::keyClicks(w.quantityEdit(), u"2"_s);
+        QCOMPARE(w.quantityEdit()->text(), u"2"_s);
+        QTest::keyClick(w.quantityEdit(), Qt::Key_Return);
+        QCOMPARE(w.quantityEdit()->text(), u"1"_s);
+        QCOMPARE(w.focusWidget(), w.searchEdit());
+        type(w.searchEdit(), u"kqs"_s);
+        QTest::keyClick(w.searchEdit(), Qt::Key_Return);
+        QCOMPARE(w.quantityEdit()->selectedText(), u"1"_s);
+        QTest::keyClick(w.quantityEdit(), Qt::Key_Return);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(lines(), (QStringList{u"101 101 房费 168 1 168"_s, u"101 101 可口可乐 5 2 10"_s,
+                                       u"101 101 矿泉水 3 1 3"_s}));
+    }
+
     // F1 in the consumption window moves to another occupied room in the same window: the
     // window stays open, the room shown is the chosen one and what is added goes to it.
     void consumptionSwitchesRoom() {
