@@ -249,7 +249,9 @@ void Txiaofei::addClick() {
         }
         const ConsumptionService::Added a = svc.add(m_room, m_mainRoom, item, m_quantity->text(), technician);
         reloadBill(true);
-        // Ready for the next item: the search box, its text selected so typing replaces it.
+        // Ready for the next item: one of it unless a quantity is typed, and the search box with
+        // its text selected so typing replaces it.
+        m_quantity->setText(u"1"_s);
         m_search->setFocus();
         m_search->selectAll();
         if (a.roomWasReserved)
