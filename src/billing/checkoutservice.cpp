@@ -326,18 +326,25 @@ void CheckoutService::fail(const QString& text, const QDateTime& at, bool log) c
 }
 
 // The trail of a check-out: the settlement itself, and apart each discount, write-off, waive
-// and hang it carries, so that each can be looked up by its own action.
+// and hang it carries, so that each can be looked up by its own action. A name of a bill column
+// carries the value stored in it; what the desk still had to collect beyond the deposit (or hand
+// back of it) has names of its own.
 static void writeTrail(const DbSession& db, const AppSettings& s, const CheckoutService::Result& r,
                        const CheckoutService::Quote& q) {
     using L = OperationsLog;
     const QString bill = r.billNo;
     const QString due = u"应收="_s + q.amountDue.toString();
+    const CheckoutService::Settlement& st = r.settlement;
+    const auto rest = q.netDue.isNegative() ? QPair<QString, QString>{u"退还押金"_s, (-q.netDue).toString()}
+                                            : QPair<QString, QString>{u"尚需收取"_s, q.netDue.toString()};
     L::write(db, s, r.at, L::kCheckOut, bill, u"手牌="_s + r.rooms.join(u','),
-             L::fields({{u"类型"_s, r.type},
+             L::fields({{u"类型"_s, st.kind},
                         {u"消费金额"_s, q.consumption.toString()},
                         {u"应收"_s, q.amountDue.toString()},
-                        {u"押金"_s, q.deposit.toString()},
-                        {u"实收"_s, q.netDue.toString()}}));
+                        {u"押金"_s, st.deposit.toString()},
+                        {u"实收"_s, st.received.toString()},
+                        {u"找零"_s, st.change.toString()},
+                        rest}));
     if (!q.discount.isZero())
         L::write(db, s, r.at, L::kDiscount, bill, u"消费金额="_s + q.consumption.toString(),
                  L::fields({{u"打折比率"_s, q.rate}, {u"优惠"_s, q.discount.toString()}}));

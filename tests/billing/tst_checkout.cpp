@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
+#include "db/schema.h"
 #include "db/sqlquery.h"
 #include "settlementdata.h"
 #include "support/testhotel.h"
@@ -667,6 +668,74 @@ private slots:
         QCOMPARE(d.variable(u"优惠"_s), u"67.2"_s);
         QCOMPARE(d.variable(u"抹零"_s), u"0"_s);
         QCOMPARE(d.variable(u"结帐方式"_s), u"会员卡"_s);
+    }
+
+    // The check-out's trail line names bill columns only with the values stored in them; what the
+    // desk still had to collect beyond the deposit, or handed back of it, goes under its own name.
+    void trailNamesStoredValues_data() {
+        QTest::addColumn<QString>("deposit");
+        QTest::addColumn<QString>("mode"); // cash / hang / waive / card
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("cash") << "0"
+                              << "cash"
+                              << "400"
+                              << "尚需收取=356";
+        QTest::newRow("cash after a deposit") << "200"
+                                              << "cash"
+                                              << "200"
+                                              << "尚需收取=156";
+        QTest::newRow("deposit handed back") << "500"
+                                             << "cash"
+                                             << "0"
+                                             << "退还押金=144";
+        QTest::newRow("hung, no deposit") << "0"
+                                          << "hang"
+                                          << ""
+                                          << "尚需收取=356";
+        QTest::newRow("hung after a deposit") << "200"
+                                              << "hang"
+                                              << ""
+                                              << "尚需收取=156";
+        QTest::newRow("waived") << "200"
+                                << "waive"
+                                << ""
+                                << "尚需收取=0";
+        QTest::newRow("stored value") << "200"
+                                      << "card"
+                                      << ""
+                                      << "尚需收取=89";
+    }
+    void trailNamesStoredValues() {
+        QFETCH(QString, deposit);
+        QFETCH(QString, mode);
+        QFETCH(QString, paid);
+        QFETCH(QString, rest);
+        example(mode == u"card"_s ? u"8888"_s : QString(), u"8"_s, u"1000"_s);
+        SqlQuery(h->db(), u"update 酒店手牌表 set 押金=:k"_s).bind(u"k"_s, m(deposit)).exec();
+        CheckoutService::Options o = mode == u"card"_s ? member() : CheckoutService::Options();
+        o.room = u"101"_s;
+        o.paid = paid;
+        o.hang = mode == u"hang"_s;
+        o.waive = mode == u"waive"_s;
+        const CheckoutService::Result r = svc().settle(o);
+        const QString after =
+            value(h->db(), u"select 修改后 from 操作日志 where 操作='结帐' and 对象=:k"_s, r.billNo);
+        QStringList named;
+        for (const QString& field : after.split(u'；')) {
+            const QString name = field.section(u'=', 0, 0), stored = field.section(u'=', 1);
+            if (name == u"类型"_s) {
+                QCOMPARE(stored, bill(name, r.billNo));
+                named << name;
+            } else if (Schema::find(Schema::Database::Main, u"消费主表"_s)->column(name)) {
+                QCOMPARE(stored,
+                         moneyOf(h->db(), u"select "_s + name + u" from 消费主表 where 流水号=:k"_s, r.billNo)
+                             .toString());
+                named << name;
+            }
+        }
+        QCOMPARE(named, (QStringList{u"类型"_s, u"消费金额"_s, u"应收"_s, u"押金"_s, u"实收"_s, u"找零"_s}));
+        QVERIFY2(after.endsWith(u'；' + rest), qPrintable(after));
     }
 
     // The printed bill names the guest's sex as recorded (the member's in member mode), says
