@@ -1,12 +1,8 @@
 #include "dbsession.h"
 
-#include "core/clock.h"
-#include "core/datetext.h"
+#include "core/errorlog.h"
 #include "core/hotelerror.h"
 #include "sqlquery.h"
-
-#include <QFile>
-#include <QTextStream>
 
 #include <QMutex>
 #include <QRandomGenerator>
@@ -67,14 +63,7 @@ const QList<Known>& known() {
 }
 
 void logOriginal(const QString& text) {
-    if (g_errorLog.isEmpty())
-        return;
-    QFile f(g_errorLog);
-    if (f.open(QIODevice::Append | QIODevice::Text)) {
-        QTextStream s(&f);
-        s.setEncoding(QStringConverter::Utf8);
-        s << DateText::storage(Clock::instance().now()) << u"："_s << text << u'\n';
-    }
+    ErrorLog::append(g_errorLog, text);
 }
 
 struct PgState {
