@@ -389,6 +389,17 @@ SqlQuery& SqlQuery::exec() {
     return *this;
 }
 
+bool SqlQuery::next() {
+    if (m_query.next())
+        return true;
+    const QSqlError e = m_query.lastError();
+    if (e.isValid() && e.type() != QSqlError::NoError) {
+        m_session.noteFailure(e);
+        throw HotelError(DbSession::userMessage(e));
+    }
+    return false;
+}
+
 QStringList SqlQuery::columnNames() const {
     QStringList out;
     const QSqlRecord r = m_query.record();
