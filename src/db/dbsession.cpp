@@ -4,6 +4,9 @@
 #include "core/hotelerror.h"
 #include "sqlquery.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
@@ -12,8 +15,11 @@
 #include <QSqlRecord>
 #include <QThread>
 
+#include <cstdio>
 #include <map>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -63,7 +69,9 @@ const QList<Known>& known() {
 }
 
 void logOriginal(const QString& text) {
-    ErrorLog::append(g_errorLog, text);
+    // A folder that cannot be written to (read-only, full) keeps no log: the text goes to stderr then.
+    if (!g_errorLog.isEmpty() && !ErrorLog::append(g_errorLog, text))
+        std::fprintf(stderr, "bug.txt: %s\n", qUtf8Printable(text));
 }
 
 struct PgState {
@@ -199,20 +207,43 @@ void DbSession::releaseParked() const {
     release.clear();
 }
 
+QString DbSession::readOnlyFolderMessage(const QString& folder) {
+    return u"酒店数据目录 %1 是只读的（或本用户没有写入权限），程序在这里无法保存任何数据。"
+           "请把它改为可写（检查磁盘是否以只读方式挂载，以及目录和数据库文件的权限），然后再试。"_s.arg(
+               QDir::toNativeSeparators(folder));
+}
+
 DbSession DbSession::openSqlite(const QString& path, const QString& connectionName) {
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
     db.setDatabaseName(path);
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
-    if (!db.open())
-        fail(u"无法打开数据库 %1"_s.arg(path), db.lastError());
-    DbSession s(connectionName, Dialect::SQLite);
-    QSqlQuery q(db);
-    q.exec(u"PRAGMA journal_mode=WAL"_s);
-    q.exec(u"PRAGMA synchronous=NORMAL"_s);
-    q.exec(u"PRAGMA foreign_keys=OFF"_s);
-    return s;
+    // SQLite opens the file lazily: the first statement is where a read-only folder or a full disk
+    // shows. Both are said here, at the open, instead of as the failure of whatever runs first.
+    QSqlError failed;
+    if (db.open()) {
+        QSqlQuery q(db);
+        if (q.exec(u"PRAGMA journal_mode=WAL"_s) && q.next()) {
+            q.exec(u"PRAGMA synchronous=NORMAL"_s);
+            q.exec(u"PRAGMA foreign_keys=OFF"_s);
+            return DbSession(connectionName, Dialect::SQLite);
+        }
+        failed = q.lastError();
+    } else {
+        failed = db.lastError();
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+    const QFileInfo file(path);
+    const QByteArray folder = QFile::encodeName(file.absolutePath());
+    const QByteArray name = QFile::encodeName(file.absoluteFilePath());
+    if (::access(folder.constData(), W_OK) != 0 || (file.exists() && ::access(name.constData(), W_OK) != 0)) {
+        logOriginal(failed.text());
+        throw HotelError(readOnlyFolderMessage(file.absolutePath()));
+    }
+    fail(u"无法打开数据库 %1"_s.arg(QDir::toNativeSeparators(path)), failed);
 }
 
 DbSession DbSession::openPostgres(const ServerParams& p, const QString& connectionName) {
@@ -281,16 +312,19 @@ void DbSession::exec(const QString& sql) const {
 bool DbSession::tableExists(const QString& table) const {
     observe(u"table exists: "_s + table);
     QSqlQuery q(database());
-    if (isSqlite()) {
-        q.prepare(u"select 1 from sqlite_master where type='table' and name=?"_s);
-    } else {
-        // A catalog lookup by exact name: information_schema's view costs milliseconds to plan, at
-        // every start.
-        q.prepare(u"select 1 where to_regclass(quote_ident(?)) is not null"_s);
-    }
-    q.addBindValue(table);
-    if (!q.exec())
+    // A catalog lookup by exact name on the server: information_schema's view costs milliseconds to
+    // plan, at every start.
+    const bool prepared =
+        q.prepare(isSqlite() ? u"select 1 from sqlite_master where type='table' and name=?"_s
+                             : u"select 1 where to_regclass(quote_ident(?)) is not null"_s);
+    // A statement that did not prepare (a folder that cannot be read) fails with its own reason, not
+    // with the "parameter count mismatch" of running it anyway.
+    if (prepared)
+        q.addBindValue(table);
+    if (!prepared || !q.exec()) {
+        noteFailure(q.lastError());
         fail(QString(), q.lastError());
+    }
     return q.next();
 }
 

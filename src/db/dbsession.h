@@ -59,6 +59,8 @@ public:
     // The same for a server that could not be connected to: no such database, login refused, or
     // no server reached.
     static QString connectMessage(const QSqlError& error, const ServerParams& params);
+    // A hotel folder in which nothing can be written: what to do about it.
+    static QString readOnlyFolderMessage(const QString& folder);
 
     // PostgreSQL keeps a prepared statement until it is deallocated, and refuses that while the
     // transaction is aborted. A failed statement marks the session; a statement object that goes

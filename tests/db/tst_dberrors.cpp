@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -35,6 +37,48 @@ QString failure(const std::function<void()>& f) {
     }
     return QString();
 }
+
+int run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+// A small file system of its own (tmpfs), to be filled up or made read-only for real. Needs the
+// right to mount (root); unmounted when it goes.
+class SmallDisk {
+public:
+    explicit SmallDisk(int kib) {
+        m_ok = ::geteuid() == 0 &&
+               run(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=%1k,mode=0755"_s.arg(kib), u"tmpfs"_s,
+                                m_dir.path()}) == 0;
+    }
+    ~SmallDisk() {
+        if (m_ok)
+            run(u"umount"_s, {u"-l"_s, m_dir.path()});
+    }
+    bool ok() const { return m_ok; }
+    QString path() const { return m_dir.path(); }
+    bool remountReadOnly() const { return run(u"mount"_s, {u"-o"_s, u"remount,ro"_s, m_dir.path()}) == 0; }
+    // Writes a filler file until the disk refuses; returns its path.
+    QString fill() const {
+        const QString filler = QDir(path()).filePath(u"filler"_s);
+        QFile f(filler);
+        if (f.open(QIODevice::WriteOnly)) {
+            const QByteArray block(4096, 'x');
+            while (f.write(block) == block.size() && f.flush()) {
+            }
+        }
+        return filler;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
 
 // A new hotel made by `hotelctl init` in `folder`: the file itself on SQLite; on the server the
 // settings of the test database, whose tables the hotel then holds.
@@ -99,6 +143,118 @@ private slots:
         QVERIFY2(r.rc != 0, qPrintable(r.out));
         QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
         QVERIFY2(!r.err.trimmed().isEmpty(), "no reason given");
+    }
+
+    // A hotel folder on a read-only disk: every command says so and what to do, at the first step.
+    void readOnlyFolderIsNamedAsSuch() {
+        HOTEL_REQUIRE_ENGINE();
+        SmallDisk disk(16 * 1024);
+        if (!disk.ok())
+            QSKIP("needs the right to mount a tmpfs (root)");
+        TestHotel h;
+        QVERIFY(initHotelIn(disk.path(), h));
+        QVERIFY(disk.remountReadOnly());
+        for (const QStringList& args : {QStringList{u"rooms"_s}, QStringList{u"checkin"_s, u"101"_s}}) {
+            const ProcessRun r = hotelctl(disk.path(), args);
+            QVERIFY2(r.rc != 0, qPrintable(args.join(u' ')));
+            QVERIFY2(r.err.contains(u"只读"_s) && r.err.contains(u"可写"_s), qPrintable(r.err));
+            QVERIFY2(!r.err.contains(u"Parameter count"_s), qPrintable(r.err));
+            // bug.txt cannot be written there: the engine's own text goes to stderr.
+            QVERIFY2(r.err.contains(u"bug.txt"_s), qPrintable(r.err));
+        }
+    }
+
+    // A full disk under the hotel folder: reading and writing both say the disk is full; once space
+    // is freed the same commands work again.
+    void fullDiskIsNamedAsSuch() {
+        HOTEL_REQUIRE_ENGINE();
+        SmallDisk disk(16 * 1024);
+        if (!disk.ok())
+            QSKIP("needs the right to mount a tmpfs (root)");
+        TestHotel h;
+        QVERIFY(initHotelIn(disk.path(), h));
+        const QString filler = disk.fill();
+        for (const QStringList& args :
+             {QStringList{u"rooms"_s}, QStringList{u"checkin"_s, u"101"_s, u"--guest"_s, u"张三"_s}}) {
+            const ProcessRun r = hotelctl(disk.path(), args);
+            QVERIFY2(r.rc != 0, qPrintable(args.join(u' ') + u' ' + r.out));
+            QVERIFY2(r.err.contains(u"磁盘空间已满"_s), qPrintable(r.err));
+            QVERIFY2(!r.err.contains(u"Parameter count"_s), qPrintable(r.err));
+            // No room for bug.txt either: the engine's own text goes to stderr.
+            QVERIFY2(r.err.contains(u"bug.txt"_s), qPrintable(r.err));
+        }
+        QVERIFY(QFile::remove(filler));
+        const ProcessRun checkin = hotelctl(disk.path(), {u"checkin"_s, u"101"_s, u"--guest"_s, u"张三"_s});
+        QVERIFY2(checkin.rc == 0, qPrintable(checkin.err));
+    }
+
+    // The server's own disk fills (a table on a tablespace of a small tmpfs): the statement that
+    // needs room says the disk is full, and keeps nothing.
+    void serverDiskFullSaysSo() {
+        HOTEL_REQUIRE_ENGINE();
+        if (!TestHotel::usePostgres())
+            QSKIP("the server's disk");
+        SmallDisk disk(1024);
+        if (!disk.ok())
+            QSKIP("needs the right to mount a tmpfs (root)");
+        const QString folder = QDir(disk.path()).filePath(u"ts"_s);
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(run(u"chown"_s, {u"postgres:postgres"_s, folder}), 0);
+        TestHotel h;
+        const QString space = u"hotel_full_%1"_s.arg(::getpid());
+        h.db().exec(u"create tablespace %1 location '%2'"_s.arg(space, folder));
+        h.db().exec(u"create table 满盘 (x text) tablespace %1"_s.arg(space));
+        // Text the server cannot compress, so that each row takes its room.
+        QString big;
+        for (int i = 0; i < 4000; ++i)
+            big += QChar(0x4E00 + (i * 7919) % 20000);
+        int saved = 0;
+        const QString message = failure([&] {
+            for (; saved < 2000; ++saved)
+                SqlQuery(h.db(), u"insert into 满盘 (x) values (:x)"_s).bind(u"x"_s, big).exec();
+        });
+        const qint64 rows = h.scalar(u"select count(*) from 满盘"_s).toLongLong();
+        h.db().exec(u"drop table 满盘"_s);
+        h.db().exec(u"drop tablespace %1"_s.arg(space));
+        QVERIFY2(message.contains(u"磁盘空间已满"_s), qPrintable(message));
+        QCOMPARE(rows, qint64(saved));
+    }
+
+    // The disk fills while the station works: the statement, or the commit of the transaction that
+    // holds it, fails with the disk-full message, and nothing of the transaction is kept.
+    void diskFillingMidDayFailsEveryStepInChinese() {
+        HOTEL_REQUIRE_ENGINE();
+        if (TestHotel::usePostgres())
+            QSKIP("the hotel folder holds the main database on SQLite only");
+        SmallDisk disk(16 * 1024);
+        if (!disk.ok())
+            QSKIP("needs the right to mount a tmpfs (root)");
+        TestHotel h;
+        QVERIFY(initHotelIn(disk.path(), h));
+        QString message;
+        {
+            TDM dm(disk.path(), u"midday"_s);
+            const auto count = [&] {
+                SqlQuery q(dm.main(), u"select count(*) as n from 退菜原因"_s);
+                q.exec();
+                return q.next() ? q.integer(u"n"_s) : -1;
+            };
+            const qint64 before = count();
+            QVERIFY(before >= 0);
+            const QString filler = disk.fill();
+            const QString big(2000, u'满');
+            message = failure([&] {
+                Transaction tx(dm.main());
+                for (int i = 0; i < 2000; ++i)
+                    SqlQuery(dm.main(), u"insert into 退菜原因 (退菜原因) values (:x)"_s)
+                        .bind(u"x"_s, big)
+                        .exec();
+                tx.commit();
+            });
+            QFile::remove(filler);
+            QVERIFY2(message.contains(u"磁盘空间已满"_s), qPrintable(message));
+            QCOMPARE(count(), before);
+        }
     }
 };
 
