@@ -39,6 +39,38 @@ struct Known {
     QString message;
 };
 
+const QStringList& connectionLostCodes() {
+    static const QStringList codes{u"08"_s, u"57P01"_s, u"57P02"_s, u"57P03"_s};
+    return codes;
+}
+
+const QStringList& connectionLostTexts() {
+    static const QStringList texts{u"server closed the connection"_s,
+                                   u"no connection to the server"_s,
+                                   u"terminating connection"_s,
+                                   u"connection to server"_s,
+                                   u"could not connect"_s,
+                                   u"could not receive data from server"_s,
+                                   u"could not send data to server"_s,
+                                   u"the database system is shutting down"_s,
+                                   u"the database system is starting up"_s};
+    return texts;
+}
+
+bool codeMatches(const QString& code, const QStringList& codes) {
+    for (const QString& c : codes)
+        if (!code.isEmpty() && (code == c || (c.size() == 2 && code.size() == 5 && code.startsWith(c))))
+            return true;
+    return false;
+}
+
+bool textMatches(const QString& text, const QStringList& pieces) {
+    for (const QString& t : pieces)
+        if (text.contains(t, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 const QList<Known>& known() {
     static const QList<Known> list = {
         {{u"5"_s, u"6"_s, u"517"_s, u"55P03"_s},
@@ -60,10 +92,7 @@ const QList<Known>& known() {
         {{u"11"_s, u"26"_s, u"XX001"_s, u"XX002"_s},
          {u"malformed"_s, u"file is not a database"_s, u"file is encrypted"_s},
          u"数据库文件已损坏。请停止使用本程序，并从备份恢复数据库。"_s},
-        {{u"08"_s, u"57P01"_s, u"57P02"_s, u"57P03"_s},
-         {u"server closed the connection"_s, u"no connection to the server"_s, u"terminating connection"_s,
-          u"connection to server"_s, u"could not connect"_s},
-         u"与数据库服务器的连接已断开。请检查网络和数据库服务器，然后重新启动程序。"_s},
+        {connectionLostCodes(), connectionLostTexts(), DbSession::kConnectionLost},
     };
     return list;
 }
@@ -81,6 +110,8 @@ struct PgState {
 
 QMutex g_pgMutex;
 QSet<QString> g_retriable; // connections whose last failure may pass on another run
+QSet<QString> g_lost;      // server connections that broke: the next statement reconnects first
+QSet<QString> g_inTransaction;
 std::map<QString, PgState>& pgStates() {
     static std::map<QString, PgState> states;
     return states;
@@ -117,13 +148,7 @@ QString DbSession::userMessage(const QSqlError& e) {
     const QString code = e.nativeErrorCode().trimmed();
     const QString all = text + u' ' + e.driverText();
     for (const Known& k : known()) {
-        bool match = false;
-        for (const QString& c : k.codes)
-            match = match || (!code.isEmpty() &&
-                              (code == c || (c.size() == 2 && code.size() == 5 && code.startsWith(c))));
-        for (const QString& t : k.texts)
-            match = match || all.contains(t, Qt::CaseInsensitive);
-        if (match) {
+        if (codeMatches(code, k.codes) || textMatches(all, k.texts)) {
             logOriginal(text.isEmpty() ? code : text);
             return k.message;
         }
@@ -148,6 +173,12 @@ QString DbSession::connectMessage(const QSqlError& e, const ServerParams& p) {
         .arg(p.port > 0 ? p.host + u':' + QString::number(p.port) : p.host);
 }
 
+bool DbSession::isConnectionLoss(const QSqlError& e) {
+    // By code and text only: Qt marks some statement failures as connection errors too.
+    return codeMatches(e.nativeErrorCode().trimmed(), connectionLostCodes()) ||
+           textMatches(e.databaseText() + u' ' + e.driverText(), connectionLostTexts());
+}
+
 bool DbSession::isRetriable(const QSqlError& e) {
     static const QStringList codes{u"40P01"_s, u"40001"_s, u"5"_s, u"6"_s, u"261"_s, u"262"_s, u"517"_s};
     static const QStringList texts{u"deadlock detected"_s, u"could not serialize"_s, u"database is locked"_s,
@@ -168,8 +199,59 @@ void DbSession::noteFailure(const QSqlError& error) const {
         g_retriable.insert(m_name);
     else
         g_retriable.remove(m_name);
-    if (isPostgres())
+    if (isPostgres()) {
         pgStates()[m_name].aborted = true;
+        if (isConnectionLoss(error))
+            g_lost.insert(m_name);
+    }
+}
+
+bool DbSession::isLost() const {
+    QMutexLocker lock(&g_pgMutex);
+    return g_lost.contains(m_name);
+}
+
+void DbSession::reconnectIfLost() const {
+    {
+        QMutexLocker lock(&g_pgMutex);
+        if (!g_lost.contains(m_name))
+            return;
+        // Inside a transaction the work done so far went with the old connection: only its end
+        // (the rollback) may run, and that on nothing.
+        if (g_inTransaction.contains(m_name))
+            throw HotelError(kConnectionLost);
+    }
+    // The statements of the old connection go first: they cannot be freed on the new one.
+    SqlQuery::forgetStatements(m_name);
+    std::vector<QSqlQuery> dead;
+    {
+        QMutexLocker lock(&g_pgMutex);
+        auto it = pgStates().find(m_name);
+        if (it != pgStates().end()) {
+            dead.swap(it->second.parked);
+            it->second.aborted = false;
+        }
+    }
+    dead.clear();
+    QSqlDatabase db = database();
+    db.close();
+    if (!db.open()) {
+        logOriginal(db.lastError().text());
+        throw HotelError(kConnectionLost);
+    }
+    {
+        QMutexLocker lock(&g_pgMutex);
+        g_lost.remove(m_name);
+    }
+    exec(u"SET client_min_messages TO WARNING"_s);
+}
+
+void DbSession::setInTransaction(bool on) const {
+    QMutexLocker lock(&g_pgMutex);
+    if (on)
+        g_inTransaction.insert(m_name);
+    else
+        g_inTransaction.remove(m_name);
 }
 
 bool DbSession::lastFailureRetriable() const {
@@ -293,6 +375,8 @@ QSqlDatabase DbSession::database() const {
 }
 
 void DbSession::exec(const QString& sql) const {
+    if (isPostgres() && !endsTransactionBlock(sql))
+        reconnectIfLost();
     observe(sql);
     QSqlQuery q(database());
     if (!q.exec(sql)) {
@@ -310,6 +394,8 @@ void DbSession::exec(const QString& sql) const {
 }
 
 bool DbSession::tableExists(const QString& table) const {
+    if (isPostgres())
+        reconnectIfLost();
     observe(u"table exists: "_s + table);
     QSqlQuery q(database());
     // A catalog lookup by exact name on the server: information_schema's view costs milliseconds to
@@ -329,6 +415,8 @@ bool DbSession::tableExists(const QString& table) const {
 }
 
 QStringList DbSession::columns(const QString& table) const {
+    if (isPostgres())
+        reconnectIfLost();
     observe(u"columns of: "_s + table);
     QStringList out;
     const QSqlRecord r = database().record(table);
@@ -374,10 +462,12 @@ Transaction::Transaction(const DbSession& session) : m_session(session) {
         SqlQuery::finishOpenReads(m_session);
     m_session.exec(m_session.isSqlite() ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
     m_open = true;
+    m_session.setInTransaction(true);
 }
 
 Transaction::~Transaction() {
     if (m_open) {
+        m_session.setInTransaction(false);
         try {
             m_session.exec(u"ROLLBACK"_s);
         } catch (const HotelError&) {
@@ -387,13 +477,24 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    m_session.exec(u"COMMIT"_s);
     m_open = false;
+    m_session.setInTransaction(false);
+    try {
+        m_session.exec(u"COMMIT"_s);
+    } catch (const HotelError&) {
+        // The server may have committed before the answer was lost.
+        if (m_session.isLost())
+            throw HotelError(DbSession::kCommitUnknown);
+        m_open = true; // still to be rolled back
+        m_session.setInTransaction(true);
+        throw;
+    }
 }
 
 void Transaction::rollback() {
     if (m_open) {
         m_open = false;
+        m_session.setInTransaction(false);
         m_session.exec(u"ROLLBACK"_s);
     }
 }

@@ -256,6 +256,111 @@ private slots:
             QCOMPARE(count(), before);
         }
     }
+
+    // The server restarts (here: it ends this station's session, as a restart does) between two
+    // operations and during one: the operation says the server could not be reached and nothing was
+    // saved, never to redo the settings; the next one connects again by itself.
+    void serverRestartMidDayReconnects() {
+        HOTEL_REQUIRE_ENGINE();
+        if (!TestHotel::usePostgres())
+            QSKIP("a server connection");
+        TestHotel h;
+        const DbSession& db = h.db();
+        db.exec(u"create table 断线测试 (id serial primary key, 原因 text)"_s);
+        const auto insert = [&](const QString& reason) {
+            SqlQuery(db, u"insert into 断线测试 (原因) values (:x)"_s).bind(u"x"_s, reason).exec();
+        };
+        insert(u"之前"_s);
+        // Another session ends this one, as the server does when it restarts.
+        TDM admin(h.home(), u"admin"_s);
+        const auto endStation = [&] {
+            SqlQuery pid(db, u"select pg_backend_pid() as p"_s);
+            pid.exec();
+            QVERIFY(pid.next());
+            const qint64 p = pid.integer(u"p"_s);
+            SqlQuery(admin.main(), u"select pg_terminate_backend(:p)"_s).bind(u"p"_s, p).exec();
+        };
+
+        // Between two operations.
+        endStation();
+        QString message = failure([&] { insert(u"断开后"_s); });
+        QCOMPARE(message, DbSession::kConnectionLost);
+        QVERIFY(!message.contains(u"数据库设置"_s));
+        insert(u"重新连接"_s); // the same statement, kept prepared before, on the new connection
+
+        // During a transaction: nothing of it stays, and no statement of it runs on a new connection.
+        message = failure([&] {
+            Transaction tx(db);
+            insert(u"事务中一"_s);
+            endStation();
+            insert(u"事务中二"_s);
+            tx.commit();
+        });
+        QCOMPARE(message, DbSession::kConnectionLost);
+        // Lost just before the commit: whether the server kept it is not known, and said so.
+        message = failure([&] {
+            Transaction tx(db);
+            insert(u"提交前"_s);
+            endStation();
+            tx.commit();
+        });
+        QCOMPARE(message, DbSession::kCommitUnknown);
+
+        // While the server still refuses connections the message stays the same; then it works again.
+        endStation();
+        DbSession::ServerParams other = admin.serverParams();
+        const QString database = other.database;
+        other.database = u"postgres"_s; // a database may not refuse the session that changes it
+        DbSession server = DbSession::openPostgres(other, u"server_side"_s);
+        server.exec(u"alter database \"%1\" allow_connections false"_s.arg(database));
+        QCOMPARE(failure([&] { insert(u"断开"_s); }), DbSession::kConnectionLost);
+        QCOMPARE(failure([&] { insert(u"服务器未启动"_s); }), DbSession::kConnectionLost);
+        server.exec(u"alter database \"%1\" allow_connections true"_s.arg(database));
+        server.close();
+        insert(u"恢复后"_s);
+
+        SqlQuery rows(db, u"select 原因 from 断线测试 order by id"_s);
+        rows.exec();
+        QStringList saved;
+        while (rows.next())
+            saved << rows.text(u"原因"_s);
+        QCOMPARE(saved, (QStringList{u"之前"_s, u"重新连接"_s, u"恢复后"_s}));
+        QFile bug(h.dm().path(u"bug.txt"_s));
+        QVERIFY(bug.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(bug.readAll()).contains(u"terminating connection"_s));
+    }
+
+    // The same with the server itself restarted (pg_ctl restart of the test cluster). It ends every
+    // session of the cluster, so it runs only when asked for, alone: HOTEL_TEST_PG_RESTART=1.
+    void realServerRestart() {
+        HOTEL_REQUIRE_ENGINE();
+        if (!TestHotel::usePostgres() || !qEnvironmentVariableIsSet("HOTEL_TEST_PG_RESTART"))
+            QSKIP("restarts the whole test cluster: set HOTEL_TEST_PG_RESTART=1 and run this test alone");
+        TestHotel h;
+        const DbSession& db = h.db();
+        db.exec(u"create table 重启测试 (id serial primary key, 原因 text)"_s);
+        const auto insert = [&](const QString& reason) {
+            SqlQuery(db, u"insert into 重启测试 (原因) values (:x)"_s).bind(u"x"_s, reason).exec();
+        };
+        insert(u"之前"_s);
+        QString pgCtl;
+        for (const QString& v : QDir(u"/usr/lib/postgresql"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            pgCtl = u"/usr/lib/postgresql/%1/bin/pg_ctl"_s.arg(v);
+        const QString data = QDir(qEnvironmentVariable("HOTEL_TEST_PGHOST")).filePath(u"data"_s);
+        const QStringList restart{u"-D"_s, data, u"-m"_s, u"fast"_s, u"-w"_s, u"restart"_s};
+        const int rc = ::geteuid() == 0
+                           ? run(u"runuser"_s, QStringList{u"-u"_s, u"postgres"_s, u"--"_s, pgCtl} + restart)
+                           : run(pgCtl, restart);
+        QCOMPARE(rc, 0);
+        QCOMPARE(failure([&] { insert(u"重启后"_s); }), DbSession::kConnectionLost);
+        insert(u"重新连接"_s);
+        SqlQuery rows(db, u"select 原因 from 重启测试 order by id"_s);
+        rows.exec();
+        QStringList saved;
+        while (rows.next())
+            saved << rows.text(u"原因"_s);
+        QCOMPARE(saved, (QStringList{u"之前"_s, u"重新连接"_s}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDbErrors)
