@@ -8,14 +8,12 @@
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
+#include "core/errorlog.h"
 #include "core/hotelerror.h"
 #include "db/boundedadd.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 #include "reports/reportcatalog.h"
-
-#include <QFile>
-#include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
@@ -316,14 +314,8 @@ void CheckoutService::moveLines(const Quote& q, const QString& billNo, qint64 to
 }
 
 void CheckoutService::fail(const QString& text, const QDateTime& at, bool log) const {
-    if (log && !m_errorLog.isEmpty()) {
-        QFile f(m_errorLog);
-        if (f.open(QIODevice::Append | QIODevice::Text)) {
-            QTextStream s(&f);
-            s.setEncoding(QStringConverter::Utf8);
-            s << DateText::storage(at) << u"："_s << text << u'\n';
-        }
-    }
+    if (log)
+        ErrorLog::append(m_errorLog, text, at);
     throw HotelError(log ? u"结帐信息错误："_s + text : u"结帐信息错误"_s);
 }
 

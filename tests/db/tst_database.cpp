@@ -428,9 +428,9 @@ private slots:
         QTest::newRow("pg deadlock") << u"40P01"_s << u"deadlock detected"_s << u"重新操作"_s;
         QTest::newRow("pg serialization") << u"40001"_s << u"could not serialize access"_s << u"重新操作"_s;
         QTest::newRow("pg disk full") << u"53100"_s << u"could not extend file"_s << u"磁盘空间"_s;
-        QTest::newRow("pg connection lost") << u"57P01"_s << u"terminating connection"_s << u"连接已断开"_s;
+        QTest::newRow("pg connection lost") << u"57P01"_s << u"terminating connection"_s << u"连接中断"_s;
         QTest::newRow("pg connection class")
-            << u"08006"_s << u"server closed the connection"_s << u"连接已断开"_s;
+            << u"08006"_s << u"server closed the connection"_s << u"连接中断"_s;
         QTest::newRow("unique stays as it is")
             << u"23505"_s << u"duplicate key value"_s << u"duplicate key value"_s;
     }
@@ -494,7 +494,7 @@ private slots:
         }
         DbSession::setErrorLog(QString());
         QVERIFY2(message.contains(expected), qPrintable(message));
-        QVERIFY(!message.contains(u"连接已断开"_s));
+        QVERIFY(!message.contains(u"连接中断"_s));
         QVERIFY(!QSqlDatabase::contains(u"connect_failure"_s));
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -15,8 +15,9 @@
 #include "app/reminderservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/datetext.h"
+#include "core/errorlog.h"
 #include "core/hotelerror.h"
-#include "core/textcodec.h"
 #include "db/tdm.h"
 #include "maintenance/backupservice.h"
 #include "roomicons.h"
@@ -31,7 +32,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -849,20 +849,7 @@ void Tmain::FormShow() {
     m_helpMenu->menuAction()->setVisible(!s.productName.isEmpty() && !s.supplierPhone.isEmpty());
     action(u"N26"_s)->setVisible(s.productName == u"Qelvar"_s);
 
-    m_errorLog.clear();
-    QFile bug(m_dm.path(u"bug.txt"_s));
-    if (bug.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = bug.readAll();
-        const QString text =
-            TextCodec::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : TextCodec::fromGbk(bytes);
-        m_errorLog = text.split(u'\n');
-        if (!m_errorLog.isEmpty() && m_errorLog.last().isEmpty())
-            m_errorLog.removeLast();
-        for (QString& l : m_errorLog) {
-            if (l.endsWith(u'\r'))
-                l.chop(1);
-        }
-    }
+    m_errorLog = ErrorLog::read(m_dm.path(u"bug.txt"_s));
     if (m_login)
         m_login->hide();
 
@@ -953,10 +940,10 @@ void Tmain::closeEvent(QCloseEvent* e) {
 }
 
 void Tmain::appendErrorLog(const QString& line) {
-    m_errorLog << line;
-    QFile bug(m_dm.path(u"bug.txt"_s));
-    if (bug.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        bug.write((m_errorLog.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
+    // Appended, never rewritten from this copy: other programs write to the same file meanwhile.
+    const QDateTime at = Clock::instance().now();
+    m_errorLog << DateText::storage(at) + u"："_s + line;
+    ErrorLog::append(m_dm.path(u"bug.txt"_s), line, at);
 }
 
 void Tmain::toggleTakings() {

@@ -67,7 +67,7 @@ public:
     void applyReminderTimers();
     // Restarts or stops Timer4 from the dirty-room settings of AppSettings.
     void applyDirtyRoomTimer();
-    // Appends a line to the error log and saves it to bug.txt.
+    // Adds a line, with the time, to the error log and appends it to bug.txt.
     void appendErrorLog(const QString& line);
     const QStringList& errorLog() const { return m_errorLog; }
 
