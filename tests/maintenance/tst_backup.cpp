@@ -3,6 +3,7 @@
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
+#include "db/schema.h"
 #include "db/sqlquery.h"
 #include "maintenance/backupservice.h"
 #include "support/testhotel.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -240,6 +242,86 @@ private slots:
         QCOMPARE(count(u"操作日志"_s), trail);
         QVERIFY(!QDir(h->dm().path(u"恢复前备份"_s)).exists() ||
                 QDir(h->dm().path(u"恢复前备份"_s)).isEmpty());
+    }
+
+    // Only a database this program can work on replaces the hotel's: every table of the hotel with
+    // its columns, a structure version it knows, and an operator who can sign in afterwards.
+    // Anything else is refused before anything changes.
+    void restoreRefusesUnusableDatabases_data() {
+        QTest::addColumn<QStringList>("changes"); // done to another hotel before it is backed up
+        QTest::addColumn<QString>("message");
+        QStringList others;
+        for (const Schema::Table& t : Schema::tables(Schema::Database::Main))
+            if (!QStringList{u"登陆"_s, u"酒店手牌表"_s, u"酒店包房类型"_s, u"消费主表"_s, u"消费详细"_s}
+                     .contains(t.name))
+                others << (TestHotel::usePostgres() ? u"drop table %1 cascade"_s : u"drop table %1"_s)
+                              .arg(t.name);
+        QTest::newRow("five empty tables with the right names")
+            << others + QStringList{u"delete from 登陆"_s} << u"不是酒店数据库的备份"_s;
+        QTest::newRow("no operator") << QStringList{u"delete from 登陆"_s} << u"没有任何操作员"_s;
+        QTest::newRow("operators without names")
+            << QStringList{u"update 登陆 set 用户=''"_s} << u"没有任何操作员"_s;
+        QTest::newRow("a column missing") << QStringList{u"alter table 酒店设置 drop column 酒店电话"_s}
+                                          << u"表 酒店设置 缺少列 酒店电话"_s;
+        QTest::newRow("a table missing") << QStringList{u"drop table 会员卡表"_s} << u"缺少表 会员卡表"_s;
+        QTest::newRow("a newer structure")
+            << QStringList{u"delete from 版本号"_s,
+                           u"insert into 版本号 (版本号) values ('2999.12.31.2359')"_s}
+            << u"较新版本的程序"_s;
+    }
+    void restoreRefusesUnusableDatabases() {
+        QFETCH(QStringList, changes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QString file;
+        {
+            TestHotel other;
+            HotelSetup::addAdministrator(other.db());
+            for (const QString& c : changes)
+                other.db().exec(c);
+            // The automatic backup: it writes no line into a trail that may be gone.
+            file =
+                BackupService(other.dm(), AppSettings::instance(), Clock::instance()).autoBackup(dir.path());
+        }
+        addRoom(u"102"_s);
+        const int trail = count(u"操作日志"_s);
+        for (bool checkOnly : {true, false}) {
+            try {
+                checkOnly ? svc().checkRestorable(file) : void(svc().restore(file));
+                QFAIL("accepted");
+            } catch (const HotelError& e) {
+                QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(rooms(), u"101,102"_s);
+        QCOMPARE(count(u"操作日志"_s), trail);
+        QCOMPARE(count(u"登陆"_s), 1);
+        QVERIFY(!QDir(h->dm().path(u"恢复前备份"_s)).exists() ||
+                QDir(h->dm().path(u"恢复前备份"_s)).isEmpty());
+    }
+
+    // The restore's line is part of the data it puts in place: a program that dies the moment the
+    // restored data is there has left it.
+    void restoreLineComesWithTheData() {
+        QTemporaryDir dir;
+        const QString path = svc().backup(QDir(dir.path()).filePath(u"a"_s));
+        addRoom(u"102"_s);
+        struct Died {};
+        try {
+            svc().restore(path, [](int done, int total) {
+                if (done == total)
+                    throw Died{};
+            });
+            QFAIL("the program went on");
+        } catch (const Died&) {
+        }
+        h->reopen();
+        QCOMPARE(rooms(), u"101"_s);
+        QCOMPARE(h->scalar(u"select count(*) from 操作日志 where 操作='数据恢复'"_s), u"1"_s);
+        QCOMPARE(h->scalar(u"select 对象 from 操作日志 where 操作='数据恢复'"_s),
+                 QFileInfo(path).absoluteFilePath());
+        QCOMPARE(h->scalar(u"select 操作员 from 操作日志 where 操作='数据恢复'"_s), u"admin"_s);
+        QVERIFY(h->scalar(u"select 修改前 from 操作日志 where 操作='数据恢复'"_s).contains(u"恢复前备份"_s));
     }
 
     void autoBackupsNeverOverwrite() {
