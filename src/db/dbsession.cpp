@@ -1,11 +1,14 @@
 #include "dbsession.h"
 
+#include "core/privatefile.h"
+
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "sqlquery.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <QMutex>
@@ -211,6 +214,14 @@ void DbSession::releaseParked() const {
 }
 
 DbSession DbSession::openSqlite(const QString& path, const QString& connectionName) {
+    // The file holds guests and password hashes: created private, kept private. SQLite gives its
+    // journal and write-ahead files the database's mode; older ones left wider are narrowed too.
+    if (!path.isEmpty() && path != u":memory:"_s && !path.startsWith(u"file:"_s)) {
+        PrivateFile::ensure(path);
+        for (const QString& side : {u"-wal"_s, u"-shm"_s, u"-journal"_s})
+            if (QFileInfo::exists(path + side))
+                PrivateFile::ensure(path + side);
+    }
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);

@@ -5,6 +5,7 @@
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
+#include "core/privatefile.h"
 #include "db/dbsession.h"
 #include "db/patchupgrade.h"
 #include "db/schema.h"
@@ -414,9 +415,9 @@ QString BackupService::backupInto(const QString& target, bool replace, const Pro
         throw HotelError(kBackupFailed +
                          u"\n无法在 %1 中写入文件：%2"_s.arg(native(info.absolutePath()), tmp.errorString()));
     tmp.close();
-    // An ordinary file, readable like the rest of the hotel folder (a temporary file is private).
-    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                       QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // It holds guests and password hashes: its owner's alone (a temporary file is created so),
+    // or as a file it replaces was deliberately shared with the hotel's group.
+    tmp.setPermissions(PrivateFile::permissionsFor(target));
     const QString work = tmp.fileName();
     try {
         if (m_dm.main().isPostgres()) {

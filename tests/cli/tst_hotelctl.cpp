@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -67,6 +68,7 @@ private slots:
     void sqlNeverShowsPasswords_data();
     void sqlNeverShowsPasswords();
     void sqlStopsAtItsTimeLimit();
+    void newHotelFilesArePrivate();
     void settingsShowsDefaultsAndEdits_data();
     void settingsShowsDefaultsAndEdits();
     void upgradeRunsPendingCommands();
@@ -317,6 +319,21 @@ void TstHotelctl::sqlStopsAtItsTimeLimit() {
         QCOMPARE(b.err.trimmed(), u"--timeout 需要 1 到 3600 之间的秒数"_s);
     }
     QCOMPARE(scalar(h.home(), u"select count(*) from 登陆"_s), u"1"_s);
+}
+
+// A new hotel's databases and kf.ini are their owner's alone.
+void TstHotelctl::newHotelFilesArePrivate() {
+    if (TestHotel::usePostgres())
+        QSKIP("the server keeps the data; the files are checked on the embedded engine");
+    QTemporaryDir dir;
+    QCOMPARE(hotelctl(dir.path(), {u"init"_s}).rc, 0);
+    for (const char* name : {"mr.db", "temp.db", "kf.ini"}) {
+        struct stat st {};
+        QCOMPARE(
+            ::stat(QFile::encodeName(QDir(dir.path()).filePath(QString::fromLatin1(name))).constData(), &st),
+            0);
+        QVERIFY2((st.st_mode & 0777) == 0600, name);
+    }
 }
 
 void TstHotelctl::settingsShowsDefaultsAndEdits_data() {

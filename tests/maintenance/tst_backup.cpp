@@ -16,6 +16,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 class TestBackup : public QObject {
@@ -104,7 +106,9 @@ private slots:
         const QString path = svc().backup(QDir(dir.path()).filePath(typed.replace(u".EXT"_s, ext)));
         QCOMPARE(path, QDir(dir.path()).filePath(file + ext));
         QVERIFY(QFileInfo(path).size() > 0);
-        QVERIFY(QFileInfo(path).permissions() & QFileDevice::ReadGroup); // not a private temporary file
+        // Its owner's alone, as the hotel's databases: guests and password hashes are in it.
+        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no work file left
         QCOMPARE(count(u"操作日志 where 操作='数据备份'"_s), 1);
     }
@@ -322,6 +326,29 @@ private slots:
                  QFileInfo(path).absoluteFilePath());
         QCOMPARE(h->scalar(u"select 操作员 from 操作日志 where 操作='数据恢复'"_s), u"admin"_s);
         QVERIFY(h->scalar(u"select 修改前 from 操作日志 where 操作='数据恢复'"_s).contains(u"恢复前备份"_s));
+    }
+
+    // Backups hold guests and password hashes: each is its owner's alone, also one that replaces
+    // an older file of its name that everyone could read.
+    void backupsArePrivate() {
+        QTemporaryDir dir;
+        const QString target = QDir(dir.path()).filePath(u"a"_s) + svc().extension();
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+        const QString manual = svc().backup(target);
+        QCOMPARE(manual, target);
+        const QString automatic = svc().autoBackup(dir.path());
+        addRoom(u"102"_s);
+        const QString kept = svc().restore(manual);
+        for (const QString& path : {manual, automatic, kept}) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QVERIFY2((st.st_mode & 0777) == 0600, qPrintable(path + u" %1"_s.arg(st.st_mode & 0777, 0, 8)));
+        }
     }
 
     void autoBackupsNeverOverwrite() {
