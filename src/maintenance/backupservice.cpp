@@ -5,6 +5,7 @@
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
+#include "core/partialfiles.h"
 #include "core/privatefile.h"
 #include "db/dbsession.h"
 #include "db/patchupgrade.h"
@@ -409,8 +410,10 @@ QString BackupService::backupInto(const QString& target, bool replace, const Pro
     const QFileInfo info(target);
     if (!info.absoluteDir().exists())
         throw HotelError(kBackupFailed + u"\n目录 %1 不存在。"_s.arg(native(info.absolutePath())));
+    // What a killed backup left in this folder goes before a new one grows beside it.
+    PartialFiles::removeStale(info.absolutePath());
     // The copy grows beside its final name and takes that name only when whole and checked.
-    QTemporaryFile tmp(info.absoluteDir().filePath(u".备份-XXXXXX"_s));
+    QTemporaryFile tmp(PartialFiles::templateIn(info.absolutePath(), u"备份"_s));
     if (!tmp.open())
         throw HotelError(kBackupFailed +
                          u"\n无法在 %1 中写入文件：%2"_s.arg(native(info.absolutePath()), tmp.errorString()));
@@ -518,7 +521,7 @@ QString BackupService::restore(const QString& file, const Progress& progress) {
         throw HotelError(u"备份文件 %1 不存在。"_s.arg(native(source)));
     if (m_dm.main().isSqlite()) {
         // Checked and restored from a private copy, so that the file cannot change in between.
-        QTemporaryFile copy(m_dm.path(u".恢复-XXXXXX"_s));
+        QTemporaryFile copy(PartialFiles::templateIn(m_dm.home(), u"恢复"_s));
         QFile in(source);
         if (!copy.open() || !in.open(QIODevice::ReadOnly))
             throw HotelError(u"无法读取备份文件 %1"_s.arg(native(source)));
@@ -577,7 +580,7 @@ QString BackupService::restore(const QString& file, const Progress& progress) {
         progress(0, 1);
     // The archive as a script, ended by the restore's own line: psql runs it as one transaction,
     // so the server holds either the old database or the restored one with that line.
-    QTemporaryFile script(m_dm.path(u".恢复-XXXXXX"_s));
+    QTemporaryFile script(PartialFiles::templateIn(m_dm.home(), u"恢复"_s));
     if (!script.open())
         throw HotelError(u"数据文件恢复失败，数据库没有改变。\n无法在 %1 中写入文件：%2"_s.arg(
             native(m_dm.home()), script.errorString()));

@@ -3,12 +3,14 @@
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
+#include "core/partialfiles.h"
 #include "db/schema.h"
 #include "db/sqlquery.h"
 #include "maintenance/backupservice.h"
 #include "support/testhotel.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -349,6 +351,60 @@ private slots:
             QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
             QVERIFY2((st.st_mode & 0777) == 0600, qPrintable(path + u" %1"_s.arg(st.st_mode & 0777, 0, 8)));
         }
+    }
+
+    // A backup or restore killed half-way leaves its hidden copy; the next start of the program, or
+    // the next backup into that folder, removes it. A copy another program is still writing stays.
+    void staleCopiesGo() {
+        QTemporaryDir dir;
+        // A process that has ended: its number names no running program.
+        QProcess gone;
+        gone.start(u"true"_s);
+        QVERIFY(gone.waitForStarted());
+        const qint64 dead = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        auto named = [](const QString& folder, const QString& kind, qint64 pid) {
+            QString t = PartialFiles::templateIn(folder, kind);
+            t.replace(u"-%1-XXXXXX"_s.arg(QCoreApplication::applicationPid()), u"-%1-Ab12Cd"_s.arg(pid));
+            return t;
+        };
+        auto make = [](const QString& path, int hoursOld = 0) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write("SQLite format 3") < 0 || !f.flush())
+                return false;
+            if (hoursOld > 0)
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hoursOld),
+                              QFileDevice::FileModificationTime);
+            return true;
+        };
+        const QString home = h->home();
+        const QString deadRestore = named(home, u"恢复"_s, dead);
+        const QString deadRestoreWal = deadRestore + u"-wal"_s;
+        const QString oldRestore = QDir(home).filePath(u".恢复-x1Y2z3"_s); // as older programs named it
+        const QString liveRestore = named(home, u"恢复"_s, QCoreApplication::applicationPid());
+        const QString freshForeign = QDir(home).filePath(u".恢复-q9W8e7"_s);
+        for (const QString& f : {deadRestore, deadRestoreWal, liveRestore, freshForeign})
+            QVERIFY(make(f));
+        QVERIFY(make(oldRestore, 3));
+        QDir().mkpath(QDir(home).filePath(u"恢复前备份"_s));
+        const QString deadKept = named(QDir(home).filePath(u"恢复前备份"_s), u"备份"_s, dead);
+        QVERIFY(make(deadKept));
+        const QString deadBackup = named(dir.path(), u"备份"_s, dead);
+        const QString liveBackup = named(dir.path(), u"备份"_s, QCoreApplication::applicationPid());
+        QVERIFY(make(deadBackup));
+        QVERIFY(make(liveBackup));
+
+        h->reopen(); // the next start
+        for (const QString& f : {deadRestore, deadRestoreWal, oldRestore, deadKept})
+            QVERIFY2(!QFileInfo::exists(f), qPrintable(f));
+        for (const QString& f : {liveRestore, freshForeign, deadBackup, liveBackup})
+            QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+
+        svc().backup(QDir(dir.path()).filePath(u"b"_s)); // the next backup into that folder
+        QVERIFY(!QFileInfo::exists(deadBackup));
+        QVERIFY(QFileInfo::exists(liveBackup));
+        QCOMPARE(QDir(dir.path()).entryList({u".备份-*"_s}, QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(liveBackup).fileName()});
     }
 
     void autoBackupsNeverOverwrite() {
