@@ -60,6 +60,7 @@ inline constexpr Need kPointsRedeem{5, 1};
 inline constexpr Need kPointsQuery{5, 2};
 inline constexpr Need kVisitEntry{6, 1};
 inline constexpr Need kVisitQuery{6, 2};
+inline constexpr Need kBusinessQuery{7, 1};
 inline constexpr Need kSalesQuery{7, 2};
 inline constexpr Need kReservationQuery{7, 3};
 inline constexpr Need kOperators{8, 1};

@@ -6,6 +6,7 @@
 #include "core/inifile.h"
 #include "core/money.h"
 #include "core/passwordhash.h"
+#include "core/privatefile.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 #include "db/tdm.h"
@@ -181,6 +182,8 @@ QStringList HotelSetup::writeDefaultSettingsFiles() const {
         return true;
     };
     if (fresh(u"kf.ini"_s)) {
+        // It will hold the server's password: its owner's alone from the start.
+        PrivateFile::ensure(dir.filePath(u"kf.ini"_s));
         IniFile kf(dir.filePath(u"kf.ini"_s));
         const QString key = u"值"_s;
         kf.write(u"运行模式"_s, key, u"单机版"_s);

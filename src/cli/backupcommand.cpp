@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -28,6 +29,8 @@ int backup(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {}, {u"auto"_s});
     if (a.positional.size() != (a.flags.contains(u"auto"_s) ? 0 : 1))
         throw HotelError(u"用法：hotelctl backup FILE | hotelctl backup --auto"_s);
+    // The automatic backup on leaving the program is everyone's; run by hand it is 手工数据备份's.
+    CliOperator::require(Rights::kBackup);
     return withHotel(ctx, [&](TDM& dm) {
         const BackupService svc(dm, AppSettings::instance(), Clock::instance());
         QString path;

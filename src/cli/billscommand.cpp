@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "clioperator.h"
 #include "clitable.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -31,6 +32,7 @@ int run(CliContext& ctx) {
     const QString usage =
         u"用法：hotelctl bills [--today | --from DATE --to DATE] [--room ROOM] [--name TEXT]\n"
         "       hotelctl bills show BILLNO"_s;
+    CliOperator::require(Rights::kBusinessQuery);
     try {
         TDM dm(ctx.home, u"cli"_s);
         const BusinessQuery q(dm.main());

@@ -44,10 +44,7 @@ int run(CliContext& ctx) {
             const QDateTime until = QDateTime::fromString(a.value(u"until"_s), u"yyyy-MM-dd HH:mm"_s);
             if (!until.isValid())
                 throw HotelError(u"有效日期应为 yyyy-MM-dd HH:mm：%1"_s.arg(a.value(u"until"_s)));
-            const DoorCardService::CardFields f{s.lockNumber,
-                                                u"0"_s,
-                                                u"0"_s,
-                                                a.value(u"card"_s),
+            const DoorCardService::CardFields f{u"0"_s, u"0"_s, a.value(u"card"_s),
                                                 a.value(u"sub-card"_s, u"0"_s),
                                                 DoorCardService::validityText(until)};
             const int code = svc.write(s, f);

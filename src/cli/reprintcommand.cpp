@@ -1,4 +1,5 @@
 #include "clicommand.h"
+#include "clioperator.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
@@ -15,6 +16,7 @@ int run(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {u"pdf"_s}, {});
     if (a.positional.size() != 1 || !a.has(u"pdf"_s))
         throw HotelError(u"用法：hotelctl reprint BILLNO --pdf FILE.pdf"_s);
+    CliOperator::require(Rights::kBusinessQuery);
     try {
         TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();

@@ -1,6 +1,7 @@
 #include "dbsession.h"
 
 #include "core/errorlog.h"
+#include "core/privatefile.h"
 #include "core/hotelerror.h"
 #include "sqlquery.h"
 
@@ -296,6 +297,14 @@ QString DbSession::readOnlyFolderMessage(const QString& folder) {
 }
 
 DbSession DbSession::openSqlite(const QString& path, const QString& connectionName) {
+    // The file holds guests and password hashes: created private, kept private. SQLite gives its
+    // journal and write-ahead files the database's mode; older ones left wider are narrowed too.
+    if (!path.isEmpty() && path != u":memory:"_s && !path.startsWith(u"file:"_s)) {
+        PrivateFile::ensure(path);
+        for (const QString& side : {u"-wal"_s, u"-shm"_s, u"-journal"_s})
+            if (QFileInfo::exists(path + side))
+                PrivateFile::ensure(path + side);
+    }
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);

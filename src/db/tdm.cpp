@@ -4,6 +4,7 @@
 #include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
+#include "core/partialfiles.h"
 #include "core/sixbit.h"
 #include "schema.h"
 #include "sqlquery.h"
@@ -78,6 +79,10 @@ TDM::TDM(const QString& home, const QString& prefix) : m_home(QDir(home).absolut
     Schema::ensure(m_scratch, Schema::Database::Scratch);
     m_upgrade = PatchUpgrade::run(m_main, m_patch);
     settings.dateSeparator = DateText::systemDateSeparator();
+    // Whole copies a killed backup or restore left in the hotel's own folders (a backup elsewhere
+    // clears its folder when the next one is made there).
+    for (const QString& folder : {m_home, path(u"恢复前备份"_s), path(u"备份"_s)})
+        PartialFiles::removeStale(folder);
     if (!g_instance)
         g_instance = this;
 }

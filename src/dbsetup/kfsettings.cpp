@@ -2,6 +2,7 @@
 
 #include "core/hotelerror.h"
 #include "core/inifile.h"
+#include "core/privatefile.h"
 #include "core/sixbit.h"
 #include "db/dbsession.h"
 
@@ -33,6 +34,10 @@ KfSettings KfSettings::load(const QString& home) {
 void KfSettings::save(const QString& home) const {
     if (!QDir().mkpath(home))
         throw HotelError(u"无法创建酒店数据目录 %1"_s.arg(home));
+    // The password is only six-bit encoded: the file is its owner's alone. Rewrites keep the mode
+    // of the file they replace.
+    if (!PrivateFile::ensure(filePath(home)))
+        throw HotelError(u"无法写入设置文件 %1"_s.arg(filePath(home)));
     IniFile kf(filePath(home));
     kf.write(u"运行模式"_s, kKey, mode);
     kf.write(u"服务器"_s, kKey, server);

@@ -62,8 +62,16 @@ int DoorCardService::write(const Setup& s, const CardFields& f) const {
         throw HotelError(s.refusal);
     if (f.cardNumber.trimmed().isEmpty())
         throw HotelError(u"请输入门卡号"_s);
+    SqlQuery lock(m_db, u"select 门锁码 from 酒店手牌表 where 手牌号=:手牌号"_s);
+    lock.bind(u"手牌号"_s, s.room).exec();
+    if (!lock.next())
+        throw HotelError(u"房间 %1 不存在！！"_s.arg(s.room));
+    const QString lockNumber = lock.text(0);
+    lock.raw().finish();
+    if (lockNumber.trimmed().isEmpty())
+        throw HotelError(u"房间 %1 没有设置门锁码，不能制卡"_s.arg(s.room));
     DoorLockEncoder::GuestCard card;
-    card.lockNumber = toInt(f.lockNumber);
+    card.lockNumber = toInt(lockNumber);
     card.firstSubRoom = toInt(f.firstSubRoom) & 0xff;
     card.lastSubRoom = toInt(f.lastSubRoom) & 0xff;
     card.cardNumber = toInt(f.cardNumber);

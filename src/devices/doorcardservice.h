@@ -19,10 +19,11 @@ public:
         QString refusal;                 // set when cards cannot be written: the message to show
         DoorLockEncoder::Params params;
     };
-    // The texts of the card fields as typed.
+    // The texts of the card fields as typed. The lock number is not among them: a card opens
+    // the lock of the room it is made for, whatever card was read before.
     struct CardFields {
-        QString lockNumber, firstSubRoom, lastSubRoom, cardNumber, subCardNumber;
-        QString validity; // "yymmddhhmm"
+        QString firstSubRoom, lastSubRoom, cardNumber, subCardNumber;
+        QString validity; // "yymmddhhmm", as the pickers show it
     };
 
     DoorCardService(const DbSession& db, DoorLockEncoder& encoder) : m_db(db), m_encoder(encoder) {}
@@ -33,8 +34,9 @@ public:
     // Port text "COM1" … "COM4" as the encoder's port number, 0 for anything else.
     static int portNumber(const QString& port);
 
-    // Writes the card; on code 0 stores the card number on the room (one transaction, with its
-    // trail line). Throws HotelError before calling the encoder for an empty or non-numeric field.
+    // Writes a card for the room of `s` with that room's lock number as stored now; on code 0
+    // stores the card number on the room (one transaction, with its trail line). Throws
+    // HotelError before calling the encoder for an empty or non-numeric field or lock number.
     int write(const Setup& s, const CardFields& f) const;
     // Reads the card on the encoder; nothing is stored.
     int read(const Setup& s, DoorLockEncoder::GuestCard* card) const;

@@ -135,7 +135,10 @@ BillMergeService::Result BillMergeService::split(const QList<SplitRoom>& rooms) 
     Transaction tx(m_db);
     QStringList before;
     for (const SplitRoom& s : rooms) {
-        if (s.room.isEmpty() || seen.contains(s.room))
+        // A blank name is a mistake of the caller, never a room: refused, not skipped.
+        if (s.room.trimmed().isEmpty())
+            throw HotelError(u"请选择要拆分的房间！！"_s);
+        if (seen.contains(s.room))
             continue;
         seen.insert(s.room);
         // Read under the row lock: a check-out or regroup of the room meanwhile is seen here.

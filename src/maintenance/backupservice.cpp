@@ -5,7 +5,12 @@
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
+#include "core/partialfiles.h"
+#include "core/privatefile.h"
 #include "db/dbsession.h"
+#include "db/patchupgrade.h"
+#include "db/schema.h"
+#include "db/sqlquery.h"
 #include "db/tdm.h"
 
 #include <QDir>
@@ -66,10 +71,14 @@ struct SqliteFile {
         }
     }
     // The first column of every row; throws on a file that is not a database.
-    QStringList column(const char* sql) {
+    QStringList column(const char* sql, const QString& param = QString()) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
             throw HotelError(error());
+        if (sqlite3_bind_parameter_count(st) > 0) {
+            const QByteArray p = param.toUtf8();
+            sqlite3_bind_text(st, 1, p.constData(), int(p.size()), SQLITE_TRANSIENT);
+        }
         QStringList out;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
@@ -101,10 +110,51 @@ void copyPages(SqliteFile& from, SqliteFile& to) {
                              : QString::fromUtf8(sqlite3_errstr(rc)) + u"（"_s + to.error() + u"）"_s);
 }
 
+// What a database to restore holds, enough to judge whether this program can work on it.
+struct Contents {
+    QHash<QString, QStringList> columns; // table → its columns
+    int operators = 0;                   // rows of 登陆 with a user name
+    QString version;                     // 版本号, dots removed; empty when none is stored
+};
+
+const QString kNotHotel = u"所选文件不是酒店数据库的备份，没有恢复。"_s;
+
+// Empty when the program can open the database (upgrading it at most) and someone can sign in
+// afterwards; otherwise why not. `liveVersion`: the structure version the program runs on now.
+QString unusable(const Contents& c, const QString& liveVersion) {
+    for (const Schema::Table& t : Schema::tables(Schema::Database::Main)) {
+        if (!c.columns.contains(t.name))
+            return kNotHotel + u"（缺少表 %1）"_s.arg(t.name);
+        const QStringList& have = c.columns[t.name];
+        for (const Schema::Column& col : t.columns)
+            if (!have.contains(col.name, Qt::CaseInsensitive))
+                return kNotHotel + u"（表 %1 缺少列 %2）"_s.arg(t.name, col.name);
+    }
+    const QString live = liveVersion.isEmpty() ? PatchUpgrade::kBaseVersion : liveVersion;
+    if (!c.version.isEmpty() && (c.version.size() != live.size() || c.version > live))
+        return u"所选备份来自较新版本的程序（结构版本 %1，本程序为 %2），本程序无法打开，没有恢复。"_s.arg(
+            c.version, live);
+    if (c.operators == 0)
+        return u"所选备份中没有任何操作员，恢复后将无人能够登录，没有恢复。"_s;
+    return {};
+}
+
+QString liveVersion(const DbSession& main) {
+    try {
+        SqlQuery q(main, u"select 版本号 from 版本号"_s);
+        q.exec();
+        const QString v = q.next() ? PatchUpgrade::normalise(q.text(0)) : QString();
+        q.raw().finish();
+        return v;
+    } catch (const HotelError&) {
+        return {};
+    }
+}
+
 // What a SQLite file holds, by content.
 enum class Content { Hotel, Patch, Other };
 
-Content sqliteContent(const QString& path, QString* why) {
+Content sqliteContent(const QString& path, const QString& live, QString* why) {
     SqliteFile f;
     try {
         f.open(path);
@@ -114,17 +164,22 @@ Content sqliteContent(const QString& path, QString* why) {
             return Content::Other;
         }
         const QStringList tables = f.column("select name from sqlite_master where type='table'");
-        bool hotel = true;
-        for (const QString& t : hotelTables())
-            hotel = hotel && tables.contains(t);
-        if (hotel)
-            return Content::Hotel;
-        if (tables.contains(u"命令表"_s))
+        if (tables.contains(u"命令表"_s) && !tables.contains(u"登陆"_s))
             return Content::Patch;
+        Contents c;
+        for (const QString& t : tables)
+            c.columns.insert(t, f.column("select name from pragma_table_info(?)", t));
+        if (c.columns.value(u"登陆"_s).contains(u"用户"_s))
+            c.operators =
+                f.column("select count(*) from 登陆 where trim(coalesce(用户,''))<>''").value(0).toInt();
+        if (c.columns.value(u"版本号"_s).contains(u"版本号"_s))
+            c.version = PatchUpgrade::normalise(f.column("select 版本号 from 版本号").value(0));
+        *why = unusable(c, live);
+        return why->isEmpty() ? Content::Hotel : Content::Other;
     } catch (const HotelError&) {
         // not a database at all
     }
-    *why = u"所选文件不是酒店数据库的备份，没有恢复。"_s;
+    *why = kNotHotel;
     return Content::Other;
 }
 
@@ -213,10 +268,95 @@ QStringList archiveTables(const DbSession::ServerParams& p, const QString& file)
     return tables;
 }
 
-void writeTrail(const TDM& dm, const AppSettings& s, const Clock& clock, const QString& action,
+QString unquoted(const QString& name) {
+    if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"'))
+        return name.mid(1, name.size() - 2).replace(u"\"\""_s, u"\""_s);
+    return name;
+}
+
+// `public."登陆"` → 登陆
+QString tableName(const QString& qualified) {
+    static const QRegularExpression last(u"(?:^|\\.)(\"(?:[^\"]|\"\")*\"|[^.\"]+)$"_s);
+    const QRegularExpressionMatch m = last.match(qualified);
+    return unquoted(m.hasMatch() ? m.captured(1) : qualified);
+}
+
+// One table's rows from an archive, as their texts by column (null is "\\N").
+QList<QHash<QString, QString>> archiveRows(const DbSession::ServerParams& p, const QString& file,
+                                           const QString& table) {
+    const QString data = QString::fromUtf8(
+        PgTool{p, u"pg_restore"_s, {u"-a"_s, u"-t"_s, table, u"-f"_s, u"-"_s, file}}.run({}, 1));
+    static const QRegularExpression copy(u"^COPY (\\S+) \\((.*)\\) FROM stdin;$"_s);
+    QList<QHash<QString, QString>> rows;
+    QStringList columns;
+    bool inData = false;
+    for (const QString& line : data.split(u'\n')) {
+        if (inData) {
+            if (line == u"\\."_s) {
+                inData = false;
+                continue;
+            }
+            const QStringList values = line.split(u'\t');
+            QHash<QString, QString> row;
+            for (int i = 0; i < columns.size(); ++i)
+                row.insert(columns[i], values.value(i));
+            rows << row;
+            continue;
+        }
+        const QRegularExpressionMatch m = copy.match(line);
+        if (m.hasMatch() && tableName(m.captured(1)) == table) {
+            columns.clear();
+            for (const QString& c : m.captured(2).split(u", "_s))
+                columns << unquoted(c.trimmed());
+            inData = true;
+        }
+    }
+    return rows;
+}
+
+// An archive's tables and columns from its schema; its operators and version from its data.
+Contents archiveContents(const DbSession::ServerParams& p, const QString& file) {
+    Contents c;
+    const QString schema =
+        QString::fromUtf8(PgTool{p, u"pg_restore"_s, {u"-s"_s, u"-f"_s, u"-"_s, file}}.run({}, 1));
+    static const QRegularExpression create(u"^CREATE TABLE (\\S+) \\($"_s);
+    static const QRegularExpression column(u"^\\s+(\"(?:[^\"]|\"\")*\"|\\S+)"_s);
+    QString table;
+    for (const QString& line : schema.split(u'\n')) {
+        if (table.isEmpty()) {
+            const QRegularExpressionMatch m = create.match(line);
+            if (m.hasMatch()) {
+                table = tableName(m.captured(1));
+                c.columns[table];
+            }
+            continue;
+        }
+        if (line.startsWith(u')')) {
+            table.clear();
+            continue;
+        }
+        const QRegularExpressionMatch m = column.match(line);
+        if (m.hasMatch() && m.captured(1).compare(u"CONSTRAINT"_s, Qt::CaseInsensitive) != 0)
+            c.columns[table] << unquoted(m.captured(1));
+    }
+    if (c.columns.contains(u"登陆"_s))
+        for (const QHash<QString, QString>& row : archiveRows(p, file, u"登陆"_s)) {
+            const QString user = row.value(u"用户"_s).trimmed();
+            if (!user.isEmpty() && user != u"\\N"_s)
+                ++c.operators;
+        }
+    if (c.columns.contains(u"版本号"_s)) {
+        const auto rows = archiveRows(p, file, u"版本号"_s);
+        const QString v = rows.isEmpty() ? QString() : rows.first().value(u"版本号"_s);
+        c.version = v == u"\\N"_s ? QString() : PatchUpgrade::normalise(v);
+    }
+    return c;
+}
+
+void writeTrail(const DbSession& db, const AppSettings& s, const Clock& clock, const QString& action,
                 const QString& subject, const QString& before) {
-    Transaction t(dm.main());
-    OperationsLog::write(dm.main(), s, clock.now(), action, subject, before, QString());
+    Transaction t(db);
+    OperationsLog::write(db, s, clock.now(), action, subject, before, QString());
     t.commit();
 }
 
@@ -256,7 +396,7 @@ QString BackupService::backup(const QString& target, const Progress& progress) c
                                                  native(file.filePath())));
     }
     const QString path = backupInto(file.filePath(), true, progress);
-    writeTrail(m_dm, m_settings, m_clock, OperationsLog::kBackup, path, QString());
+    writeTrail(m_dm.main(), m_settings, m_clock, OperationsLog::kBackup, path, QString());
     return path;
 }
 
@@ -270,15 +410,17 @@ QString BackupService::backupInto(const QString& target, bool replace, const Pro
     const QFileInfo info(target);
     if (!info.absoluteDir().exists())
         throw HotelError(kBackupFailed + u"\n目录 %1 不存在。"_s.arg(native(info.absolutePath())));
+    // What a killed backup left in this folder goes before a new one grows beside it.
+    PartialFiles::removeStale(info.absolutePath());
     // The copy grows beside its final name and takes that name only when whole and checked.
-    QTemporaryFile tmp(info.absoluteDir().filePath(u".备份-XXXXXX"_s));
+    QTemporaryFile tmp(PartialFiles::templateIn(info.absolutePath(), u"备份"_s));
     if (!tmp.open())
         throw HotelError(kBackupFailed +
                          u"\n无法在 %1 中写入文件：%2"_s.arg(native(info.absolutePath()), tmp.errorString()));
     tmp.close();
-    // An ordinary file, readable like the rest of the hotel folder (a temporary file is private).
-    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                       QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    // It holds guests and password hashes: its owner's alone (a temporary file is created so),
+    // or as a file it replaces was deliberately shared with the hotel's group.
+    tmp.setPermissions(PrivateFile::permissionsFor(target));
     const QString work = tmp.fileName();
     try {
         if (m_dm.main().isPostgres()) {
@@ -346,8 +488,9 @@ void BackupService::checkRestorable(const QString& file) const {
     // The patch database is refused wherever it lies, by what it holds.
     if (info.canonicalFilePath() == QFileInfo(m_dm.path(u"buding.db"_s)).canonicalFilePath())
         throw HotelError(kPatchRefused);
+    const QString live = liveVersion(m_dm.main());
     if (isSqliteFile(file) || info.size() == 0 || !m_dm.main().isPostgres()) {
-        const Content c = sqliteContent(file, &why);
+        const Content c = sqliteContent(file, live, &why);
         if (c == Content::Patch)
             throw HotelError(kPatchRefused);
         if (c != Content::Hotel)
@@ -357,17 +500,18 @@ void BackupService::checkRestorable(const QString& file) const {
         return;
     }
     const DbSession::ServerParams p = m_dm.serverParams();
-    QStringList tables;
+    Contents c;
     try {
-        tables = archiveTables(p, file);
+        archiveTables(p, file);
         // Reading every entry proves the archive is whole, not only its table of contents.
         PgTool{p, u"pg_restore"_s, {u"-f"_s, u"/dev/null"_s, file}}.run({}, 1);
+        c = archiveContents(p, file);
     } catch (const HotelError&) {
         throw HotelError(u"所选文件不是酒店数据库的备份，或已损坏，没有恢复。"_s);
     }
-    for (const QString& t : hotelTables())
-        if (!tables.contains(t))
-            throw HotelError(u"所选文件不是酒店数据库的备份，没有恢复。"_s);
+    why = unusable(c, live);
+    if (!why.isEmpty())
+        throw HotelError(why);
 }
 
 QString BackupService::restore(const QString& file, const Progress& progress) {
@@ -377,7 +521,7 @@ QString BackupService::restore(const QString& file, const Progress& progress) {
         throw HotelError(u"备份文件 %1 不存在。"_s.arg(native(source)));
     if (m_dm.main().isSqlite()) {
         // Checked and restored from a private copy, so that the file cannot change in between.
-        QTemporaryFile copy(m_dm.path(u".恢复-XXXXXX"_s));
+        QTemporaryFile copy(PartialFiles::templateIn(m_dm.home(), u"恢复"_s));
         QFile in(source);
         if (!copy.open() || !in.open(QIODevice::ReadOnly))
             throw HotelError(u"无法读取备份文件 %1"_s.arg(native(source)));
@@ -398,6 +542,19 @@ QString BackupService::restore(const QString& file, const Progress& progress) {
         if (progress)
             progress(0, 1);
         try {
+            // The restore's own line travels with the data it restores: no moment exists at
+            // which the hotel holds the restored data without it.
+            {
+                DbSession restored =
+                    DbSession::openSqlite(copy.fileName(), m_dm.main().connectionName() + u"_restore"_s);
+                try {
+                    writeTrail(restored, m_settings, m_clock, OperationsLog::kRestore, source, kept);
+                } catch (...) {
+                    restored.close();
+                    throw;
+                }
+                restored.close();
+            }
             SqliteFile from, to;
             from.open(copy.fileName());
             to.open(m_dm.path(u"mr.db"_s));
@@ -410,7 +567,6 @@ QString BackupService::restore(const QString& file, const Progress& progress) {
         m_dm.reopenMain();
         if (progress)
             progress(1, 1);
-        writeTrail(m_dm, m_settings, m_clock, OperationsLog::kRestore, source, kept);
         return kept;
     }
 
@@ -420,20 +576,46 @@ QString BackupService::restore(const QString& file, const Progress& progress) {
     const QString kept = backupInto(
         QDir(m_dm.path(u"恢复前备份"_s)).filePath(u"恢复前"_s + stamp(m_clock.now()) + extension()), false,
         {});
-    const QStringList tables = archiveTables(p, source);
+    if (progress)
+        progress(0, 1);
+    // The archive as a script, ended by the restore's own line: psql runs it as one transaction,
+    // so the server holds either the old database or the restored one with that line.
+    QTemporaryFile script(PartialFiles::templateIn(m_dm.home(), u"恢复"_s));
+    if (!script.open())
+        throw HotelError(u"数据文件恢复失败，数据库没有改变。\n无法在 %1 中写入文件：%2"_s.arg(
+            native(m_dm.home()), script.errorString()));
+    script.close();
     try {
-        // One transaction: the server holds either the old or the restored database.
-        PgTool{p, u"pg_restore"_s,
-               PgTool{p, {}, {}}.connectionArgs() +
-                   QStringList{u"--clean"_s, u"--if-exists"_s, u"--single-transaction"_s, u"--no-owner"_s,
-                               u"--no-privileges"_s, u"-v"_s, u"-d"_s, p.database, source}}
-            .run(progress, int(qMax(qsizetype(1), tables.size())));
+        PgTool{p,
+               u"pg_restore"_s,
+               {u"--clean"_s, u"--if-exists"_s, u"--no-owner"_s, u"--no-privileges"_s, u"-f"_s,
+                script.fileName(), source}}
+            .run({}, 1);
+        QFile end(script.fileName());
+        if (!end.open(QIODevice::Append | QIODevice::WriteOnly))
+            throw HotelError(end.errorString());
+        // The values go in as psql variables, quoted by psql itself.
+        end.write("\nRESET search_path;\n"
+                  "INSERT INTO 操作日志 (时间,工作站,操作员,操作,对象,修改前,修改后) VALUES "
+                  "(:'at'::timestamp, :'station', :'operator', :'action', :'subject', :'before', '');\n");
+        end.close();
+        const QStringList vars{u"at="_s + m_clock.now().toString(u"yyyy-MM-dd HH:mm:ss"_s),
+                               u"station="_s + OperationsLog::station(),
+                               u"operator="_s + m_settings.operatorName,
+                               u"action="_s + OperationsLog::kRestore,
+                               u"subject="_s + source,
+                               u"before="_s + kept};
+        QStringList args = PgTool{p, {}, {}}.connectionArgs();
+        args << u"-X"_s << u"-q"_s << u"-v"_s << u"ON_ERROR_STOP=1"_s << u"--single-transaction"_s;
+        for (const QString& v : vars)
+            args << u"-v"_s << v;
+        args << u"-d"_s << p.database << u"-f"_s << script.fileName();
+        PgTool{p, u"psql"_s, args}.run({}, 1);
     } catch (const HotelError& e) {
         throw HotelError(u"数据文件恢复失败，数据库没有改变。\n"_s + e.message());
     }
     m_dm.reopenMain();
     if (progress)
-        progress(int(tables.size()), int(tables.size()));
-    writeTrail(m_dm, m_settings, m_clock, OperationsLog::kRestore, source, kept);
+        progress(1, 1);
     return kept;
 }

@@ -31,41 +31,42 @@ Money PointsRedemption::redeem(const Redemption& r) const {
     if (!r.date.isValid())
         throw HotelError(u"请输入兑换日期！！"_s);
 
-    Transaction tx(m_db);
-    SqlQuery who(m_db, u"select 姓名,当前积分 from 会员卡表 where id=:id"_s);
-    who.bind(u"id"_s, id).exec();
-    if (!who.next())
-        throw HotelError(u"没有找到该客户信息！！"_s);
-    const QString name = who.text(0);
-    // Conditional: a second station redeeming at the same moment sees the points this one took.
-    SqlQuery up(m_db, u"update 会员卡表 set 当前积分=当前积分-:积分 where id=:id and 当前积分>=:积分"_s);
-    up.bind(u"积分"_s, points).bind(u"id"_s, id).exec();
-    if (up.rowsAffected() < 1) {
-        SqlQuery now(m_db, u"select 当前积分 from 会员卡表 where id=:id"_s);
-        now.bind(u"id"_s, id).exec();
-        const Money has = now.next() ? now.money(0) : Money();
-        throw HotelError(u"该会员当前积分只有"_s + has.toString() + u"，不足以兑换"_s + points.toString() +
-                         u"积分！！"_s);
-    }
-    SqlQuery(m_db, u"insert into 积分兑换记录 (客户编号,客户姓名,兑换日期,兑换礼品,兑换积分,备注) values "
-                   "(:客户编号,:客户姓名,:兑换日期,:兑换礼品,:兑换积分,:备注)"_s)
-        .bind(u"客户编号"_s, QString::number(id))
-        .bind(u"客户姓名"_s, name)
-        .bind(u"兑换日期"_s, DateText::storageDate(r.date))
-        .bind(u"兑换礼品"_s, r.goods.trimmed())
-        .bind(u"兑换积分"_s, points)
-        .bind(u"备注"_s, r.remark)
-        .exec();
-    SqlQuery left(m_db, u"select 当前积分 from 会员卡表 where id=:id"_s);
-    left.bind(u"id"_s, id).exec();
-    const Money after = left.next() ? left.money(0) : Money();
-    OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kRedeem, QString::number(id),
-                         u"当前积分="_s + (after + points).toString(),
-                         OperationsLog::fields({{u"当前积分"_s, after.toString()},
-                                                {u"兑换礼品"_s, r.goods.trimmed()},
-                                                {u"兑换积分"_s, points.toString()}}));
-    tx.commit();
-    return after;
+    // Another station's write in the way (a busy file, a conflict) runs the whole redemption again.
+    return Transaction::run(m_db, [&](Transaction&) {
+        SqlQuery who(m_db, u"select 姓名,当前积分 from 会员卡表 where id=:id"_s);
+        who.bind(u"id"_s, id).exec();
+        if (!who.next())
+            throw HotelError(u"没有找到该客户信息！！"_s);
+        const QString name = who.text(0);
+        // Conditional: a second station redeeming at the same moment sees the points this one took.
+        SqlQuery up(m_db, u"update 会员卡表 set 当前积分=当前积分-:积分 where id=:id and 当前积分>=:积分"_s);
+        up.bind(u"积分"_s, points).bind(u"id"_s, id).exec();
+        if (up.rowsAffected() < 1) {
+            SqlQuery now(m_db, u"select 当前积分 from 会员卡表 where id=:id"_s);
+            now.bind(u"id"_s, id).exec();
+            const Money has = now.next() ? now.money(0) : Money();
+            throw HotelError(u"该会员当前积分只有"_s + has.toString() + u"，不足以兑换"_s +
+                             points.toString() + u"积分！！"_s);
+        }
+        SqlQuery(m_db, u"insert into 积分兑换记录 (客户编号,客户姓名,兑换日期,兑换礼品,兑换积分,备注) values "
+                       "(:客户编号,:客户姓名,:兑换日期,:兑换礼品,:兑换积分,:备注)"_s)
+            .bind(u"客户编号"_s, QString::number(id))
+            .bind(u"客户姓名"_s, name)
+            .bind(u"兑换日期"_s, DateText::storageDate(r.date))
+            .bind(u"兑换礼品"_s, r.goods.trimmed())
+            .bind(u"兑换积分"_s, points)
+            .bind(u"备注"_s, r.remark)
+            .exec();
+        SqlQuery left(m_db, u"select 当前积分 from 会员卡表 where id=:id"_s);
+        left.bind(u"id"_s, id).exec();
+        const Money after = left.next() ? left.money(0) : Money();
+        OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kRedeem, QString::number(id),
+                             u"当前积分="_s + (after + points).toString(),
+                             OperationsLog::fields({{u"当前积分"_s, after.toString()},
+                                                    {u"兑换礼品"_s, r.goods.trimmed()},
+                                                    {u"兑换积分"_s, points.toString()}}));
+        return after;
+    });
 }
 
 QList<PointsRedemption::Record> PointsRedemption::query(const Query& f) const {

@@ -5,7 +5,11 @@
 #include "support/processrun.h"
 #include "support/testhotel.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -82,13 +86,34 @@ Stays prepare(TestHotel& h) {
     return s;
 }
 
+// A settled bill of room 102, for the business query's commands, and the bill template to reprint
+// it on; its 流水号.
+QString settleOne(TestHotel& h) {
+    const QString tpl = u"结帐报表1.html"_s;
+    if (!QFile::copy(QString::fromUtf8(HOTEL_SOURCE_DIR "/reports/") + tpl, QDir(h.home()).filePath(tpl)))
+        return {};
+    const QStringList admin{u"--operator"_s, u"admin"_s, u"--password"_s, u"admin"_s};
+    if (hotelctl(h.home(), admin + QStringList{u"checkin"_s, u"102"_s}).rc != 0 ||
+        hotelctl(h.home(), admin + QStringList{u"checkout"_s, u"102"_s, u"--cash"_s, u"1000"_s}).rc != 0)
+        return {};
+    return h.scalar(u"select 流水号 from 消费主表 where 手牌号='102'"_s);
+}
+
 struct Command {
     const char* right; // the permission's name, empty: any valid operator
     QStringList args;
 };
 
-QList<Command> commands(const QString& lineId) {
+// `files`: where the commands that write files put them (one name each, in the order used).
+QList<Command> commands(const QString& lineId, const QString& billNo = QString(),
+                        const QString& files = QString()) {
     return {
+        {"业务查询", {u"bills"_s}},
+        {"业务查询", {u"bills"_s, u"show"_s, billNo}},
+        {"业务查询", {u"reprint"_s, billNo, u"--pdf"_s, files + u"/重打.pdf"_s}},
+        {"数据备份", {u"backup"_s, files + u"/手工备份"_s}},
+        {"数据备份", {u"backup"_s, u"--auto"_s}},
+        {"权限管理", {u"sql"_s, u"select count(*) from 酒店手牌表"_s}},
         {"开单", {u"checkin"_s, u"201"_s}},
         {"增加消费", {u"add"_s, u"101"_s, u"可口可乐"_s, u"1"_s}},
         {"增加消费", {u"return"_s, u"101"_s, lineId, u"--delete"_s}},
@@ -107,7 +132,6 @@ QList<Command> commands(const QString& lineId) {
         {"", {u"items"_s}},
         {"", {u"settings"_s}},
         {"", {u"lines"_s, u"101"_s}},
-        {"", {u"sql"_s, u"select count(*) from 酒店手牌表"_s}},
         {"", {u"recalc"_s}},
         {"",
          {u"reserve"_s, u"110"_s, u"--name"_s, u"李四"_s, u"--phone"_s, u"139"_s, u"--arrive"_s,
@@ -136,7 +160,8 @@ void TstCliAccess::eachRightOpensExactlyItsCommands_data() {
     const QList<std::tuple<int, int, const char*>> rows = {
         {2, 3, "开单"},     {2, 7, "增加消费"}, {2, 8, "续交押金"},   {2, 4, "结账"},
         {2, 1, "挂单管理"}, {4, 1, "会员管理"}, {4, 2, "会员卡续费"}, {4, 3, "会员明细查询"},
-        {3, 3, "库存查询"}, {7, 3, "预约查询"}, {8, 1, "权限管理"},
+        {3, 3, "库存查询"}, {7, 3, "预约查询"}, {8, 1, "权限管理"},   {7, 1, "业务查询"},
+        {8, 3, "数据备份"},
     };
     for (const auto& [s, p, name] : rows)
         QTest::newRow(name) << s << p << QString::fromUtf8(name);
@@ -150,8 +175,11 @@ void TstCliAccess::eachRightOpensExactlyItsCommands() {
     TestHotel h;
     const Stays stays = prepare(h);
     QVERIFY2(stays.ok, qPrintable(stays.why));
+    const QString billNo = settleOne(h);
+    QVERIFY(!billNo.isEmpty());
+    QTemporaryDir files;
     addOperator(h.db(), u"小李"_s, onlyRight(string, position));
-    for (const Command& c : commands(stays.lineId)) {
+    for (const Command& c : commands(stays.lineId, billNo, files.path())) {
         const QString needs = QString::fromUtf8(c.right);
         const Run r = as(h.home(), u"小李"_s, c.args);
         const QString what = c.args.join(u' ') + u" → "_s + r.err;
@@ -172,6 +200,10 @@ void TstCliAccess::eachRightOpensExactlyItsCommands() {
              checkedOut ? u"脏台"_s : u"占用"_s);
     QCOMPARE(h.scalar(u"select count(*) from 会员卡表 where 卡号='8801'"_s),
              permission == u"会员管理"_s ? u"1"_s : u"0"_s);
+    const bool backedUp = permission == u"数据备份"_s;
+    QCOMPARE(QFileInfo(files.filePath(u"重打.pdf"_s)).size() > 0, permission == u"业务查询"_s);
+    QCOMPARE(!QDir(files.path()).entryList({u"手工备份*"_s}, QDir::Files).isEmpty(), backedUp);
+    QCOMPARE(QDir(h.home() + u"/备份"_s).exists() && !QDir(h.home() + u"/备份"_s).isEmpty(), backedUp);
 }
 
 void TstCliAccess::signInIsChecked_data() {

@@ -3,14 +3,17 @@
 #include "core/passwordhash.h"
 #include "core/textcodec.h"
 #include "db/sqlquery.h"
+#include "db/tdm.h"
 #include "support/processrun.h"
 #include "support/testhotel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +65,10 @@ private slots:
     void sqlRefusesWrites();
     void sqlPrintsMoneyAndDates();
     void sqlExplainsTheScaleAndConvertsAliases();
+    void sqlNeverShowsPasswords_data();
+    void sqlNeverShowsPasswords();
+    void sqlStopsAtItsTimeLimit();
+    void newHotelFilesArePrivate();
     void settingsShowsDefaultsAndEdits_data();
     void settingsShowsDefaultsAndEdits();
     void upgradeRunsPendingCommands();
@@ -126,13 +133,20 @@ void TstHotelctl::initDemoFillsTheHotel() {
     QVERIFY(scalar(h.home(), u"select count(*) from 会员卡表"_s).toInt() >= 3);
     QCOMPARE(scalar(h.home(), u"select 折扣率 from 会员卡类型 where 会员卡类型='金卡'"_s), u"8.8"_s);
 
-    const Run op = sql(h.home(), u"select 用户, 姓名, 权限, right1, right9, 密码 from 登陆"_s);
+    const Run op = sql(h.home(), u"select 用户, 姓名, 权限, right1, right9 from 登陆"_s);
     QCOMPARE(op.lines().size(), 2);
     const QStringList c = op.lines()[1].split(u'\t');
-    QCOMPARE(c.mid(0, 5),
+    QCOMPARE(c,
              (QStringList{u"admin"_s, u"系统管理员"_s, u"管理员"_s, QString(47, u'1'), QString(47, u'1')}));
-    QVERIFY(PasswordHash::isHash(c[5]));
-    QVERIFY(PasswordHash::verify(u"admin"_s, c[5]));
+    {
+        // hotelctl never shows the password column: read it from the database itself.
+        TDM dm(h.home(), u"check"_s);
+        SqlQuery q(dm.main(), u"select 密码 from 登陆"_s);
+        q.exec();
+        QVERIFY(q.next());
+        QVERIFY(PasswordHash::isHash(q.text(0)));
+        QVERIFY(PasswordHash::verify(u"admin"_s, q.text(0)));
+    }
 
     // Every template of the source tree is in the folder under its own name.
     const QDir reports(QString::fromUtf8(HOTEL_SOURCE_DIR "/reports"));
@@ -247,6 +261,79 @@ void TstHotelctl::sqlExplainsTheScaleAndConvertsAliases() {
     QVERIFY(raw.err.isEmpty());
     // Nothing to convert: nothing said.
     QVERIFY(sql(h.home(), u"select 项目名称 as 名称 from 库存总表"_s).err.isEmpty());
+}
+
+void TstHotelctl::sqlNeverShowsPasswords_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("every column") << u"select * from 登陆"_s << false;
+    QTest::newRow("named") << u"select 用户, 密码 from 登陆"_s << false;
+    QTest::newRow("aliased table") << u"select t.密码 as x from 登陆 t"_s << false;
+    QTest::newRow("in a condition") << u"select 用户 from 登陆 where 密码 like '$%'"_s << false;
+    QTest::newRow("in a function") << u"select count(*) from 登陆 where length(密码) > 10"_s << false;
+    QTest::newRow("subquery") << u"select x.* from (select * from 登陆) x"_s << false;
+    QTest::newRow("scalar subquery") << u"select (select 密码 from 登陆 limit 1) as p"_s << false;
+    QTest::newRow("other columns") << u"select 用户, 姓名 from 登陆"_s << true;
+    QTest::newRow("counting") << u"select count(*) from 登陆"_s << true;
+}
+
+// `sql` is a support tool for holders of 权限管理; whatever the statement, the operators'
+// password hashes never come out.
+void TstHotelctl::sqlNeverShowsPasswords() {
+    HOTEL_REQUIRE_ENGINE();
+    QFETCH(QString, statement);
+    QFETCH(bool, allowed);
+    NewHotel h;
+    QCOMPARE(hotelctl(h.home(), {u"init"_s}).rc, 0);
+    const Run r = sql(h.home(), statement);
+    QVERIFY(!r.out.contains(u"$argon2"_s));
+    QVERIFY(!r.err.contains(u"$argon2"_s));
+    if (allowed) {
+        QVERIFY2(r.rc == 0, qPrintable(r.err));
+        QVERIFY(r.lines().size() == 2);
+        return;
+    }
+    QCOMPARE(r.rc, 1);
+    QCOMPARE(r.err.trimmed(), u"操作员的密码（登陆.密码）不能查询：请只列出需要的列"_s);
+    QCOMPARE(r.out, QString());
+}
+
+// A query that would run for minutes is stopped at the limit, printing nothing.
+void TstHotelctl::sqlStopsAtItsTimeLimit() {
+    HOTEL_REQUIRE_ENGINE();
+    NewHotel h;
+    QCOMPARE(hotelctl(h.home(), {u"init"_s}).rc, 0);
+    QElapsedTimer t;
+    t.start();
+    const Run r = hotelctl(h.home(), {u"sql"_s, u"--timeout"_s, u"1"_s,
+                                      u"with recursive r(n) as (select 1 union all select n+1 from r) "
+                                      "select count(*) from r"_s});
+    const qint64 ms = t.elapsed();
+    QCOMPARE(r.rc, 1);
+    QCOMPARE(r.err.trimmed(), u"查询超过 1 秒，已中止（可用 --timeout 延长，最多 3600 秒）"_s);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(ms < 15000, qPrintable(QString::number(ms)));
+    for (const QString& bad : {u"0"_s, u"3601"_s, u"x"_s}) {
+        const Run b = hotelctl(h.home(), {u"sql"_s, u"--timeout"_s, bad, u"select 1"_s});
+        QCOMPARE(b.rc, 1);
+        QCOMPARE(b.err.trimmed(), u"--timeout 需要 1 到 3600 之间的秒数"_s);
+    }
+    QCOMPARE(scalar(h.home(), u"select count(*) from 登陆"_s), u"1"_s);
+}
+
+// A new hotel's databases and kf.ini are their owner's alone.
+void TstHotelctl::newHotelFilesArePrivate() {
+    if (TestHotel::usePostgres())
+        QSKIP("the server keeps the data; the files are checked on the embedded engine");
+    QTemporaryDir dir;
+    QCOMPARE(hotelctl(dir.path(), {u"init"_s}).rc, 0);
+    for (const char* name : {"mr.db", "temp.db", "kf.ini"}) {
+        struct stat st {};
+        QCOMPARE(
+            ::stat(QFile::encodeName(QDir(dir.path()).filePath(QString::fromLatin1(name))).constData(), &st),
+            0);
+        QVERIFY2((st.st_mode & 0777) == 0600, name);
+    }
 }
 
 void TstHotelctl::settingsShowsDefaultsAndEdits_data() {

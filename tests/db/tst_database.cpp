@@ -8,9 +8,12 @@
 #include "support/testhotel.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -657,6 +660,38 @@ private slots:
         QVERIFY(QFile::exists(dir.filePath(u"mr.db"_s)));
         QVERIFY(QFile::exists(dir.filePath(u"buding.db"_s)));
         QVERIFY(QFile::exists(dir.filePath(u"temp.db"_s)));
+    }
+
+    // The hotel's databases hold guests and password hashes: their owner's alone from the start,
+    // and an older file left readable by everyone is narrowed when the program opens it (one the
+    // hotel's group reads keeps that). SQLite gives its side files the database's mode.
+    void databaseFilesArePrivate_data() {
+        QTest::addColumn<int>("before"); // mr.db's mode before the program opens it, -1: new hotel
+        QTest::addColumn<int>("after");
+        QTest::newRow("new hotel") << -1 << 0600;
+        QTest::newRow("readable by everyone") << 0644 << 0600;
+        QTest::newRow("the hotel's group reads it") << 0640 << 0640;
+    }
+    void databaseFilesArePrivate() {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QTemporaryDir dir;
+        auto mode = [&](const QString& name) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(dir.filePath(name)).constData(), &st) != 0)
+                return -1;
+            return int(st.st_mode & 0777);
+        };
+        if (before >= 0) {
+            { TDM first(dir.path(), u"private0"_s); }
+            for (const QString& f : {u"mr.db"_s, u"temp.db"_s})
+                QCOMPARE(::chmod(QFile::encodeName(dir.filePath(f)).constData(), mode_t(before)), 0);
+        }
+        TDM dm(dir.path(), u"private"_s);
+        dm.main().exec(u"insert into 登陆日志 (类型,用户名) values ('登陆','x')"_s);
+        QCOMPARE(mode(u"mr.db"_s), after);
+        QCOMPARE(mode(u"temp.db"_s), after);
+        QCOMPARE(mode(u"mr.db-wal"_s), after);
     }
 
     // A settings file that does not clearly say standalone never opens the local file.

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -51,6 +53,8 @@ private slots:
     void cliWritesKf_data();
     void cliWritesKf();
     void cliKeepsWhatIsNotGiven();
+    void kfIsPrivate_data();
+    void kfIsPrivate();
     void cliRefusesUnknownMode();
     void cliSettingsReachTheServer();
     void badServerFailsToConnect();
@@ -101,6 +105,48 @@ void TstDbsetup::cliKeepsWhatIsNotGiven() {
     QCOMPARE(s.user, u"u1"_s);
     QCOMPARE(s.password, u"p2"_s);
     QCOMPARE(s.database, u"d1"_s);
+}
+
+void TstDbsetup::kfIsPrivate_data() {
+    QTest::addColumn<int>("before"); // the file's mode before, -1: no file
+    QTest::addColumn<int>("after");
+    QTest::newRow("new file") << -1 << 0600;
+    QTest::newRow("readable by everyone") << 0644 << 0600;
+    QTest::newRow("readable and writable by the group") << 0660 << 0640;
+    QTest::newRow("the hotel's group reads it") << 0640 << 0640;
+}
+
+// kf.ini carries the server's password, only six-bit encoded: its owner's alone (or the hotel's
+// group's to read), on every write.
+void TstDbsetup::kfIsPrivate() {
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QTemporaryDir dir;
+    const QString kf = QDir(dir.path()).filePath(u"kf.ini"_s);
+    if (before >= 0) {
+        QFile f(kf);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[运行模式]\n值=单机版\n");
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(kf).constData(), mode_t(before)), 0);
+    }
+    KfSettings s;
+    s.mode = u"网络版"_s;
+    s.password = u"secret"_s;
+    for (const QString& server : {u"a"_s, u"b"_s}) {
+        s.server = server;
+        s.save(dir.path());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(kf).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), after);
+    }
+    QCOMPARE(KfSettings::load(dir.path()).server, u"b"_s);
+    // The dbsetup program writes it the same way.
+    QVERIFY(QFile::remove(kf));
+    QCOMPARE(dbsetupCli({u"--home"_s, dir.path(), u"--password"_s, u"p"_s}).rc, 0);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(kf).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
 }
 
 void TstDbsetup::cliRefusesUnknownMode() {

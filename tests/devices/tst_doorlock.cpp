@@ -63,7 +63,7 @@ struct LockHotel {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
     DoorCardService::CardFields fields(const QString& card) const {
-        return {u"101"_s, u"0"_s, u"0"_s, card, u"0"_s, u"2512141200"_s};
+        return {u"0"_s, u"0"_s, card, u"0"_s, u"2512141200"_s};
     }
 };
 
@@ -189,6 +189,7 @@ private slots:
         QTest::newRow("empty card") << u" "_s << u"101"_s << u"请输入门卡号"_s;
         QTest::newRow("letters") << u"12a"_s << u"101"_s << u"“12a”不是有效的整数"_s;
         QTest::newRow("lock") << u"12"_s << u"1O1"_s << u"“1O1”不是有效的整数"_s;
+        QTest::newRow("no lock") << u"12"_s << u" "_s << u"房间 0101 没有设置门锁码，不能制卡"_s;
     }
     void badFieldsStopBeforeEncoder() {
         QFETCH(QString, card);
@@ -198,10 +199,13 @@ private slots:
         QVERIFY(h.start());
         SerialDoorLockEncoder encoder(h.sim.pty());
         const DoorCardService svc(h.hotel.db(), encoder);
-        DoorCardService::CardFields f = h.fields(card);
-        f.lockNumber = lock;
+        const DoorCardService::Setup setup = svc.setup(u"0101"_s);
+        // The room's stored lock number is what goes to the card.
+        SqlQuery(h.hotel.db(), u"update 酒店手牌表 set 门锁码=:码 where 手牌号='0101'"_s)
+            .bind(u"码"_s, lock)
+            .exec();
         try {
-            svc.write(svc.setup(u"0101"_s), f);
+            svc.write(setup, h.fields(card));
             QFAIL("written");
         } catch (const HotelError& e) {
             QCOMPARE(e.message(), message);
@@ -354,9 +358,58 @@ private slots:
         TFzhizuo_menka again(h.hotel.dm());
         again.setRoom(u"0101"_s);
         again.findChild<QPushButton*>(u"readButton"_s)->click();
-        QCOMPARE(again.cardEdit()->text(), u"3001"_s);
-        QCOMPARE(again.validityEdit()->text(), u"2512141430"_s);
+        QCOMPARE(again.readField(u"卡号"_s), u"3001"_s);
+        QCOMPARE(again.readField(u"有效期"_s), u"2025-12-14 14:30"_s);
         QCOMPARE(again.resultText(), u"0 --> 读客人卡成功！"_s);
+    }
+
+    // A card read first (another room's, valid longer) changes nothing of the card made next:
+    // it opens this room's lock until the time the pickers show, and its number goes to this room.
+    void cardMadeAfterReadingAnother() {
+        LockHotel h;
+        QVERIFY(h.start());
+        const BaseDataService base(h.hotel.db(), AppSettings::instance());
+        base.addRoom(u"0104"_s, u"标准间"_s);
+        SqlQuery(h.hotel.db(), u"update 酒店手牌表 set 门锁码='0104', 门卡号='9104', 使用状态='占用' "
+                               "where 手牌号='0104'"_s)
+            .exec();
+        {
+            SerialDoorLockEncoder encoder(h.sim.pty());
+            const DoorCardService svc(h.hotel.db(), encoder);
+            DoorCardService::CardFields f = h.fields(u"9104"_s);
+            f.subCardNumber = u"3"_s;
+            f.validity = u"2512151430"_s;
+            QCOMPARE(svc.write(svc.setup(u"0104"_s), f), 0);
+        }
+
+        TFzhizuo_menka w(h.hotel.dm());
+        w.setRoom(u"0101"_s);
+        auto* lock = w.findChild<QLineEdit*>(u"lockEdit"_s);
+        QVERIFY(lock->isReadOnly());
+        w.findChild<QPushButton*>(u"readButton"_s)->click();
+        QCOMPARE(w.resultText(), u"0 --> 读客人卡成功！"_s);
+        QCOMPARE(w.readField(u"锁号"_s), u"104"_s);
+        QCOMPARE(w.readField(u"卡号"_s), u"9104"_s);
+        QCOMPARE(w.readField(u"子卡号"_s), u"3"_s);
+        QCOMPARE(w.readField(u"有效期"_s), u"2025-12-15 14:30"_s);
+        for (const char* name :
+             {"readLockEdit", "readCardEdit", "readSubCardEdit", "readSubRoomsEdit", "readValidityEdit"})
+            QVERIFY(w.findChild<QLineEdit*>(QString::fromLatin1(name))->isReadOnly());
+        // what is to be written stays as the room and the pickers give it
+        QCOMPARE(lock->text(), u"0101"_s);
+        QCOMPARE(w.cardEdit()->text(), QString());
+        QCOMPARE(w.datePicker()->date(), QDate(2025, 12, 14));
+        QCOMPARE(w.timePicker()->time(), QTime(12, 0));
+
+        w.cardEdit()->setText(u"5101"_s);
+        w.writeButton()->click();
+        QCOMPARE(w.resultText(), u"0 --> 写客人卡成功！"_s);
+        const QList<QByteArray> lines = h.cardsFile().trimmed().split('\n');
+        // hotel id, password and validity as the simulator keeps them (hex), lock, sub-rooms, card
+        QCOMPARE(lines.last(), QByteArray("HT000001").toHex() + " " + QByteArray("pw1234").toHex() +
+                                   " 101 0 0 5101 0 " + QByteArray("2512141200").toHex());
+        QCOMPARE(h.cardNumber(), u"5101"_s);
+        QCOMPARE(h.hotel.scalar(u"select 门卡号 from 酒店手牌表 where 手牌号='0104'"_s), u"9104"_s);
     }
 
     void windowWithoutIdentity() {

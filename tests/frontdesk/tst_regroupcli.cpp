@@ -119,6 +119,8 @@ void TstRegroupCli::refusalsChangeNothing_data() {
     row("main room", {u"split"_s, u"101"_s}, u"该房间为主单，不能拆分，请选择副单拆分"_s);
     row("idle room", {u"split"_s, u"102"_s, u"105"_s},
         u"房间105已经结帐或已在其他地点拆分，请重新打开帐单拆分！！"_s);
+    row("blank room", {u"split"_s, u""_s}, u"请选择要拆分的房间！！"_s);
+    row("blank room after a good one", {u"split"_s, u"102"_s, u" "_s}, u"请选择要拆分的房间！！"_s);
 }
 
 // A refused command exits 1, says why on stderr, prints nothing and leaves the data as it was.

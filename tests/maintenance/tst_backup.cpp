@@ -3,16 +3,22 @@
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
+#include "core/partialfiles.h"
+#include "db/schema.h"
 #include "db/sqlquery.h"
 #include "maintenance/backupservice.h"
 #include "support/testhotel.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -102,7 +108,9 @@ private slots:
         const QString path = svc().backup(QDir(dir.path()).filePath(typed.replace(u".EXT"_s, ext)));
         QCOMPARE(path, QDir(dir.path()).filePath(file + ext));
         QVERIFY(QFileInfo(path).size() > 0);
-        QVERIFY(QFileInfo(path).permissions() & QFileDevice::ReadGroup); // not a private temporary file
+        // Its owner's alone, as the hotel's databases: guests and password hashes are in it.
+        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1); // no work file left
         QCOMPARE(count(u"操作日志 where 操作='数据备份'"_s), 1);
     }
@@ -240,6 +248,163 @@ private slots:
         QCOMPARE(count(u"操作日志"_s), trail);
         QVERIFY(!QDir(h->dm().path(u"恢复前备份"_s)).exists() ||
                 QDir(h->dm().path(u"恢复前备份"_s)).isEmpty());
+    }
+
+    // Only a database this program can work on replaces the hotel's: every table of the hotel with
+    // its columns, a structure version it knows, and an operator who can sign in afterwards.
+    // Anything else is refused before anything changes.
+    void restoreRefusesUnusableDatabases_data() {
+        QTest::addColumn<QStringList>("changes"); // done to another hotel before it is backed up
+        QTest::addColumn<QString>("message");
+        QStringList others;
+        for (const Schema::Table& t : Schema::tables(Schema::Database::Main))
+            if (!QStringList{u"登陆"_s, u"酒店手牌表"_s, u"酒店包房类型"_s, u"消费主表"_s, u"消费详细"_s}
+                     .contains(t.name))
+                others << (TestHotel::usePostgres() ? u"drop table %1 cascade"_s : u"drop table %1"_s)
+                              .arg(t.name);
+        QTest::newRow("five empty tables with the right names")
+            << others + QStringList{u"delete from 登陆"_s} << u"不是酒店数据库的备份"_s;
+        QTest::newRow("no operator") << QStringList{u"delete from 登陆"_s} << u"没有任何操作员"_s;
+        QTest::newRow("operators without names")
+            << QStringList{u"update 登陆 set 用户=''"_s} << u"没有任何操作员"_s;
+        QTest::newRow("a column missing") << QStringList{u"alter table 酒店设置 drop column 酒店电话"_s}
+                                          << u"表 酒店设置 缺少列 酒店电话"_s;
+        QTest::newRow("a table missing") << QStringList{u"drop table 会员卡表"_s} << u"缺少表 会员卡表"_s;
+        QTest::newRow("a newer structure")
+            << QStringList{u"delete from 版本号"_s,
+                           u"insert into 版本号 (版本号) values ('2999.12.31.2359')"_s}
+            << u"较新版本的程序"_s;
+    }
+    void restoreRefusesUnusableDatabases() {
+        QFETCH(QStringList, changes);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QString file;
+        {
+            TestHotel other;
+            HotelSetup::addAdministrator(other.db());
+            for (const QString& c : changes)
+                other.db().exec(c);
+            // The automatic backup: it writes no line into a trail that may be gone.
+            file =
+                BackupService(other.dm(), AppSettings::instance(), Clock::instance()).autoBackup(dir.path());
+        }
+        addRoom(u"102"_s);
+        const int trail = count(u"操作日志"_s);
+        for (bool checkOnly : {true, false}) {
+            try {
+                checkOnly ? svc().checkRestorable(file) : void(svc().restore(file));
+                QFAIL("accepted");
+            } catch (const HotelError& e) {
+                QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(rooms(), u"101,102"_s);
+        QCOMPARE(count(u"操作日志"_s), trail);
+        QCOMPARE(count(u"登陆"_s), 1);
+        QVERIFY(!QDir(h->dm().path(u"恢复前备份"_s)).exists() ||
+                QDir(h->dm().path(u"恢复前备份"_s)).isEmpty());
+    }
+
+    // The restore's line is part of the data it puts in place: a program that dies the moment the
+    // restored data is there has left it.
+    void restoreLineComesWithTheData() {
+        QTemporaryDir dir;
+        const QString path = svc().backup(QDir(dir.path()).filePath(u"a"_s));
+        addRoom(u"102"_s);
+        struct Died {};
+        try {
+            svc().restore(path, [](int done, int total) {
+                if (done == total)
+                    throw Died{};
+            });
+            QFAIL("the program went on");
+        } catch (const Died&) {
+        }
+        h->reopen();
+        QCOMPARE(rooms(), u"101"_s);
+        QCOMPARE(h->scalar(u"select count(*) from 操作日志 where 操作='数据恢复'"_s), u"1"_s);
+        QCOMPARE(h->scalar(u"select 对象 from 操作日志 where 操作='数据恢复'"_s),
+                 QFileInfo(path).absoluteFilePath());
+        QCOMPARE(h->scalar(u"select 操作员 from 操作日志 where 操作='数据恢复'"_s), u"admin"_s);
+        QVERIFY(h->scalar(u"select 修改前 from 操作日志 where 操作='数据恢复'"_s).contains(u"恢复前备份"_s));
+    }
+
+    // Backups hold guests and password hashes: each is its owner's alone, also one that replaces
+    // an older file of its name that everyone could read.
+    void backupsArePrivate() {
+        QTemporaryDir dir;
+        const QString target = QDir(dir.path()).filePath(u"a"_s) + svc().extension();
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0644), 0);
+        const QString manual = svc().backup(target);
+        QCOMPARE(manual, target);
+        const QString automatic = svc().autoBackup(dir.path());
+        addRoom(u"102"_s);
+        const QString kept = svc().restore(manual);
+        for (const QString& path : {manual, automatic, kept}) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QVERIFY2((st.st_mode & 0777) == 0600, qPrintable(path + u" %1"_s.arg(st.st_mode & 0777, 0, 8)));
+        }
+    }
+
+    // A backup or restore killed half-way leaves its hidden copy; the next start of the program, or
+    // the next backup into that folder, removes it. A copy another program is still writing stays.
+    void staleCopiesGo() {
+        QTemporaryDir dir;
+        // A process that has ended: its number names no running program.
+        QProcess gone;
+        gone.start(u"true"_s);
+        QVERIFY(gone.waitForStarted());
+        const qint64 dead = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        auto named = [](const QString& folder, const QString& kind, qint64 pid) {
+            QString t = PartialFiles::templateIn(folder, kind);
+            t.replace(u"-%1-XXXXXX"_s.arg(QCoreApplication::applicationPid()), u"-%1-Ab12Cd"_s.arg(pid));
+            return t;
+        };
+        auto make = [](const QString& path, int hoursOld = 0) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write("SQLite format 3") < 0 || !f.flush())
+                return false;
+            if (hoursOld > 0)
+                f.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hoursOld),
+                              QFileDevice::FileModificationTime);
+            return true;
+        };
+        const QString home = h->home();
+        const QString deadRestore = named(home, u"恢复"_s, dead);
+        const QString deadRestoreWal = deadRestore + u"-wal"_s;
+        const QString oldRestore = QDir(home).filePath(u".恢复-x1Y2z3"_s); // as older programs named it
+        const QString liveRestore = named(home, u"恢复"_s, QCoreApplication::applicationPid());
+        const QString freshForeign = QDir(home).filePath(u".恢复-q9W8e7"_s);
+        for (const QString& f : {deadRestore, deadRestoreWal, liveRestore, freshForeign})
+            QVERIFY(make(f));
+        QVERIFY(make(oldRestore, 3));
+        QDir().mkpath(QDir(home).filePath(u"恢复前备份"_s));
+        const QString deadKept = named(QDir(home).filePath(u"恢复前备份"_s), u"备份"_s, dead);
+        QVERIFY(make(deadKept));
+        const QString deadBackup = named(dir.path(), u"备份"_s, dead);
+        const QString liveBackup = named(dir.path(), u"备份"_s, QCoreApplication::applicationPid());
+        QVERIFY(make(deadBackup));
+        QVERIFY(make(liveBackup));
+
+        h->reopen(); // the next start
+        for (const QString& f : {deadRestore, deadRestoreWal, oldRestore, deadKept})
+            QVERIFY2(!QFileInfo::exists(f), qPrintable(f));
+        for (const QString& f : {liveRestore, freshForeign, deadBackup, liveBackup})
+            QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+
+        svc().backup(QDir(dir.path()).filePath(u"b"_s)); // the next backup into that folder
+        QVERIFY(!QFileInfo::exists(deadBackup));
+        QVERIFY(QFileInfo::exists(liveBackup));
+        QCOMPARE(QDir(dir.path()).entryList({u".备份-*"_s}, QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(liveBackup).fileName()});
     }
 
     void autoBackupsNeverOverwrite() {

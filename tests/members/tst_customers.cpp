@@ -4,13 +4,18 @@
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/dbsession.h"
+#include "db/tdm.h"
 #include "frontdesk/checkinservice.h"
 #include "members/customers.h"
 #include "members/followups.h"
 #include "members/pointsredemption.h"
 #include "support/testhotel.h"
 
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -350,6 +355,47 @@ private slots:
         QCOMPARE(ok, 1);
         QCOMPARE(moneyOf(db(), u"select 当前积分 from 会员卡表"_s), m(u"200"_s));
         QCOMPARE(count(u"积分兑换记录"_s), 1);
+    }
+
+    // Another station's write in the way (its lock beyond the busy wait; a conflict the server
+    // reports): the redemption runs again, as the other writes do, and is kept once.
+    void redeemRunsAgainPastAnotherStationsWrite() {
+        card(db(), u"P3"_s, u"10"_s, u"0"_s, u"500"_s);
+        const QString id = QString::number(idOf(u"P3"_s));
+        std::thread other;
+        QSemaphore held;
+        if (db().isSqlite()) {
+            db().exec(u"PRAGMA busy_timeout=150"_s);
+            other = std::thread([&] {
+                TDM station(h->home(), u"other"_s);
+                station.main().exec(u"BEGIN IMMEDIATE"_s);
+                held.release();
+                QThread::msleep(250);
+                station.main().exec(u"ROLLBACK"_s);
+            });
+            held.acquire();
+        } else {
+            db().exec(u"create sequence 兑换冲突次数"_s);
+            db().exec(u"create function 兑换冲突() returns trigger language plpgsql as $$ begin "
+                      "if nextval('兑换冲突次数') = 1 then raise exception 'could not serialize access' "
+                      "using errcode='40001'; end if; return new; end $$"_s);
+            db().exec(
+                u"create trigger 兑换冲突 before insert on 积分兑换记录 for each row execute function 兑换冲突()"_s);
+        }
+        QString error;
+        try {
+            points(db()).redeem({id, QDate(2010, 3, 1), u"毛巾"_s, u"200"_s, {}});
+        } catch (const HotelError& e) {
+            error = e.message();
+        }
+        if (other.joinable())
+            other.join();
+        if (db().isSqlite())
+            db().exec(u"PRAGMA busy_timeout=10000"_s);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(moneyOf(db(), u"select 当前积分 from 会员卡表"_s), m(u"300"_s));
+        QCOMPARE(count(u"积分兑换记录"_s), 1);
+        QCOMPARE(h->scalar(u"select count(*) from 操作日志 where 操作='积分兑换'"_s), u"1"_s);
     }
 
     // Conditions combine with "and"; the date range covers the whole last day; quotes are bound.

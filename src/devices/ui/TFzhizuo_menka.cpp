@@ -39,7 +39,9 @@ TFzhizuo_menka::TFzhizuo_menka(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     m_room->setReadOnly(true);
     m_type = edit(this, u"typeEdit"_s);
     m_type->setReadOnly(true);
+    // The room's own lock: a card made here opens this room only.
     m_lock = edit(this, u"lockEdit"_s, 6);
+    m_lock->setReadOnly(true);
     m_card = edit(this, u"cardEdit"_s);
     m_date = new QDateEdit(this);
     m_date->setObjectName(u"datePicker"_s);
@@ -94,6 +96,27 @@ TFzhizuo_menka::TFzhizuo_menka(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     connect(m_reader, &QComboBox::currentIndexChanged, this,
             [this](int i) { m_cardType->setEnabled(i == 1); });
 
+    // What a card on the encoder holds: shown for checking, never written back.
+    m_readGroup = new QGroupBox(u"读卡结果"_s, this);
+    m_readGroup->setObjectName(u"readGroup"_s);
+    auto* rf = new QFormLayout(m_readGroup);
+    auto readOnly = [this](const QString& name) {
+        QLineEdit* e = edit(m_readGroup, name);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+        return e;
+    };
+    m_readLock = readOnly(u"readLockEdit"_s);
+    m_readCard = readOnly(u"readCardEdit"_s);
+    m_readSubCard = readOnly(u"readSubCardEdit"_s);
+    m_readSubRooms = readOnly(u"readSubRoomsEdit"_s);
+    m_readValidity = readOnly(u"readValidityEdit"_s);
+    rf->addRow(u"锁号："_s, m_readLock);
+    rf->addRow(u"卡号："_s, m_readCard);
+    rf->addRow(u"子卡号："_s, m_readSubCard);
+    rf->addRow(u"可开子房："_s, m_readSubRooms);
+    rf->addRow(u"有效期："_s, m_readValidity);
+
     auto* buttons = new QHBoxLayout;
     m_read = new QPushButton(u"读卡"_s, this);
     m_read->setObjectName(u"readButton"_s);
@@ -116,6 +139,7 @@ TFzhizuo_menka::TFzhizuo_menka(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     auto* v = new QVBoxLayout(this);
     v->addLayout(form);
     v->addWidget(params);
+    v->addWidget(m_readGroup);
     v->addLayout(buttons);
     v->addWidget(status);
     connect(m_read, &QPushButton::clicked, this, &TFzhizuo_menka::readClick);
@@ -135,6 +159,8 @@ void TFzhizuo_menka::load() {
     m_setup = DoorCardService(m_dm.main(), *DoorLockEncoder::forHotel(m_dm.home(), 0)).setup(m_room->text());
     m_type->setText(m_setup.roomType);
     m_lock->setText(m_setup.lockNumber);
+    for (QLineEdit* e : {m_readLock, m_readCard, m_readSubCard, m_readSubRooms, m_readValidity})
+        e->clear();
     const QDate tomorrow = Clock::instance().now().date().addDays(1);
     {
         const QSignalBlocker b1(m_date), b2(m_time);
@@ -159,8 +185,23 @@ void TFzhizuo_menka::pickersChanged() {
 }
 
 DoorCardService::CardFields TFzhizuo_menka::fields() const {
-    return {m_lock->text(), m_subFrom->text(), m_subTo->text(),
-            m_card->text(), m_subCard->text(), m_validity->text()};
+    // The validity the pickers show, whatever the hidden field was left holding.
+    return {m_subFrom->text(), m_subTo->text(), m_card->text(), m_subCard->text(),
+            DoorCardService::validityText(QDateTime(m_date->date(), m_time->time()))};
+}
+
+QString TFzhizuo_menka::readField(const QString& name) const {
+    if (name == u"锁号"_s)
+        return m_readLock->text();
+    if (name == u"卡号"_s)
+        return m_readCard->text();
+    if (name == u"子卡号"_s)
+        return m_readSubCard->text();
+    if (name == u"可开子房"_s)
+        return m_readSubRooms->text();
+    if (name == u"有效期"_s)
+        return m_readValidity->text();
+    return {};
 }
 
 QString TFzhizuo_menka::resultText() const {
@@ -190,12 +231,14 @@ void TFzhizuo_menka::readClick() {
         auto encoder = DoorLockEncoder::forHotel(m_dm.home(), m_setup.params.port);
         DoorLockEncoder::GuestCard card;
         const int code = DoorCardService(m_dm.main(), *encoder).read(m_setup, &card);
-        m_lock->setText(QString::number(card.lockNumber));
-        m_card->setText(QString::number(card.cardNumber));
-        m_subCard->setText(QString::number(card.subCardNumber));
-        m_subFrom->setText(QString::number(card.firstSubRoom));
-        m_subTo->setText(QString::number(card.lastSubRoom));
-        m_validity->setText(QString::fromLatin1(card.validity));
+        m_readLock->setText(QString::number(card.lockNumber));
+        m_readCard->setText(QString::number(card.cardNumber));
+        m_readSubCard->setText(QString::number(card.subCardNumber));
+        m_readSubRooms->setText(u"%1 至 %2"_s.arg(card.firstSubRoom).arg(card.lastSubRoom));
+        // "yymmddhhmm" as a date a person reads, the raw text when it is not one.
+        const QString raw = QString::fromLatin1(card.validity);
+        const QDateTime until = QDateTime::fromString(u"20"_s + raw, u"yyyyMMddHHmm"_s);
+        m_readValidity->setText(until.isValid() ? until.toString(u"yyyy-MM-dd HH:mm"_s) : raw);
         showResult(DoorLockEncoder::readResultText(code));
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());

@@ -7,6 +7,7 @@
 class TDM;
 class QComboBox;
 class QDateEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +29,8 @@ public:
     QTimeEdit* timePicker() const { return m_time; }
     QDateEdit* datePicker() const { return m_date; }
     QPushButton* writeButton() const { return m_write; }
+    // What 读卡 found, shown apart and read-only: "锁号", "卡号", "子卡号", "可开子房", "有效期".
+    QString readField(const QString& name) const;
 
 private:
     void load();
@@ -45,4 +48,6 @@ private:
     QComboBox *m_reader, *m_cardType, *m_port;
     QLineEdit *m_sector, *m_block, *m_hotelId, *m_password, *m_subCard, *m_subFrom, *m_subTo, *m_validity;
     QLabel *m_status1, *m_status2;
+    QGroupBox* m_readGroup;
+    QLineEdit *m_readLock, *m_readCard, *m_readSubCard, *m_readSubRooms, *m_readValidity;
 };
