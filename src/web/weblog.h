@@ -8,7 +8,7 @@
 // moves to hotelweb.log.1 (replacing the one before), so it cannot fill the disk.
 class WebLog {
 public:
-    static constexpr qint64 kMaxBytes = 5 * 1024 * 1024;
+    static constexpr qint64 kMaxBytes = 32 * 1024 * 1024;
 
     explicit WebLog(QString path) : m_path(std::move(path)) {}
     const QString& path() const { return m_path; }
