@@ -1,4 +1,4 @@
-// Stations settling at the same time: 1 and 8 connections (threads, one session each) settle 3-room
+// Stations settling at the same time: 1, 2, 4 and 8 connections (threads, one session each) settle 3-room
 // groups of 60 open lines on one SQLite file and on one PostgreSQL database ($HOTEL_BENCH_PGHOST,
 // $HOTEL_BENCH_PGPORT, $HOTEL_BENCH_PGUSER; without them only SQLite runs). Every thread checks in
 // its own groups before the clock starts, then settles them one after another through the check-out
@@ -159,12 +159,16 @@ void BM_SettlePostgreSQL(benchmark::State& state) {
 BENCHMARK(BM_SettleSQLite)
     ->Iterations(kGroupsPerThread)
     ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
     ->Threads(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettlePostgreSQL)
     ->Iterations(kGroupsPerThread)
     ->Threads(1)
+    ->Threads(2)
+    ->Threads(4)
     ->Threads(8)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -112,14 +112,19 @@ QList<RoomBoardService::BillLine> RoomBoardService::billLines(const QString& roo
     return out;
 }
 
+// The open bills as ranges on the flag, which both engines answer from its index; "<>" read every
+// bill the hotel ever had at each login.
+QString RoomBoardService::takingsSql() {
+    return u"select sum(现金收取)-coalesce(sum(已交班现金),0) as 现金收入,sum(会员卡收取) as 储值卡收入,"
+           "sum(代金卷收取) as 代金卷收入,sum(信用卡收取) as 信用卡收入 from 消费主表 "
+           "where (交班完毕<:已交班 or 交班完毕>:已交班)"_s;
+}
+
 RoomBoardService::Takings RoomBoardService::takings() const {
     Takings t;
     // Without the cash of a repaid hang bill that an earlier handover counted.
-    SqlQuery q(m_db,
-               u"select sum(现金收取)-coalesce(sum(已交班现金),0) as 现金收入,sum(会员卡收取) as 储值卡收入,"
-               "sum(代金卷收取) as 代金卷收入,sum(信用卡收取) as 信用卡收入 from 消费主表 "
-               "where 交班完毕<>:交班完毕"_s);
-    q.bind(u"交班完毕"_s, u"是"_s).exec();
+    SqlQuery q(m_db, takingsSql());
+    q.bind(u"已交班"_s, u"是"_s).exec();
     if (q.next())
         t.taken = q.money(u"现金收入"_s);
     SqlQuery open(m_db, u"select sum(金额) as cc from 店内消费记录"_s);

@@ -71,6 +71,8 @@ public:
     // The open lines consumed in this room (not the whole bill of its group).
     QList<BillLine> billLines(const QString& room) const;
     Takings takings() const;
+    // The statement behind takings(), with one parameter :已交班 = "是".
+    static QString takingsSql();
     Counts counts() const;
     QList<Call> callsOn(const QDate& day) const;
 

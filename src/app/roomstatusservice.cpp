@@ -1,5 +1,6 @@
 #include "roomstatusservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "core/appsettings.h"
@@ -64,6 +65,7 @@ void RoomStatusService::change(const QString& room, const QString& newState, con
             after += u"；原因="_s + reason;
         OperationsLog::write(m_db, m_settings, m_station.isEmpty() ? OperationsLog::station() : m_station,
                              m_clock.now(), OperationsLog::kRoomState, room, u"使用状态="_s + now, after);
+        ChangeFeed::record(m_db, m_settings, m_clock.now(), OperationsLog::kRoomState, {room});
         tx.commit();
     });
 }

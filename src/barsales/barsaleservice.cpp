@@ -1,5 +1,6 @@
 #include "barsaleservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -286,6 +287,10 @@ BarSaleService::Result BarSaleService::settle(const Sale& sale) const {
         // The card first: a card short of the amount refuses the sale before any number is taken.
         if (!s.cardNo.isEmpty())
             MemberCards::debit(m_main, s.cardNo, s.debit);
+        // The stock before the bill numbers: other stations wait for the numbers until this commits.
+        const StockMovements stock(m_main, m_settings.defaultWarehouse);
+        for (const Line& l : r.lines)
+            stock.issue(l.name, l.quantity);
         const BillNumbers::Numbers n = CheckoutService::insertBill(m_main, h, s);
         r.billNo = n.billNo;
         r.totalNo = n.totalNo;
@@ -294,7 +299,6 @@ BarSaleService::Result BarSaleService::settle(const Sale& sale) const {
                      "消费时间,退菜,退菜原因,操作员,手牌号,参与打折,交班完毕) values (:流水号,:总流水号,"
                      ":消费项目,:单价,:消费数量,:金额,:技师,:消费日期,:消费时间,:退菜,:退菜原因,:操作员,"
                      ":手牌号,:参与打折,:交班完毕)"_s);
-        const StockMovements stock(m_main, m_settings.defaultWarehouse);
         for (const Line& l : r.lines) {
             ins.bind(u"流水号"_s, r.billNo)
                 .bind(u"总流水号"_s, r.totalNo)
@@ -312,7 +316,6 @@ BarSaleService::Result BarSaleService::settle(const Sale& sale) const {
                 .bind(u"参与打折"_s, u"否"_s)
                 .bind(u"交班完毕"_s, u"否"_s)
                 .exec();
-            stock.issue(l.name, l.quantity);
         }
         if (!s.cardNo.isEmpty()) {
             MemberCards::addPoints(m_main, s.cardNo, s.pointsBase);
@@ -330,6 +333,7 @@ BarSaleService::Result BarSaleService::settle(const Sale& sale) const {
                                                     {u"实收"_s, s.received.toString()},
                                                     {u"会员卡收取"_s, s.debit.toString()},
                                                     {u"行数"_s, QString::number(r.lines.size())}}));
+        ChangeFeed::record(m_main, m_settings, r.at, OperationsLog::kBarSale, {}, r.billNo);
         tx.commit();
     } catch (const HotelError& e) {
         throw HotelError(u"销售结算失败："_s + e.message());

@@ -1,5 +1,6 @@
 #include "basedataservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "core/appsettings.h"
@@ -106,6 +107,7 @@ bool BaseDataService::roomHasOpenLines(const QString& room) const {
 static void trail(const DbSession& db, const AppSettings& s, const QString& subject, const QString& before,
                   const QString& after) {
     OperationsLog::write(db, s, Clock::instance().now(), OperationsLog::kBaseData, subject, before, after);
+    ChangeFeed::record(db, s, Clock::instance().now(), OperationsLog::kBaseData, {});
 }
 
 BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fromText, const QString& toText,

@@ -2,7 +2,6 @@
 
 #include "core/hotelerror.h"
 #include "db/dbsession.h"
-#include "db/schema.h"
 #include "db/sqlquery.h"
 
 using namespace Qt::StringLiterals;
@@ -36,97 +35,59 @@ BillNumbers::Numbers BillNumbers::next(const DbSession& db, const QDate& day) {
     return n;
 }
 
-// The last serial the day has among its bills (0 for none).
-static qint64 lastSerial(const DbSession& db, const QDate& day) {
-    const QString prefix = day.toString(u"yyyyMMdd"_s);
-    const QString following = BillNumbers::next(db, day).billNo;
-    return following.toLongLong() - prefix.toLongLong() * 10000 - 1;
-}
-
-BillNumbers::Numbers BillNumbers::fromSequence(const DbSession& db, const QDate& day) {
+BillNumbers::Numbers BillNumbers::fromCounters(const DbSession& db, const QDate& day) {
     const QString date = day.toString(u"yyyyMMdd"_s);
-    Numbers n;
-    QVariant base;
-    bool synced = false;
-    for (int attempt = 1;; ++attempt) {
-        // The largest stored comes along (an index's last entry): a bill stored another way, typed
-        // in or copied from elsewhere, is not numbered over.
-        SqlQuery q(db, u"select nextval('总流水号序列'),(select 基数 from 流水号日基数 where 日期=:日期),"
-                       "(select max(总流水号) from 消费主表)"_s);
-        q.bind(u"日期"_s, date).exec();
-        if (!q.next())
-            throw HotelError(u"无法取得流水号"_s);
-        n.totalNo = q.value(0).toLongLong();
-        base = q.value(1);
-        const qint64 largest = q.value(2).isNull() ? 0 : q.value(2).toLongLong();
+    const qint64 dayBase = date.toLongLong() * 10000;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        // One statement, one round trip while the rows are held. The running counter's row is
+        // taken first (the day's row is read from it), so stations always lock in the same order.
+        // Neither counter falls below the largest number stored, so a bill stored another way
+        // (typed in, copied from elsewhere) is not numbered over.
+        SqlQuery q(
+            db, u"with 总 as (update 总流水号计数 set 序号=greatest(序号,(select coalesce(max(总流水号),0) "
+                "from 消费主表))+1 where 编号=1 returning 序号), 日 as (insert into 流水号日计数 "
+                "(日期,序号) select :日期,coalesce((select max(流水号) from 消费主表 where 流水号>=:起 "
+                "and 流水号<:止)::bigint-:日基,0)+1 from 总 on conflict (日期) do update set "
+                "序号=greatest(流水号日计数.序号+1,excluded.序号) returning 序号) "
+                "select 总.序号,日.序号 from 总,日"_s);
+        q.bind(u"日期"_s, date)
+            .bind(u"起"_s, date)
+            .bind(u"止"_s, day.addDays(1).toString(u"yyyyMMdd"_s))
+            .bind(u"日基"_s, dayBase)
+            .exec();
+        if (q.next()) {
+            Numbers n;
+            n.totalNo = q.value(0).toLongLong();
+            n.billNo = QString::number(dayBase + q.value(1).toLongLong());
+            q.raw().finish();
+            return n;
+        }
         q.raw().finish();
-        if (largest < n.totalNo || attempt > 1)
-            break;
-        Schema::syncBillSequence(db);
-        synced = true;
-    }
-    if (synced && !base.isNull()) {
-        // The sequence jumped: the day's serials go on from the day's largest, not with the jump.
-        base = n.totalNo - 1 - lastSerial(db, day);
-        SqlQuery(db, u"update 流水号日基数 set 基数=:基数 where 日期=:日期"_s)
-            .bind(u"基数"_s, base.toLongLong())
-            .bind(u"日期"_s, date)
+        // The running counter's row is missing (removed by hand): it starts again from the bills.
+        SqlQuery(db, u"insert into 总流水号计数 (编号,序号) select 1,coalesce(max(总流水号),0) from 消费主表 "
+                     "on conflict (编号) do nothing"_s)
             .exec();
     }
-    if (base.isNull()) {
-        // The day's first bill under this rule: its serials follow those the day already has.
-        // Two stations starting the day at once: the second waits for the first's row and uses it.
-        SqlQuery(db,
-                 u"insert into 流水号日基数 (日期,基数) values (:日期,:基数) on conflict (日期) do nothing"_s)
-            .bind(u"日期"_s, date)
-            .bind(u"基数"_s, n.totalNo - 1 - lastSerial(db, day))
-            .exec();
-        SqlQuery b(db, u"select 基数 from 流水号日基数 where 日期=:日期"_s);
-        b.bind(u"日期"_s, date).exec();
-        if (!b.next())
-            throw HotelError(u"无法取得流水号"_s);
-        base = b.value(0);
-    }
-    n.billNo = QString::number(date.toLongLong() * 10000 + (n.totalNo - base.toLongLong()));
-    return n;
-}
-
-void BillNumbers::catchUp(const DbSession& db, const QDate& day) {
-    // Numbers written another way (typed in, a copy from elsewhere): the sequence moves past the
-    // largest 总流水号 and the day's serials past the largest of the day. Neither ever moves back.
-    const qint64 next = Schema::syncBillSequence(db);
-    SqlQuery(db, u"update 流水号日基数 set 基数=least(基数,:基数) where 日期=:日期"_s)
-        .bind(u"基数"_s, next - 1 - lastSerial(db, day))
-        .bind(u"日期"_s, day.toString(u"yyyyMMdd"_s))
-        .exec();
+    throw HotelError(u"无法取得流水号"_s);
 }
 
 void BillNumbers::restart(const DbSession& db) {
     if (!db.isPostgres())
         return;
-    db.exec(u"delete from 流水号日基数"_s);
-    db.exec(u"select setval('总流水号序列',coalesce((select max(总流水号) from 消费主表),0)+1,false)"_s);
+    // The running counter first, as a settlement takes them: the two never wait for each other.
+    db.exec(u"update 总流水号计数 set 序号=coalesce((select max(总流水号) from 消费主表),0)"_s);
+    db.exec(u"delete from 流水号日计数"_s);
 }
 
 BillNumbers::Numbers BillNumbers::insertWithRetry(const DbSession& db, const QDate& day,
                                                   const std::function<bool(const Numbers&)>& insertHeader) {
-    // On the server the numbers come from a sequence: stations never wait for each other's
-    // commit. (SQLite writers are one at a time: there max + 1 is safe.)
     const bool server = db.isPostgres();
-    const qint64 dayStart = day.toString(u"yyyyMMdd"_s).toLongLong() * 10000;
     for (int attempt = 1;; ++attempt) {
-        const Numbers n = server ? fromSequence(db, day) : next(db, day);
-        // Two stations starting the day at once: the base the other set can be above the number
-        // this one took before it. Such a number would give the day a serial of 0 or below.
-        if (server && n.billNo.toLongLong() - dayStart < 1) {
-            if (attempt >= kAttempts)
-                throw HotelError(u"流水号%1无效，请重新操作"_s.arg(n.billNo));
-            catchUp(db, day);
-            continue;
-        }
+        const Numbers n = server ? fromCounters(db, day) : next(db, day);
         if (insertHeader(n))
             return n;
-        // Nothing written: only a number already taken is worth another try.
+        // Nothing written: only a number already taken is worth another try. On the server the
+        // counters now stand at the numbers taken, and the next try reads past what is stored.
         SqlQuery c(db, u"select count(*) from 消费主表 where 流水号=:流水号 or 总流水号=:总流水号"_s);
         c.bind(u"流水号"_s, n.billNo).bind(u"总流水号"_s, n.totalNo).exec();
         const bool taken = c.next() && c.value(0).toLongLong() > 0;
@@ -135,7 +96,5 @@ BillNumbers::Numbers BillNumbers::insertWithRetry(const DbSession& db, const QDa
             throw HotelError(u"账单未能写入（流水号%1）"_s.arg(n.billNo));
         if (attempt >= kAttempts)
             throw HotelError(u"流水号%1已被占用，请重新操作"_s.arg(n.billNo));
-        if (server)
-            catchUp(db, day);
     }
 }

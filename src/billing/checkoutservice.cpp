@@ -1,5 +1,6 @@
 #include "checkoutservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "billing/billnumbers.h"
@@ -7,14 +8,12 @@
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
+#include "core/errorlog.h"
 #include "core/hotelerror.h"
 #include "db/boundedadd.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 #include "reports/reportcatalog.h"
-
-#include <QFile>
-#include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
@@ -162,8 +161,9 @@ CheckoutService::Quote CheckoutService::quote(const Options& o, const Group* loc
         q.memberLevel = q.card->type;
         q.memberUnit = q.card->unit;
         q.balance = q.card->balance;
-        q.discountedValue = discountedValue(q.lines, q.card->rateValue());
-        q.discount = q.discountable - q.discountedValue;
+        // The concession is money handed to the guest: to the fen, like the amount due.
+        q.discount = toFen(q.discountable - discountedValue(q.lines, q.card->rateValue()));
+        q.discountedValue = q.discountable - q.discount;
         if (!q.balance.isZero())
             q.mode = PayMode::StoredValue;
     } else {
@@ -314,30 +314,32 @@ void CheckoutService::moveLines(const Quote& q, const QString& billNo, qint64 to
 }
 
 void CheckoutService::fail(const QString& text, const QDateTime& at, bool log) const {
-    if (log && !m_errorLog.isEmpty()) {
-        QFile f(m_errorLog);
-        if (f.open(QIODevice::Append | QIODevice::Text)) {
-            QTextStream s(&f);
-            s.setEncoding(QStringConverter::Utf8);
-            s << DateText::storage(at) << u"："_s << text << u'\n';
-        }
-    }
+    if (log)
+        ErrorLog::append(m_errorLog, text, at);
     throw HotelError(log ? u"结帐信息错误："_s + text : u"结帐信息错误"_s);
 }
 
 // The trail of a check-out: the settlement itself, and apart each discount, write-off, waive
-// and hang it carries, so that each can be looked up by its own action.
+// and hang it carries, so that each can be looked up by its own action. A name of a bill column
+// carries the value stored in it; what the desk still had to collect beyond the deposit (or hand
+// back of it) has names of its own.
 static void writeTrail(const DbSession& db, const AppSettings& s, const CheckoutService::Result& r,
                        const CheckoutService::Quote& q) {
     using L = OperationsLog;
     const QString bill = r.billNo;
     const QString due = u"应收="_s + q.amountDue.toString();
+    const CheckoutService::Settlement& st = r.settlement;
+    const Money back = CheckoutService::depositBack(q, r.tenders.has_value());
+    const auto rest = !back.isZero() ? QPair<QString, QString>{u"退还押金"_s, back.toString()}
+                                     : QPair<QString, QString>{u"尚需收取"_s, q.netDue.toString()};
     L::write(db, s, r.at, L::kCheckOut, bill, u"手牌="_s + r.rooms.join(u','),
-             L::fields({{u"类型"_s, r.type},
+             L::fields({{u"类型"_s, st.kind},
                         {u"消费金额"_s, q.consumption.toString()},
                         {u"应收"_s, q.amountDue.toString()},
-                        {u"押金"_s, q.deposit.toString()},
-                        {u"实收"_s, q.netDue.toString()}}));
+                        {u"押金"_s, st.deposit.toString()},
+                        {u"实收"_s, st.received.toString()},
+                        {u"找零"_s, st.change.toString()},
+                        rest}));
     if (!q.discount.isZero())
         L::write(db, s, r.at, L::kDiscount, bill, u"消费金额="_s + q.consumption.toString(),
                  L::fields({{u"打折比率"_s, q.rate}, {u"优惠"_s, q.discount.toString()}}));
@@ -348,6 +350,15 @@ static void writeTrail(const DbSession& db, const AppSettings& s, const Checkout
         L::write(db, s, r.at, L::kWaive, bill, due, u"实收=0"_s);
     if (q.hang)
         L::write(db, s, r.at, L::kHang, bill, due, u"挂单="_s + q.guestName);
+}
+
+Money CheckoutService::depositBack(const Quote& q, bool mixedTenders) {
+    if (q.waive)
+        return q.deposit;
+    // The card pays first; the deposit covers only what the card could not.
+    if (q.mode == PayMode::StoredValue && !mixedTenders && !q.hang)
+        return q.change;
+    return q.netDue.isNegative() ? -q.netDue : Money();
 }
 
 Money CheckoutService::tenderedDue(const Quote& q) {
@@ -475,6 +486,7 @@ CheckoutService::Result CheckoutService::run(const Options& o, const std::option
             r.rooms = group.rooms;
             write(q, settlementOf(q, t), r);
             writeTrail(m_db, m_settings, r, q);
+            ChangeFeed::record(m_db, m_settings, r.at, OperationsLog::kCheckOut, r.rooms, r.billNo);
             r.quote = q;
             return r;
         });
@@ -641,7 +653,10 @@ ReportData CheckoutService::billReport(const Result& r, const AppSettings& s) {
     d.setVariable(u"会员余额"_s, r.cardFound ? r.balanceAfter : Money());
     d.setVariable(u"账单号"_s, r.billNo);
     d.setVariable(u"退款"_s, r.tenders ? Money() : q.change);
-    d.setVariable(u"实收款"_s, q.netDue);
+    // A deposit larger than the bill is handed back: printed as such, never as a negative amount
+    // received.
+    d.setVariable(u"实收款"_s, q.netDue.isNegative() ? Money() : q.netDue);
+    d.setVariable(u"退还押金"_s, depositBack(q, r.tenders.has_value()));
     d.setVariable(u"收银员"_s, s.operatorName);
     d.setVariable(u"结账日期"_s, DateText::display(r.at.date(), s.dateSeparator));
     d.setVariable(u"客户姓名"_s, q.memberMode ? q.memberName : q.guestName);

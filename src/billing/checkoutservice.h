@@ -146,6 +146,9 @@ public:
     // What the tenders of a mixed-tender settlement cover: 应收金额 − 押金, none when the deposit
     // pays it all (what is left of the deposit is change).
     static Money tenderedDue(const Quote& q);
+    // What of the deposit goes back to the guest: all of it on a waived bill, what the card left
+    // unused of it when the card pays, else what it holds beyond the amount due.
+    static Money depositBack(const Quote& q, bool mixedTenders);
 
     // 找零 of a quote for a given cash amount (what typing in the paid field shows).
     static Money changeFor(const Quote& q, Money paid) { return paid - q.netDue; }

@@ -1,5 +1,6 @@
 #include "hangbillservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "core/appsettings.h"
@@ -36,8 +37,9 @@ QList<HangBillService::Bill> HangBillService::list(SqlQuery& q) const {
 }
 
 QList<HangBillService::Bill> HangBillService::byCard(const QString& cardNo) const {
-    SqlQuery q(m_db, u"select 流水号,应收,实收,时间 from 消费主表 where 会员卡号=:会员卡号 and 类型=:类型 "
-                     "order by 流水号"_s);
+    SqlQuery q(m_db,
+               u"select 流水号,应收,实收,时间,会员卡号,会员姓名 from 消费主表 where 会员卡号=:会员卡号 and "
+               "类型=:类型 order by 流水号"_s);
     q.bind(u"会员卡号"_s, cardNo).bind(u"类型"_s, kHang).exec();
     return list(q);
 }
@@ -153,6 +155,8 @@ HangBillService::Repaid HangBillService::repay(const QStringList& billNos, bool 
                                  b.billNo, u"类型="_s + kHang,
                                  u"类型="_s + (fromCard.isZero() ? u"现金"_s : u"会员卡"_s) + u"，现金="_s +
                                      (b.owed - fromCard).toString() + u"，会员卡="_s + fromCard.toString());
+            ChangeFeed::record(m_db, AppSettings::instance(), m_clock.now(), OperationsLog::kRepay, {},
+                               b.billNo);
         }
         return r;
     });

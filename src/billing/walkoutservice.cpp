@@ -1,5 +1,6 @@
 #include "walkoutservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "billing/roomcharges.h"
@@ -94,6 +95,8 @@ void WalkoutService::walkOut(const QString& room, const QString& partner) const 
                 .exec();
         OperationsLog::write(m_db, AppSettings::instance(), Clock::instance().now(), OperationsLog::kWalkOut,
                              room, u"手牌="_s + room, u"结帐伙伴="_s + partner);
+        ChangeFeed::record(m_db, AppSettings::instance(), Clock::instance().now(), OperationsLog::kWalkOut,
+                           {room, partner});
         tx.commit();
     });
 }

@@ -85,13 +85,19 @@ int run(CliContext& ctx) {
         const CheckoutService::Result r =
             a.has(u"tender"_s) ? svc.settleMixed(o, tenders(a, svc.quote(o))) : svc.settle(o);
         const CheckoutService::Quote& q = r.quote;
+        // 支付 is what was handed over (every tender of a mixed settlement, the card's part when the
+        // card pays); 会员卡收取 what the bill stores as taken from the card.
+        const std::optional<CheckoutService::Tenders>& td = r.tenders;
+        const Money paid = td ? td->cash + td->voucher + td->creditCard + td->oneCard + td->member : q.paid;
         CliTable t({u"流水号"_s, u"总流水号"_s, u"类型"_s, u"消费金额"_s, u"优惠"_s, u"抹零"_s, u"应收"_s,
-                    u"押金"_s, u"实收金额"_s, u"支付"_s, u"找零"_s, u"卡内余额"_s, u"当前积分"_s, u"手牌"_s});
+                    u"押金"_s, u"实收金额"_s, u"支付"_s, u"找零"_s, u"卡内余额"_s, u"当前积分"_s, u"手牌"_s,
+                    u"会员卡收取"_s});
         t.addRow({r.billNo, QString::number(r.totalNo), r.type, q.consumption.toString(),
                   q.discount.toString(), q.writeOff.toString(), q.amountDue.toString(), q.deposit.toString(),
-                  q.netDue.toString(), q.paid.toString(), r.settlement.change.toString(),
+                  q.netDue.toString(), paid.toString(), r.settlement.change.toString(),
                   r.cardFound ? r.balanceAfter.toString() : QString(),
-                  r.cardFound ? r.pointsAfter.toString() : QString(), r.rooms.join(u';')});
+                  r.cardFound ? r.pointsAfter.toString() : QString(), r.rooms.join(u';'),
+                  r.settlement.card.value_or(Money()).toString()});
         t.print(ctx.out);
         if (a.has(u"pdf"_s)) {
             const QString tpl = CheckoutService::billTemplate(s);

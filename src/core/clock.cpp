@@ -13,9 +13,18 @@ Clock& Clock::instance() {
 QDateTime Clock::now() const {
     if (m_fixed.isValid())
         return m_fixed;
-    QDateTime t = QDateTime::currentDateTime();
-    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
-    return t;
+    // The local time costs a read of the time-zone file each call; a board refresh asks once per
+    // room within the same second, so the second's answer is kept (per thread: no locking).
+    thread_local qint64 cachedSecond = -1;
+    thread_local QDateTime cached;
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    if (second != cachedSecond || !cached.isValid()) {
+        QDateTime t = QDateTime::fromSecsSinceEpoch(second);
+        t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+        cached = t;
+        cachedSecond = second;
+    }
+    return cached;
 }
 
 void Clock::fix(const QDateTime& moment) {

@@ -1,13 +1,12 @@
 #include "dbsession.h"
 
-#include "core/clock.h"
-#include "core/datetext.h"
+#include "core/errorlog.h"
 #include "core/hotelerror.h"
 #include "sqlquery.h"
 
+#include <QDir>
 #include <QFile>
-#include <QTextStream>
-
+#include <QFileInfo>
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QSet>
@@ -16,8 +15,11 @@
 #include <QSqlRecord>
 #include <QThread>
 
+#include <cstdio>
 #include <map>
 #include <vector>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +38,38 @@ struct Known {
     QStringList texts; // pieces of the database's text
     QString message;
 };
+
+const QStringList& connectionLostCodes() {
+    static const QStringList codes{u"08"_s, u"57P01"_s, u"57P02"_s, u"57P03"_s};
+    return codes;
+}
+
+const QStringList& connectionLostTexts() {
+    static const QStringList texts{u"server closed the connection"_s,
+                                   u"no connection to the server"_s,
+                                   u"terminating connection"_s,
+                                   u"connection to server"_s,
+                                   u"could not connect"_s,
+                                   u"could not receive data from server"_s,
+                                   u"could not send data to server"_s,
+                                   u"the database system is shutting down"_s,
+                                   u"the database system is starting up"_s};
+    return texts;
+}
+
+bool codeMatches(const QString& code, const QStringList& codes) {
+    for (const QString& c : codes)
+        if (!code.isEmpty() && (code == c || (c.size() == 2 && code.size() == 5 && code.startsWith(c))))
+            return true;
+    return false;
+}
+
+bool textMatches(const QString& text, const QStringList& pieces) {
+    for (const QString& t : pieces)
+        if (text.contains(t, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
 
 const QList<Known>& known() {
     static const QList<Known> list = {
@@ -58,23 +92,15 @@ const QList<Known>& known() {
         {{u"11"_s, u"26"_s, u"XX001"_s, u"XX002"_s},
          {u"malformed"_s, u"file is not a database"_s, u"file is encrypted"_s},
          u"数据库文件已损坏。请停止使用本程序，并从备份恢复数据库。"_s},
-        {{u"08"_s, u"57P01"_s, u"57P02"_s, u"57P03"_s},
-         {u"server closed the connection"_s, u"no connection to the server"_s, u"terminating connection"_s,
-          u"connection to server"_s, u"could not connect"_s},
-         u"与数据库服务器的连接已断开。请检查网络和数据库服务器，然后重新启动程序。"_s},
+        {connectionLostCodes(), connectionLostTexts(), DbSession::kConnectionLost},
     };
     return list;
 }
 
 void logOriginal(const QString& text) {
-    if (g_errorLog.isEmpty())
-        return;
-    QFile f(g_errorLog);
-    if (f.open(QIODevice::Append | QIODevice::Text)) {
-        QTextStream s(&f);
-        s.setEncoding(QStringConverter::Utf8);
-        s << DateText::storage(Clock::instance().now()) << u"："_s << text << u'\n';
-    }
+    // A folder that cannot be written to (read-only, full) keeps no log: the text goes to stderr then.
+    if (!g_errorLog.isEmpty() && !ErrorLog::append(g_errorLog, text))
+        std::fprintf(stderr, "bug.txt: %s\n", qUtf8Printable(text));
 }
 
 struct PgState {
@@ -84,6 +110,8 @@ struct PgState {
 
 QMutex g_pgMutex;
 QSet<QString> g_retriable; // connections whose last failure may pass on another run
+QSet<QString> g_lost;      // server connections that broke: the next statement reconnects first
+QSet<QString> g_inTransaction;
 std::map<QString, PgState>& pgStates() {
     static std::map<QString, PgState> states;
     return states;
@@ -120,13 +148,7 @@ QString DbSession::userMessage(const QSqlError& e) {
     const QString code = e.nativeErrorCode().trimmed();
     const QString all = text + u' ' + e.driverText();
     for (const Known& k : known()) {
-        bool match = false;
-        for (const QString& c : k.codes)
-            match = match || (!code.isEmpty() &&
-                              (code == c || (c.size() == 2 && code.size() == 5 && code.startsWith(c))));
-        for (const QString& t : k.texts)
-            match = match || all.contains(t, Qt::CaseInsensitive);
-        if (match) {
+        if (codeMatches(code, k.codes) || textMatches(all, k.texts)) {
             logOriginal(text.isEmpty() ? code : text);
             return k.message;
         }
@@ -151,6 +173,12 @@ QString DbSession::connectMessage(const QSqlError& e, const ServerParams& p) {
         .arg(p.port > 0 ? p.host + u':' + QString::number(p.port) : p.host);
 }
 
+bool DbSession::isConnectionLoss(const QSqlError& e) {
+    // By code and text only: Qt marks some statement failures as connection errors too.
+    return codeMatches(e.nativeErrorCode().trimmed(), connectionLostCodes()) ||
+           textMatches(e.databaseText() + u' ' + e.driverText(), connectionLostTexts());
+}
+
 bool DbSession::isRetriable(const QSqlError& e) {
     static const QStringList codes{u"40P01"_s, u"40001"_s, u"5"_s, u"6"_s, u"261"_s, u"262"_s, u"517"_s};
     static const QStringList texts{u"deadlock detected"_s, u"could not serialize"_s, u"database is locked"_s,
@@ -171,8 +199,59 @@ void DbSession::noteFailure(const QSqlError& error) const {
         g_retriable.insert(m_name);
     else
         g_retriable.remove(m_name);
-    if (isPostgres())
+    if (isPostgres()) {
         pgStates()[m_name].aborted = true;
+        if (isConnectionLoss(error))
+            g_lost.insert(m_name);
+    }
+}
+
+bool DbSession::isLost() const {
+    QMutexLocker lock(&g_pgMutex);
+    return g_lost.contains(m_name);
+}
+
+void DbSession::reconnectIfLost() const {
+    {
+        QMutexLocker lock(&g_pgMutex);
+        if (!g_lost.contains(m_name))
+            return;
+        // Inside a transaction the work done so far went with the old connection: only its end
+        // (the rollback) may run, and that on nothing.
+        if (g_inTransaction.contains(m_name))
+            throw HotelError(kConnectionLost);
+    }
+    // The statements of the old connection go first: they cannot be freed on the new one.
+    SqlQuery::forgetStatements(m_name);
+    std::vector<QSqlQuery> dead;
+    {
+        QMutexLocker lock(&g_pgMutex);
+        auto it = pgStates().find(m_name);
+        if (it != pgStates().end()) {
+            dead.swap(it->second.parked);
+            it->second.aborted = false;
+        }
+    }
+    dead.clear();
+    QSqlDatabase db = database();
+    db.close();
+    if (!db.open()) {
+        logOriginal(db.lastError().text());
+        throw HotelError(kConnectionLost);
+    }
+    {
+        QMutexLocker lock(&g_pgMutex);
+        g_lost.remove(m_name);
+    }
+    exec(u"SET client_min_messages TO WARNING"_s);
+}
+
+void DbSession::setInTransaction(bool on) const {
+    QMutexLocker lock(&g_pgMutex);
+    if (on)
+        g_inTransaction.insert(m_name);
+    else
+        g_inTransaction.remove(m_name);
 }
 
 bool DbSession::lastFailureRetriable() const {
@@ -210,20 +289,43 @@ void DbSession::releaseParked() const {
     release.clear();
 }
 
+QString DbSession::readOnlyFolderMessage(const QString& folder) {
+    return u"酒店数据目录 %1 是只读的（或本用户没有写入权限），程序在这里无法保存任何数据。"
+           "请把它改为可写（检查磁盘是否以只读方式挂载，以及目录和数据库文件的权限），然后再试。"_s.arg(
+               QDir::toNativeSeparators(folder));
+}
+
 DbSession DbSession::openSqlite(const QString& path, const QString& connectionName) {
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
     db.setDatabaseName(path);
     db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
-    if (!db.open())
-        fail(u"无法打开数据库 %1"_s.arg(path), db.lastError());
-    DbSession s(connectionName, Dialect::SQLite);
-    QSqlQuery q(db);
-    q.exec(u"PRAGMA journal_mode=WAL"_s);
-    q.exec(u"PRAGMA synchronous=NORMAL"_s);
-    q.exec(u"PRAGMA foreign_keys=OFF"_s);
-    return s;
+    // SQLite opens the file lazily: the first statement is where a read-only folder or a full disk
+    // shows. Both are said here, at the open, instead of as the failure of whatever runs first.
+    QSqlError failed;
+    if (db.open()) {
+        QSqlQuery q(db);
+        if (q.exec(u"PRAGMA journal_mode=WAL"_s) && q.next()) {
+            q.exec(u"PRAGMA synchronous=NORMAL"_s);
+            q.exec(u"PRAGMA foreign_keys=OFF"_s);
+            return DbSession(connectionName, Dialect::SQLite);
+        }
+        failed = q.lastError();
+    } else {
+        failed = db.lastError();
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connectionName);
+    const QFileInfo file(path);
+    const QByteArray folder = QFile::encodeName(file.absolutePath());
+    const QByteArray name = QFile::encodeName(file.absoluteFilePath());
+    if (::access(folder.constData(), W_OK) != 0 || (file.exists() && ::access(name.constData(), W_OK) != 0)) {
+        logOriginal(failed.text());
+        throw HotelError(readOnlyFolderMessage(file.absolutePath()));
+    }
+    fail(u"无法打开数据库 %1"_s.arg(QDir::toNativeSeparators(path)), failed);
 }
 
 DbSession DbSession::openPostgres(const ServerParams& p, const QString& connectionName) {
@@ -273,6 +375,8 @@ QSqlDatabase DbSession::database() const {
 }
 
 void DbSession::exec(const QString& sql) const {
+    if (isPostgres() && !endsTransactionBlock(sql))
+        reconnectIfLost();
     observe(sql);
     QSqlQuery q(database());
     if (!q.exec(sql)) {
@@ -290,22 +394,29 @@ void DbSession::exec(const QString& sql) const {
 }
 
 bool DbSession::tableExists(const QString& table) const {
+    if (isPostgres())
+        reconnectIfLost();
     observe(u"table exists: "_s + table);
     QSqlQuery q(database());
-    if (isSqlite()) {
-        q.prepare(u"select 1 from sqlite_master where type='table' and name=?"_s);
-    } else {
-        // A catalog lookup by exact name: information_schema's view costs milliseconds to plan, at
-        // every start.
-        q.prepare(u"select 1 where to_regclass(quote_ident(?)) is not null"_s);
-    }
-    q.addBindValue(table);
-    if (!q.exec())
+    // A catalog lookup by exact name on the server: information_schema's view costs milliseconds to
+    // plan, at every start.
+    const bool prepared =
+        q.prepare(isSqlite() ? u"select 1 from sqlite_master where type='table' and name=?"_s
+                             : u"select 1 where to_regclass(quote_ident(?)) is not null"_s);
+    // A statement that did not prepare (a folder that cannot be read) fails with its own reason, not
+    // with the "parameter count mismatch" of running it anyway.
+    if (prepared)
+        q.addBindValue(table);
+    if (!prepared || !q.exec()) {
+        noteFailure(q.lastError());
         fail(QString(), q.lastError());
+    }
     return q.next();
 }
 
 QStringList DbSession::columns(const QString& table) const {
+    if (isPostgres())
+        reconnectIfLost();
     observe(u"columns of: "_s + table);
     QStringList out;
     const QSqlRecord r = database().record(table);
@@ -351,10 +462,12 @@ Transaction::Transaction(const DbSession& session) : m_session(session) {
         SqlQuery::finishOpenReads(m_session);
     m_session.exec(m_session.isSqlite() ? u"BEGIN IMMEDIATE"_s : u"BEGIN"_s);
     m_open = true;
+    m_session.setInTransaction(true);
 }
 
 Transaction::~Transaction() {
     if (m_open) {
+        m_session.setInTransaction(false);
         try {
             m_session.exec(u"ROLLBACK"_s);
         } catch (const HotelError&) {
@@ -364,13 +477,24 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    m_session.exec(u"COMMIT"_s);
     m_open = false;
+    m_session.setInTransaction(false);
+    try {
+        m_session.exec(u"COMMIT"_s);
+    } catch (const HotelError&) {
+        // The server may have committed before the answer was lost.
+        if (m_session.isLost())
+            throw HotelError(DbSession::kCommitUnknown);
+        m_open = true; // still to be rolled back
+        m_session.setInTransaction(true);
+        throw;
+    }
 }
 
 void Transaction::rollback() {
     if (m_open) {
         m_open = false;
+        m_session.setInTransaction(false);
         m_session.exec(u"ROLLBACK"_s);
     }
 }

@@ -59,6 +59,25 @@ public:
     // The same for a server that could not be connected to: no such database, login refused, or
     // no server reached.
     static QString connectMessage(const QSqlError& error, const ServerParams& params);
+    // A hotel folder in which nothing can be written: what to do about it.
+    static QString readOnlyFolderMessage(const QString& folder);
+
+    // A server connection that broke (the server restarted, the network dropped): the work of the
+    // moment is lost, and the next statement outside a transaction connects again by itself.
+    static inline const QString kConnectionLost =
+        u"与数据库服务器的连接中断了（服务器可能正在重新启动，或网络不通），本次操作没有保存。"
+        "请稍后再操作一次，程序会自动重新连接；如果一直连不上，请检查网络和数据库服务器。"_s;
+    // The connection broke while a transaction was being committed: whether it was saved is unknown.
+    static inline const QString kCommitUnknown =
+        u"保存时与数据库服务器的连接中断了，无法确定本次操作是否已经保存。"
+        "请稍后重新打开窗口查看结果，确认没有保存后再重做。"_s;
+    static bool isConnectionLoss(const QSqlError& error);
+    bool isLost() const;
+    // Connects again when the last statement found the connection broken; throws kConnectionLost
+    // when the server is still out of reach, or inside a transaction begun on the old connection.
+    void reconnectIfLost() const;
+    // Kept by Transaction: a broken connection is not replaced under an open transaction.
+    void setInTransaction(bool on) const;
 
     // PostgreSQL keeps a prepared statement until it is deallocated, and refuses that while the
     // transaction is aborted. A failed statement marks the session; a statement object that goes

@@ -178,6 +178,11 @@ QList<Table> mainTables() {
             {A(u"id"), DT(u"时间"), T(u"工作站"), T(u"操作员"), T(u"操作"), T(u"对象"), Memo(u"修改前"),
              Memo(u"修改后")},
             {Ix("ix_oplog_time", {u"时间"}), Ix("ix_oplog_operator", {u"操作员"})});
+    // What each station changed, for the others' boards; trimmed to the last days.
+    t << Tb(u"变更通知",
+            {A(u"id"), DT(u"时间"), T(u"工作站"), T(u"操作员"), T(u"类型"), T(u"房间", 255), T(u"流水号"),
+             T(u"来源")},
+            {Ix("ix_change_time", {u"时间"})});
     t << Tb(u"交班管理", {A(u"编号"), T(u"当班时间"), T(u"交班时间"), T(u"交班日期"), M(u"前班结余"),
                           M(u"现金收入"), M(u"挂帐金额"), M(u"储值卡收入"), M(u"代金卷收入"),
                           M(u"信用卡收入"), M(u"一卡通收入"), M(u"营业款总额"), M(u"上交营业款"),
@@ -332,7 +337,7 @@ QString fingerprint(Database which) {
     }
     // The typed columns are part of what a database must match: a change reaches every database.
     if (which == Database::Main)
-        text += u"numbers 总流水号序列 流水号日基数,"_s;
+        text += u"numbers 总流水号计数 流水号日计数,"_s;
     if (which == Database::Main)
         for (const TypedColumn& tc : kTypedColumns)
             text += u"type %1.%2,"_s.arg(QString::fromUtf16(tc.table), QString::fromUtf16(tc.column));
@@ -381,16 +386,6 @@ QStringList ensureColumnTypes(const DbSession& db) {
         converted << table + u'.' + column;
     }
     return converted;
-}
-
-qint64 syncBillSequence(const DbSession& session) {
-    SqlQuery q(session,
-               u"select setval('总流水号序列',greatest(coalesce((select max(总流水号) from 消费主表),0)+1,"
-               "case when is_called then last_value+1 else last_value end),false) from 总流水号序列"_s);
-    q.exec();
-    const qint64 next = q.next() ? q.value(0).toLongLong() : 0;
-    q.raw().finish();
-    return next;
 }
 
 namespace {
@@ -470,12 +465,17 @@ void build(const DbSession& session, Database which) {
                   u"insert into 门锁设置 (酒店标识,酒店密码,门锁型号,通讯端口) values ('','','','COM1')"_s);
     }
     if (which == Database::Main && session.isPostgres()) {
-        // Bill numbers on the server (see BillNumbers): the sequence starts past every number stored
-        // and never moves back.
+        // Bill numbers on the server (see BillNumbers): counter rows that the settling transaction
+        // holds until it commits, starting at the largest number stored. They replace the sequence
+        // and day bases of older databases, which left holes when a settlement failed.
         session.exec(
-            u"CREATE TABLE IF NOT EXISTS 流水号日基数 (日期 varchar(8) primary key, 基数 bigint not null)"_s);
-        session.exec(u"CREATE SEQUENCE IF NOT EXISTS 总流水号序列"_s);
-        syncBillSequence(session);
+            u"CREATE TABLE IF NOT EXISTS 总流水号计数 (编号 integer primary key, 序号 bigint not null)"_s);
+        session.exec(
+            u"CREATE TABLE IF NOT EXISTS 流水号日计数 (日期 varchar(8) primary key, 序号 bigint not null)"_s);
+        session.exec(u"insert into 总流水号计数 (编号,序号) select 1,coalesce(max(总流水号),0) from 消费主表 "
+                     "on conflict (编号) do nothing"_s);
+        session.exec(u"DROP TABLE IF EXISTS 流水号日基数"_s);
+        session.exec(u"DROP SEQUENCE IF EXISTS 总流水号序列"_s);
     }
     session.exec(u"CREATE TABLE IF NOT EXISTS 结构版本 (结构版本 text)"_s);
     session.exec(u"delete from 结构版本"_s);

@@ -63,8 +63,4 @@ QStringList ensureColumnTypes(const DbSession& session);
 // Returns whether anything was changed.
 bool ensure(const DbSession& session, Database which);
 
-// On the server: 总流水号序列 moves past the largest 总流水号 stored (it never moves back).
-// Returns the number it gives next.
-qint64 syncBillSequence(const DbSession& session);
-
 } // namespace Schema

@@ -133,6 +133,13 @@ QString escapeStringLiteral(QStringView content) {
     return out + u'\'';
 }
 
+// The session's connection, connected again first when its server connection broke.
+QSqlDatabase connected(const DbSession& session) {
+    if (session.isPostgres())
+        session.reconnectIfLost();
+    return session.database();
+}
+
 } // namespace
 
 // The engines' tokens are copied, or turned into an equal form that Qt's placeholder scan
@@ -260,7 +267,7 @@ QString SqlQuery::rewrite(const QString& sql, QStringList* names, DbSession::Dia
 }
 
 SqlQuery::SqlQuery(const DbSession& session, const QString& sql)
-    : m_session(session), m_sql(sql), m_query(session.database()) {
+    : m_session(session), m_sql(sql), m_query(connected(session)) {
     m_positional = rewrite(sql, &m_names, session.dialect());
     m_values.resize(m_names.size());
     m_bound.fill(false, m_names.size());
@@ -387,6 +394,17 @@ SqlQuery& SqlQuery::exec() {
         throw HotelError(DbSession::userMessage(m_query.lastError()));
     }
     return *this;
+}
+
+bool SqlQuery::next() {
+    if (m_query.next())
+        return true;
+    const QSqlError e = m_query.lastError();
+    if (e.isValid() && e.type() != QSqlError::NoError) {
+        m_session.noteFailure(e);
+        throw HotelError(DbSession::userMessage(e));
+    }
+    return false;
 }
 
 QStringList SqlQuery::columnNames() const {

@@ -39,7 +39,9 @@ public:
 
     // Executes; throws HotelError on failure or on a parameter left unbound.
     SqlQuery& exec();
-    bool next() { return m_query.next(); }
+    // The next row; false at the end. A statement that fails part-way (an overflow in a later
+    // row, the connection lost) throws HotelError: a short result is never taken for the whole.
+    bool next();
     int rowsAffected() const { return m_query.numRowsAffected(); }
     QVariant lastInsertId() const { return m_query.lastInsertId(); }
     QStringList columnNames() const;

@@ -1,5 +1,6 @@
 #include "billmergeservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "billing/roomcharges.h"
@@ -121,6 +122,7 @@ BillMergeService::Result BillMergeService::merge(const QStringList& mainRooms) c
     OperationsLog::write(m_db, m_settings, r.at, OperationsLog::kBillMerge, r.mainRoom,
                          u"帐单="_s + wanted.join(u','),
                          u"主牌="_s + r.mainRoom + u"；手牌="_s + r.rooms.join(u','));
+    ChangeFeed::record(m_db, m_settings, r.at, OperationsLog::kBillMerge, r.rooms, r.mainRoom);
     tx.commit();
     return r;
 }
@@ -169,6 +171,8 @@ BillMergeService::Result BillMergeService::split(const QList<SplitRoom>& rooms) 
     if (!r.rooms.isEmpty())
         OperationsLog::write(m_db, m_settings, r.at, OperationsLog::kBillSplit, r.rooms.join(u','),
                              u"手牌@主牌="_s + before.join(u','), u"主牌=各自手牌"_s);
+    if (!r.rooms.isEmpty())
+        ChangeFeed::record(m_db, m_settings, r.at, OperationsLog::kBillSplit, r.rooms);
     tx.commit();
     return r;
 }

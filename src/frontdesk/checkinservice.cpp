@@ -1,5 +1,6 @@
 #include "checkinservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "billing/roomcharges.h"
@@ -265,6 +266,7 @@ CheckInService::Result CheckInService::checkIn(const Input& in, const QList<Grou
             OperationsLog::write(m_db, m_settings, now, OperationsLog::kModify, in.room,
                                  stayFields(info.guest, stored, info.ratio, info.price),
                                  stayFields(g, deposit == loaded ? stored : deposit, storedRatio, paidPrice));
+            ChangeFeed::record(m_db, m_settings, now, OperationsLog::kModify, {in.room});
             tx.commit();
             res.rooms << in.room;
             return res;
@@ -327,6 +329,7 @@ CheckInService::Result CheckInService::checkIn(const Input& in, const QList<Grou
         OperationsLog::write(m_db, m_settings, now, OperationsLog::kCheckIn, in.room, info.state,
                              stayFields(g, deposit, storedRatio, paidPrice) + u"；客房="_s +
                                  res.rooms.join(u',') + u"；使用状态="_s + state);
+        ChangeFeed::record(m_db, m_settings, now, OperationsLog::kCheckIn, res.rooms);
         tx.commit();
         return res;
     });

@@ -1,5 +1,6 @@
 #include "consumptionservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "core/appsettings.h"
@@ -145,6 +146,7 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
                 .exec();
             res.roomWasReserved = true;
         }
+        ChangeFeed::record(m_db, m_settings, l.time, u"消费"_s, {room}, res.mainRoom);
         tx.commit();
         return res;
     });
@@ -180,6 +182,7 @@ OpenLines::Line ConsumptionService::setPrice(qint64 lineId, const QString& price
             .exec();
         OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kPrice, l->room, lineFields(was),
                              lineFields(*l));
+        ChangeFeed::record(m_db, m_settings, m_clock.now(), OperationsLog::kPrice, {l->room});
         tx.commit();
         return *l;
     });
@@ -197,6 +200,7 @@ void ConsumptionService::giveAway(qint64 lineId) const {
         now.amount = Money();
         OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kGiveAway, was->room,
                              lineFields(*was), lineFields(now));
+        ChangeFeed::record(m_db, m_settings, m_clock.now(), OperationsLog::kGiveAway, {was->room});
         tx.commit();
     });
 }

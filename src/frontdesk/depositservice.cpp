@@ -1,5 +1,6 @@
 #include "depositservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "checkinservice.h"
@@ -48,6 +49,7 @@ DepositService::Result DepositService::topUp(const QString& room, const QString&
         r.at = m_clock.now();
         OperationsLog::write(m_db, m_settings, r.at, OperationsLog::kDeposit, room,
                              u"押金="_s + (r.total - r.added).toString(), u"押金="_s + r.total.toString());
+        ChangeFeed::record(m_db, m_settings, r.at, OperationsLog::kDeposit, {room});
         tx.commit();
         return r;
     });

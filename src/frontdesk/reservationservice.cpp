@@ -1,7 +1,9 @@
 #include "reservationservice.h"
 
+#include "access/changefeed.h"
 #include "access/rights.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
@@ -64,6 +66,7 @@ ReservationService::Reserved ReservationService::reserve(const Reservation& r) c
             m_db, u"update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and 使用状态=:使用状态2"_s);
         u.bind(u"使用状态"_s, u"预定"_s).bind(u"手牌号"_s, r.room).bind(u"使用状态2"_s, u"空闲"_s).exec();
         res.roomReserved = u.rowsAffected() == 1;
+        ChangeFeed::record(m_db, AppSettings::instance(), Clock::instance().now(), u"预定"_s, {r.room});
         tx.commit();
         return res;
     });

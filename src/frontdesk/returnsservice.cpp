@@ -1,5 +1,6 @@
 #include "returnsservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "core/appsettings.h"
@@ -116,6 +117,7 @@ qint64 ReturnsService::returnLine(qint64 lineId, const QString& quantityText, co
         StockMovements(m_db, m_settings.defaultWarehouse).issue(l.item, r.quantity);
         OperationsLog::write(m_db, m_settings, r.time, OperationsLog::kReturn, l.room, trailFields(l),
                              trailFields(r) + u"；退菜原因="_s + reason);
+        ChangeFeed::record(m_db, m_settings, r.time, OperationsLog::kReturn, {l.room});
         tx.commit();
         return id;
     });
@@ -135,6 +137,7 @@ void ReturnsService::deleteLine(qint64 lineId, const QString& room) const {
         SqlQuery(m_db, u"delete from 店内消费记录 where ID=:ID"_s).bind(u"ID"_s, lineId).exec();
         OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kDelete, l.room, trailFields(l),
                              QString());
+        ChangeFeed::record(m_db, m_settings, m_clock.now(), OperationsLog::kDelete, {l.room});
         tx.commit();
     });
 }

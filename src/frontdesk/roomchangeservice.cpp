@@ -1,5 +1,6 @@
 #include "roomchangeservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "access/rights.h"
 #include "billing/roomcharges.h"
@@ -148,10 +149,11 @@ RoomChangeService::Result RoomChangeService::change(const Input& in) const {
         if (t.otherType)
             price = typed;
     }
-    const bool automatic = m_settings.roomChargesAutomatic();
-    const Money days = t.otherType && automatic ? startDays() : Money();
+    // The fee steps apply whether charges accrue automatically or are entered by hand: either way
+    // the old room's charge is kept or dropped and the new room's first charge starts now.
+    const Money days = t.otherType ? startDays() : Money();
     // The fee the guest keeps stops at the change: bring it up to date first.
-    if (t.otherType && in.keepFee && automatic)
+    if (t.otherType && in.keepFee && m_settings.roomChargesAutomatic())
         RoomCharges(m_db, m_settings, m_clock).recalc(RoomCharges::CallSite::CheckOut);
 
     Result r;
@@ -256,7 +258,7 @@ RoomChangeService::Result RoomChangeService::change(const Input& in) const {
         // belongs to the stay that walked out, not to this guest.
         const QString ownLines = u" where 手牌号=:手牌号 and 主牌=:主牌 and coalesce(状态,'')<>:先走"_s;
         const QString fee = src.state == kHourly ? u"钟点房费"_s : u"房费"_s;
-        if (t.otherType && automatic) {
+        if (t.otherType) {
             const QString kept = src.state == kHourly ? kKeptHourlyFee : kKeptDayFee;
             SqlQuery q(m_db, in.keepFee
                                  ? u"update 店内消费记录 set 消费项目=:原项目"_s + ownLines +
@@ -281,7 +283,7 @@ RoomChangeService::Result RoomChangeService::change(const Input& in) const {
                 .bind(u"主牌1"_s, in.target)
                 .bind(u"主牌2"_s, in.source)
                 .exec();
-        if (t.otherType && automatic) {
+        if (t.otherType) {
             OpenLines::Line l;
             l.room = in.target;
             l.mainRoom = r.mainRoom;
@@ -297,6 +299,8 @@ RoomChangeService::Result RoomChangeService::change(const Input& in) const {
             m_db, m_settings, r.at, OperationsLog::kRoomChange, in.source, trailOf(in.source, src),
             trailOf(in.target, moved) +
                 (t.otherType ? (in.keepFee ? u"；原房费=保留"_s : u"；原房费=不保留"_s) : QString()));
+        ChangeFeed::record(m_db, m_settings, r.at, OperationsLog::kRoomChange,
+                           QStringList{in.source, in.target} + r.regrouped, r.mainRoom);
         tx.commit();
     } catch (const Refusal&) {
         throw;

@@ -89,7 +89,18 @@ void StockMovements::average(const QString& goods, Money n, Money a, Money c) co
     }
     const auto [q, unit, value] = figures(goods, [&] {
         const Money q = r.quantity + n;
-        const Money unit = q.isZero() ? c : (r.value + a) / q;
+        // Averaging needs stock on hand before and after: over a shortfall (or nothing left) the
+        // quotient is negative or inflated, so the movement's own cost stands instead.
+        Money unit = c;
+        if (r.quantity > Money() && q > Money()) {
+            const Money averaged = (r.value + a) / q;
+            // A return refunded above the stock's value would leave a negative cost; what is
+            // left keeps the cost it had.
+            if (!averaged.isNegative())
+                unit = averaged;
+            else if (r.hasCost && !r.unitCost.isNegative())
+                unit = r.unitCost;
+        }
         return std::tuple{q, unit, unit * q};
     });
     write(goods, r, q, value, unit);
@@ -140,7 +151,8 @@ void StockMovements::issue(const QString& goods, Money n) const {
 void StockMovements::undo(const QString& goods, Money n, Money a, Money c) const {
     const Row r = read(goods);
     const auto q = figures(goods, [&] { return r.quantity + n; });
-    if (r.exists && r.quantity > Money() && q > Money()) {
+    // Goods put back (a deleted return) average like a receipt.
+    if (n > Money() || (r.exists && r.quantity > Money() && q > Money())) {
         average(goods, n, a, c);
         return;
     }

@@ -18,7 +18,8 @@ public:
     // StockOpenRow: cost as given (no value: an empty unit cost), quantity and value 0,
     // also when the row already existed.
     void openRow(const QString& goods, std::optional<Money> cost) const;
-    // StockReceive: goods come in; moving average cost; the catalogue cost follows.
+    // StockReceive: goods come in; moving average cost while stock was on hand, else the
+    // receipt's own cost (a unit cost is never negative); the catalogue cost follows.
     void receive(const QString& goods, Money quantity, Money amount, Money unitCost) const;
     // StockReturnOut: goods go back to the supplier; moving average cost; the catalogue cost follows.
     void returnOut(const QString& goods, Money quantity, Money amount, Money unitCost) const;
@@ -27,10 +28,10 @@ public:
     // StockIssue: sold or consumed (a negative quantity puts goods back).
     void issue(const QString& goods, Money quantity) const;
 
-    // A deleted purchase takes its goods out again, a deleted return puts them back. While the row
-    // holds stock before and after, the cost is averaged as for a return or receipt; otherwise the
-    // quantity shows the true (possibly negative) figure at the row's unit cost, which, like the
-    // catalogue cost, stays as it was instead of being averaged over a shortfall.
+    // A deleted return puts its goods back like a receipt. A deleted purchase takes them out again:
+    // while the row holds stock before and after, the cost is averaged as for a return; otherwise
+    // the quantity shows the true (possibly negative) figure at the row's unit cost, which, like
+    // the catalogue cost, stays as it was instead of being averaged over a shortfall.
     void undoReceipt(const QString& goods, Money quantity, Money amount, Money unitCost) const;
     void undoReturn(const QString& goods, Money quantity, Money amount, Money unitCost) const;
 

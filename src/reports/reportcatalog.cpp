@@ -18,7 +18,7 @@ QStringList billVariables() {
             u"实收款"_s,         u"收银员"_s,     u"结账日期"_s,   u"客户姓名"_s, u"性别"_s,
             u"会员卡上次余额"_s, u"储值卡消费"_s, u"消费后积分"_s, u"找零"_s,     u"现金收入"_s,
             u"代金卷收入"_s,     u"信用卡收入"_s, u"一卡通收入"_s, u"消费金额"_s, u"优惠"_s,
-            u"抹零"_s,           u"结帐方式"_s};
+            u"抹零"_s,           u"结帐方式"_s,   u"退还押金"_s};
 }
 
 QStringList billColumns() {
@@ -164,7 +164,8 @@ Samples buildSamples() {
         set(u"抹零"_s, writeOff);
         set(u"总计"_s, due);
         set(u"押金"_s, deposit);
-        set(u"实收款"_s, netDue);
+        set(u"实收款"_s, netDue.isNegative() ? Money() : netDue);
+        set(u"退还押金"_s, netDue.isNegative() ? -netDue : Money());
         set(u"找零"_s, handed - netDue);
         set(u"退款"_s, handed - netDue);
         set(u"现金收入"_s, due);

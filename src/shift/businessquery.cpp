@@ -118,6 +118,13 @@ ReportData BusinessQuery::reprint(const QString& billNo, const AppSettings& s) c
     d.setVariable(u"退款"_s, b.money(u"找零"_s));
     d.setVariable(u"找零"_s, b.money(u"找零"_s));
     d.setVariable(u"实收款"_s, b.money(u"实收"_s));
+    // What of the deposit went back, as the check-out printed it.
+    const QString kind = b.text(u"类型"_s);
+    const Money deposit = b.money(u"押金"_s), beyond = deposit - b.money(u"应收"_s);
+    d.setVariable(u"退还押金"_s, kind == u"免单"_s                          ? deposit
+                                 : kind == u"会员卡"_s                      ? b.money(u"找零"_s)
+                                 : kind == u"挂单"_s || beyond.isNegative() ? Money()
+                                                                            : beyond);
     d.setVariable(u"客户姓名"_s, b.text(u"会员姓名"_s));
     d.setVariable(u"储值卡消费"_s, b.money(u"会员卡收取"_s));
     d.setVariable(u"现金收入"_s, b.money(u"现金收取"_s));

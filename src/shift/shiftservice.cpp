@@ -1,5 +1,6 @@
 #include "shiftservice.h"
 
+#include "access/changefeed.h"
 #include "access/operationslog.h"
 #include "core/appsettings.h"
 
@@ -112,14 +113,17 @@ ShiftService::Outcome ShiftService::handOver(const QString& operatorName, const 
             if (m_db.isPostgres())
                 m_db.exec(u"lock table 交班管理 in share row exclusive mode"_s);
             const QDateTime now = m_clock.now();
+            // The period shown and printed ends when the form opened; the record keeps that end, so
+            // the next period starts exactly there.
+            const QDateTime end = shown.at.isValid() && shown.at <= now ? shown.at : now;
             SqlQuery ins(
                 m_db, u"insert into 交班管理 (当班时间,交班时间,交班日期,交接员工,前班结余,现金收入,"
                       "挂帐金额,储值卡收入,代金卷收入,信用卡收入,营业款总额,上交营业款,下放营业款,交接金额,"
                       "一卡通收入) values (:当班时间,:交班时间,:交班日期,:交接员工,:零,:零,:零,:零,:零,:零,"
                       ":零,:零,:零,:零,:零)"_s);
             ins.bind(u"当班时间"_s, QString())
-                .bind(u"交班时间"_s, DateText::storage(now))
-                .bind(u"交班日期"_s, DateText::display(now.date(), m_separator))
+                .bind(u"交班时间"_s, DateText::storage(end))
+                .bind(u"交班日期"_s, DateText::display(end.date(), m_separator))
                 .bind(u"交接员工"_s, operatorName)
                 .bind(u"零"_s, Money())
                 .exec();
@@ -154,12 +158,14 @@ ShiftService::Outcome ShiftService::handOver(const QString& operatorName, const 
                 tx.rollback();
                 return out;
             }
+            f.at = end;
+            out.figures = f;
 
             Record& r = out.record;
             r.number = number;
             r.period = f.period();
-            r.time = DateText::storage(now);
-            r.date = DateText::display(now.date(), m_separator);
+            r.time = DateText::storage(end);
+            r.date = DateText::display(end.date(), m_separator);
             r.operatorName = operatorName;
             r.previous = f.previous;
             r.cash = f.cash;
@@ -207,6 +213,7 @@ ShiftService::Outcome ShiftService::handOver(const QString& operatorName, const 
                                                         {u"上交营业款"_s, r.handedIn.toString()},
                                                         {u"下放营业款"_s, r.floatReceived.toString()},
                                                         {u"交接金额"_s, r.passedOn.toString()}}));
+            ChangeFeed::record(m_db, AppSettings::instance(), now, OperationsLog::kHandover, {});
             tx.commit();
             out.done = true;
             return out;

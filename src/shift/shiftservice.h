@@ -77,7 +77,8 @@ public:
     // 确定交班. In one transaction that no other handover runs beside (one station waits for the
     // other): takes every open bill, sums exactly the bills taken, and when those figures differ
     // from `shown` writes nothing and returns them (done = false) for the operator to confirm;
-    // otherwise records the row with those figures and stamps the bills and their lines.
+    // otherwise records the row with those figures and stamps the bills and their lines. The period
+    // ends, and 交班时间 is, `shown.at`: the time the figures were read, as shown and printed.
     // Any error rolls everything back and is raised as a HotelError with its reason.
     Outcome handOver(const QString& operatorName, const Figures& shown, Money handedIn,
                      Money floatReceived) const;

@@ -504,10 +504,18 @@ private slots:
         Tmain main(h.dm());
         main.show();
         QCOMPARE(main.errorLog(), QStringList{u"2026-03-01 结帐失败"_s});
-        main.appendErrorLog(u"第二条"_s);
+        // Another program writes meanwhile; the board's entry is appended after it, with its time.
         QFile f(h.home() + u"/bug.txt"_s);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("2026-03-01 09:00:00：另一台工作站\n");
+        f.close();
+        Clock::instance().fix(QDateTime(QDate(2026, 3, 1), QTime(9, 30, 0)));
+        main.appendErrorLog(u"第二条"_s);
+        QCOMPARE(main.errorLog().last(), u"2026-03-01 09:30:00：第二条"_s);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(f.readAll()), u"2026-03-01 结帐失败\r\n第二条\r\n"_s);
+        QCOMPARE(
+            QString::fromUtf8(f.readAll()),
+            u"2026-03-01 结帐失败\r\n2026-03-01 09:00:00：另一台工作站\n2026-03-01 09:30:00：第二条\n"_s);
     }
 
     void networkModeReloadsAPageWhenItOpens() {

@@ -119,17 +119,24 @@ private slots:
         };
         QTest::keyClick(w.codeEdit(), Qt::Key_F6);
         QCOMPARE(w.totalLabel()->text(), u"共:￥36"_s);
-        m_modal = [](QDialog* d) {
+        // The dialog's 应收金额 is what the line then costs, 折扣金额 what is taken off.
+        QString due, off;
+        m_modal = [&](QDialog* d) {
             auto* dz = qobject_cast<TFdazhe*>(d);
             if (!dz)
                 return int(QDialog::Rejected);
             dz->show();
             dz->rateEdit()->setText(u"80"_s);
+            dz->rateEntered();
+            due = dz->dueEdit()->text();
+            off = dz->discountEdit()->text();
             dz->Button1Click();
             return dz->result() == Money::fromInt(80) ? int(QDialog::Accepted) : int(QDialog::Rejected);
         };
         QTest::keyClick(w.codeEdit(), Qt::Key_F6);
         QCOMPARE(gridRows(w.linesGrid()).last(), u"2 2001 毛巾 20 1 80 16"_s);
+        QCOMPARE(due, u"16"_s);
+        QCOMPARE(off, u"4"_s);
         QCOMPARE(w.totalLabel()->text(), u"共:￥32"_s);
 
         // A code of one item that is the pinyin of another opens the list instead of adding.

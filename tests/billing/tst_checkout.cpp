@@ -5,13 +5,18 @@
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
+#include "db/schema.h"
 #include "db/sqlquery.h"
+#include "reports/reportcatalog.h"
+#include "reports/reportdocument.h"
 #include "settlementdata.h"
 #include "support/testhotel.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 
@@ -667,6 +672,198 @@ private slots:
         QCOMPARE(d.variable(u"优惠"_s), u"67.2"_s);
         QCOMPARE(d.variable(u"抹零"_s), u"0"_s);
         QCOMPARE(d.variable(u"结帐方式"_s), u"会员卡"_s);
+    }
+
+    // A member's concession is money: to the fen on the screen's quote, in the bill, in the trail
+    // and on the printout, and the amount due follows from it.
+    void discountToTheFen_data() {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("discount");
+        QTest::newRow("a tenth of a fen") << "415.6"
+                                          << "8.8"
+                                          << "49.87";
+        QTest::newRow("half a fen") << "0.15"
+                                    << "5"
+                                    << "0.08";
+        QTest::newRow("below half a fen") << "10.05"
+                                          << "9.5"
+                                          << "0.5";
+        QTest::newRow("whole fen") << "336"
+                                   << "8"
+                                   << "67.2";
+    }
+    void discountToTheFen() {
+        QFETCH(QString, price);
+        QFETCH(QString, rate);
+        QFETCH(QString, discount);
+        s.roundingRule = u"含角分"_s;
+        room(h->db(), u"103"_s, u"103"_s);
+        line(h->db(), u"103"_s, u"103"_s, u"房费"_s, price, u"1"_s);
+        card(h->db(), u"77"_s, rate, u"0"_s);
+        CheckoutService::Options o = member(u"103"_s, u"77"_s);
+        o.paid = u"1000"_s;
+        QCOMPARE(svc().quote(o).discount.toString(), discount);
+        const CheckoutService::Result r = svc().settle(o);
+        QCOMPARE(r.quote.discount.toString(), discount);
+        QCOMPARE(r.quote.amountDue, m(price) - m(discount));
+        QCOMPARE(moneyOf(h->db(), u"select 优惠 from 消费主表 where 流水号=:k"_s, r.billNo).toString(),
+                 discount);
+        QCOMPARE(CheckoutService::billReport(r, s).variable(u"优惠"_s), discount);
+        QVERIFY(value(h->db(), u"select 修改后 from 操作日志 where 操作='打折' and 对象=:k"_s, r.billNo)
+                    .endsWith(u"优惠="_s + discount));
+    }
+
+    // A deposit larger than what the guest owes is printed as handed back, never as a negative
+    // amount received.
+    void printedDepositBack_data() {
+        QTest::addColumn<QString>("deposit");
+        QTest::addColumn<QString>("mode"); // cash / card / waive / tender
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("received"); // 实收款
+        QTest::addColumn<QString>("back");     // 退还押金
+        QTest::addColumn<QString>("rest");     // the trail's last field
+        QTest::newRow("cash, deposit above the bill") << "500"
+                                                      << "cash"
+                                                      << "0"
+                                                      << "0"
+                                                      << "144"
+                                                      << "退还押金=144";
+        QTest::newRow("cash, deposit below the bill") << "200"
+                                                      << "cash"
+                                                      << "200"
+                                                      << "156"
+                                                      << "0"
+                                                      << "尚需收取=156";
+        QTest::newRow("card pays all") << "200"
+                                       << "card"
+                                       << ""
+                                       << "89"
+                                       << "200"
+                                       << "退还押金=200";
+        QTest::newRow("waived") << "200"
+                                << "waive"
+                                << ""
+                                << "0"
+                                << "200"
+                                << "退还押金=200";
+        QTest::newRow("mixed tenders") << "500"
+                                       << "tender"
+                                       << ""
+                                       << "0"
+                                       << "144"
+                                       << "退还押金=144";
+    }
+    void printedDepositBack() {
+        QFETCH(QString, deposit);
+        QFETCH(QString, mode);
+        QFETCH(QString, paid);
+        example(mode == u"card"_s ? u"8888"_s : QString(), u"8"_s, u"1000"_s);
+        SqlQuery(h->db(), u"update 酒店手牌表 set 押金=:k"_s).bind(u"k"_s, m(deposit)).exec();
+        CheckoutService::Options o = mode == u"card"_s ? member() : CheckoutService::Options();
+        o.room = u"101"_s;
+        o.paid = paid;
+        o.waive = mode == u"waive"_s;
+        const CheckoutService::Result r =
+            mode == u"tender"_s ? svc().settleMixed(o, CheckoutService::Tenders()) : svc().settle(o);
+        const ReportData d = CheckoutService::billReport(r, s);
+        QTEST(d.variable(u"实收款"_s), "received");
+        QTEST(d.variable(u"退还押金"_s), "back");
+        QTEST(value(h->db(), u"select 修改后 from 操作日志 where 操作='结帐' and 对象=:k"_s, r.billNo)
+                  .section(u'；', -1),
+              "rest");
+    }
+
+    // Every bill template the hotel starts with prints the deposit handed back, and no negative
+    // amount.
+    void billTemplatesPrintDepositBack_data() {
+        QTest::addColumn<QString>("file");
+        for (const QString& f :
+             {u"结帐报表.html"_s, u"结帐报表1.html"_s, u"结帐报表2.html"_s, u"结帐报表3.html"_s,
+              u"结帐报表4.html"_s, u"结帐报表5.html"_s, u"结帐报表6.html"_s})
+            QTest::newRow(qPrintable(f)) << f;
+    }
+    void billTemplatesPrintDepositBack() {
+        QFETCH(QString, file);
+        room(h->db(), u"601"_s, u"601"_s, u"500"_s);
+        line(h->db(), u"601"_s, u"601"_s, u"房费"_s, u"185"_s, u"1"_s);
+        CheckoutService::Options o;
+        o.room = u"601"_s;
+        const CheckoutService::Result r = svc().settle(o);
+        ReportCatalog::installDefaults(h->home());
+        const auto doc = ReportDocument::fromFile(h->home(), file, CheckoutService::billReport(r, s));
+        QCOMPARE(doc->unknownVariables(), QStringList());
+        const QString text = doc->document()->toPlainText().simplified();
+        QVERIFY2(text.contains(QRegularExpression(u"退还押金：? ?315"_s)), qPrintable(text));
+        QVERIFY2(!text.contains(u"-315"_s), qPrintable(text));
+    }
+
+    // The check-out's trail line names bill columns only with the values stored in them; what the
+    // desk still had to collect beyond the deposit, or handed back of it, goes under its own name.
+    void trailNamesStoredValues_data() {
+        QTest::addColumn<QString>("deposit");
+        QTest::addColumn<QString>("mode"); // cash / hang / waive / card
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("rest");
+        QTest::newRow("cash") << "0"
+                              << "cash"
+                              << "400"
+                              << "尚需收取=356";
+        QTest::newRow("cash after a deposit") << "200"
+                                              << "cash"
+                                              << "200"
+                                              << "尚需收取=156";
+        QTest::newRow("deposit handed back") << "500"
+                                             << "cash"
+                                             << "0"
+                                             << "退还押金=144";
+        QTest::newRow("hung, no deposit") << "0"
+                                          << "hang"
+                                          << ""
+                                          << "尚需收取=356";
+        QTest::newRow("hung after a deposit") << "200"
+                                              << "hang"
+                                              << ""
+                                              << "尚需收取=156";
+        QTest::newRow("waived") << "200"
+                                << "waive"
+                                << ""
+                                << "退还押金=200";
+        QTest::newRow("stored value") << "200"
+                                      << "card"
+                                      << ""
+                                      << "退还押金=200";
+    }
+    void trailNamesStoredValues() {
+        QFETCH(QString, deposit);
+        QFETCH(QString, mode);
+        QFETCH(QString, paid);
+        QFETCH(QString, rest);
+        example(mode == u"card"_s ? u"8888"_s : QString(), u"8"_s, u"1000"_s);
+        SqlQuery(h->db(), u"update 酒店手牌表 set 押金=:k"_s).bind(u"k"_s, m(deposit)).exec();
+        CheckoutService::Options o = mode == u"card"_s ? member() : CheckoutService::Options();
+        o.room = u"101"_s;
+        o.paid = paid;
+        o.hang = mode == u"hang"_s;
+        o.waive = mode == u"waive"_s;
+        const CheckoutService::Result r = svc().settle(o);
+        const QString after =
+            value(h->db(), u"select 修改后 from 操作日志 where 操作='结帐' and 对象=:k"_s, r.billNo);
+        QStringList named;
+        for (const QString& field : after.split(u'；')) {
+            const QString name = field.section(u'=', 0, 0), stored = field.section(u'=', 1);
+            if (name == u"类型"_s) {
+                QCOMPARE(stored, bill(name, r.billNo));
+                named << name;
+            } else if (Schema::find(Schema::Database::Main, u"消费主表"_s)->column(name)) {
+                QCOMPARE(stored,
+                         moneyOf(h->db(), u"select "_s + name + u" from 消费主表 where 流水号=:k"_s, r.billNo)
+                             .toString());
+                named << name;
+            }
+        }
+        QCOMPARE(named, (QStringList{u"类型"_s, u"消费金额"_s, u"应收"_s, u"押金"_s, u"实收"_s, u"找零"_s}));
+        QVERIFY2(after.endsWith(u'；' + rest), qPrintable(after));
     }
 
     // The printed bill names the guest's sex as recorded (the member's in member mode), says

@@ -31,6 +31,22 @@ class TestSettlementCli : public QObject {
                 QString::fromUtf8(p.readAllStandardError())};
     }
     QString column(const QString& sql) const { return value(h->db(), sql); }
+    // The rows of a tab-separated listing, each by its header's names.
+    static QList<QHash<QString, QString>> rows(const QString& out) {
+        const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+        QList<QHash<QString, QString>> list;
+        if (lines.isEmpty())
+            return list;
+        const QStringList names = lines[0].split(u'\t');
+        for (const QString& l : lines.mid(1)) {
+            const QStringList cells = l.split(u'\t');
+            QHash<QString, QString> row;
+            for (int i = 0; i < names.size(); ++i)
+                row.insert(names[i], cells.value(i));
+            list << row;
+        }
+        return list;
+    }
 
 private slots:
     void init() {
@@ -59,6 +75,57 @@ private slots:
         QCOMPARE(moneyOf(h->db(), u"select 会员卡收取 from 消费主表"_s), m(u"80"_s));
         QCOMPARE(moneyOf(h->db(), u"select 储值金额 from 会员卡表 where 卡号=:k"_s, u"66"_s), Money());
         QCOMPARE(column(u"select 使用状态 from 酒店手牌表"_s), u"脏台"_s);
+    }
+
+    // What the check-out prints as paid is what was handed over, and the card's part is what the
+    // bill stores; a card that paid less than it holds is not shown as paying its balance.
+    void checkoutPrintsWhatWasPaid_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("fromCard");
+        QTest::addColumn<QString>("balance");
+        QTest::newRow("tenders with the card")
+            << QStringList{u"--tender"_s, u"现金=183,会员卡=67"_s, u"--card"_s, u"66"_s} << "250"
+            << "67"
+            << "216";
+        QTest::newRow("card pays what it holds") << QStringList{u"--card"_s, u"66"_s} << "283"
+                                                 << "283"
+                                                 << "0";
+        QTest::newRow("cash") << QStringList{u"--cash"_s, u"260"_s} << "260"
+                              << "0"
+                              << "";
+    }
+    void checkoutPrintsWhatWasPaid() {
+        QFETCH(QStringList, args);
+        room(h->db(), u"201"_s, u"201"_s, u"50"_s);
+        line(h->db(), u"201"_s, u"201"_s, u"洗衣"_s, u"300"_s, u"1"_s, u"否"_s);
+        card(h->db(), u"66"_s, u"10"_s, u"283"_s);
+        const Run r = hotelctl(QStringList{u"checkout"_s, u"201"_s} + args);
+        QVERIFY2(r.rc == 0, qPrintable(r.err));
+        const QList<QHash<QString, QString>> out = rows(r.out);
+        QCOMPARE(out.size(), 1);
+        QTEST(out[0].value(u"支付"_s), "paid");
+        QTEST(out[0].value(u"会员卡收取"_s), "fromCard");
+        QTEST(out[0].value(u"卡内余额"_s), "balance");
+        QCOMPARE(m(out[0].value(u"会员卡收取"_s)),
+                 moneyOf(h->db(), u"select coalesce(会员卡收取,0) from 消费主表"_s));
+    }
+
+    // Hang bills listed by card show the card and the name the bill stores.
+    void hangListByCardShowsCardAndName() {
+        room(h->db(), u"202"_s, u"202"_s, u"100"_s, u"77"_s);
+        line(h->db(), u"202"_s, u"202"_s, u"洗衣"_s, u"300"_s, u"1"_s, u"否"_s);
+        card(h->db(), u"77"_s, u"10"_s, u"0"_s);
+        const Run hang = hotelctl({u"checkout"_s, u"202"_s, u"--card"_s, u"77"_s, u"--hang"_s, u"王五"_s});
+        QVERIFY2(hang.rc == 0, qPrintable(hang.err));
+        const Run r = hotelctl({u"hang"_s, u"list"_s, u"--card"_s, u"77"_s});
+        QVERIFY2(r.rc == 0, qPrintable(r.err));
+        const QList<QHash<QString, QString>> out = rows(r.out);
+        QCOMPARE(out.size(), 1);
+        QCOMPARE(out[0].value(u"会员卡号"_s), u"77"_s);
+        QCOMPARE(out[0].value(u"会员姓名"_s), column(u"select 会员姓名 from 消费主表"_s));
+        QVERIFY(!out[0].value(u"会员姓名"_s).isEmpty());
+        QCOMPARE(out[0].value(u"流水号"_s), column(u"select 流水号 from 消费主表"_s));
     }
 
     void checkoutTenderRefusals_data() {

@@ -347,17 +347,70 @@ private slots:
                  h.scalar(u"select count(*) from 消费主表"_s));
     }
 
-    // On the server two stations may start a day at once, and the base one of them sets may lie
-    // above the number the other took first: that number is not used for a serial of 0 or below.
-    void billNumbersNeverBelowTheDaysFirst() {
+    // Numbers are dense on both engines: a settlement that rolls back after taking its numbers, a
+    // station that dies while it holds them, and stations whose clocks lie on either side of
+    // midnight leave no hole in a day's serials or in the running number.
+    void billNumbersLeaveNoHoles_data() {
+        QTest::addColumn<QStringList>("steps"); // take / rollback / gone, then the day of March
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("rolled back") << QStringList{u"take 15"_s, u"rollback 15"_s, u"take 15"_s}
+                                     << QStringList{u"202603150001/1"_s, u"202603150002/2"_s};
+        QTest::newRow("first of the day rolled back")
+            << QStringList{u"rollback 15"_s, u"take 15"_s, u"take 15"_s}
+            << QStringList{u"202603150001/1"_s, u"202603150002/2"_s};
+        QTest::newRow("station gone mid-save") << QStringList{u"take 15"_s, u"gone 15"_s, u"take 15"_s}
+                                               << QStringList{u"202603150001/1"_s, u"202603150002/2"_s};
+        QTest::newRow("clocks apart at midnight")
+            << QStringList{u"take 15"_s, u"take 16"_s, u"take 15"_s, u"rollback 16"_s, u"take 16"_s}
+            << QStringList{u"202603150001/1"_s, u"202603160001/2"_s, u"202603150002/3"_s,
+                           u"202603160002/4"_s};
+    }
+    void billNumbersLeaveNoHoles() {
         HOTEL_REQUIRE_ENGINE();
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, expected);
         TestHotel h;
-        if (!h.db().isPostgres())
-            QSKIP("numbers from a sequence are the server's");
-        SqlQuery(h.db(), u"insert into 流水号日基数 (日期,基数) values ('20260315',5)"_s).exec();
-        const BillNumbers::Numbers n = takeBill(h.db(), QDate(2026, 3, 15));
-        QCOMPARE(n.billNo, u"202603150001"_s);
-        QCOMPARE(h.scalar(u"select count(*) from 消费主表"_s), u"1"_s);
+        for (const QString& step : steps) {
+            const QString kind = step.section(u' ', 0, 0);
+            const QDate day(2026, 3, step.section(u' ', 1).toInt());
+            if (kind == u"take"_s) {
+                takeBill(h.db(), day);
+                continue;
+            }
+            // Another station takes numbers and writes its header, then never commits.
+            TDM other(h.home(), u"other"_s);
+            Transaction tx(other.main());
+            SqlQuery(other.main(), u"select 1"_s).exec(); // the transaction has begun on the server too
+            const BillNumbers::Numbers n =
+                BillNumbers::insertWithRetry(other.main(), day, [&](const BillNumbers::Numbers& k) {
+                    SqlQuery q(other.main(),
+                               u"insert into 消费主表 (流水号,总流水号) values (:流水号,:总流水号) "
+                               "on conflict do nothing"_s);
+                    q.bind(u"流水号"_s, k.billNo).bind(u"总流水号"_s, k.totalNo).exec();
+                    return q.rowsAffected() == 1;
+                });
+            QVERIFY(!n.billNo.isEmpty());
+            if (kind == u"gone"_s && h.db().isPostgres()) {
+                // What the server sees of a station killed or cut off: its connection ends.
+                SqlQuery pid(other.main(), u"select pg_backend_pid()"_s);
+                pid.exec();
+                QVERIFY(pid.next());
+                const qint64 backend = pid.value(0).toLongLong();
+                pid.raw().finish();
+                SqlQuery(h.db(), u"select pg_terminate_backend(:pid)"_s).bind(u"pid"_s, backend).exec();
+                QTRY_COMPARE(h.scalar(u"select count(*) from pg_stat_activity where pid="_s +
+                                      QString::number(backend)),
+                             u"0"_s);
+            } else {
+                tx.rollback();
+            }
+        }
+        QStringList got;
+        SqlQuery q(h.db(), u"select 流水号,总流水号 from 消费主表 order by 总流水号"_s);
+        q.exec();
+        while (q.next())
+            got << q.text(0) + u'/' + q.text(1);
+        QCOMPARE(got, expected);
     }
 
     // Common failures reach people in Chinese with what to do; the database's text goes to bug.txt.
@@ -375,9 +428,9 @@ private slots:
         QTest::newRow("pg deadlock") << u"40P01"_s << u"deadlock detected"_s << u"重新操作"_s;
         QTest::newRow("pg serialization") << u"40001"_s << u"could not serialize access"_s << u"重新操作"_s;
         QTest::newRow("pg disk full") << u"53100"_s << u"could not extend file"_s << u"磁盘空间"_s;
-        QTest::newRow("pg connection lost") << u"57P01"_s << u"terminating connection"_s << u"连接已断开"_s;
+        QTest::newRow("pg connection lost") << u"57P01"_s << u"terminating connection"_s << u"连接中断"_s;
         QTest::newRow("pg connection class")
-            << u"08006"_s << u"server closed the connection"_s << u"连接已断开"_s;
+            << u"08006"_s << u"server closed the connection"_s << u"连接中断"_s;
         QTest::newRow("unique stays as it is")
             << u"23505"_s << u"duplicate key value"_s << u"duplicate key value"_s;
     }
@@ -441,7 +494,7 @@ private slots:
         }
         DbSession::setErrorLog(QString());
         QVERIFY2(message.contains(expected), qPrintable(message));
-        QVERIFY(!message.contains(u"连接已断开"_s));
+        QVERIFY(!message.contains(u"连接中断"_s));
         QVERIFY(!QSqlDatabase::contains(u"connect_failure"_s));
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));

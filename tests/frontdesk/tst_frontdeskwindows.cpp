@@ -208,6 +208,30 @@ private slots:
         QCOMPARE(m_receipts.last().variable(u"手牌名称"_s), u"101，其他客房：102;103;"_s);
     }
 
+    // Rooms picked for a group and then the tick taken off: only this room is checked in.
+    void untickedGroupChecksInThisRoomAlone() {
+        HOTEL_REQUIRE_ENGINE();
+        Tkaidan w(m_hotel->dm());
+        checkIn(w, u"101"_s, u"新开"_s);
+        auto* tick = child<QCheckBox>(&w, "chkGroup");
+        tick->setChecked(true);
+        auto* idle = child<QListWidget>(&w, "lstIdle");
+        for (const QString& r : {u"102"_s, u"103"_s}) {
+            idle->setCurrentItem(idle->findItems(r, Qt::MatchExactly).first());
+            child<QPushButton>(&w, "btnToGroup")->click();
+        }
+        QCOMPARE(child<QTableWidget>(&w, "gridGroup")->rowCount(), 2);
+        tick->setChecked(false);
+        child<QPushButton>(&w, "Button1")->click();
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(room(u"101"_s), u"占用 101 0 168"_s);
+        QCOMPARE(room(u"102"_s), u"空闲  0 0"_s);
+        QCOMPARE(room(u"103"_s), u"空闲  0 0"_s);
+        QCOMPARE(lines(), QStringList{u"101 101 房费 168 1 168"_s});
+        QCOMPARE(m_receipts.last().variable(u"手牌名称"_s), u"101"_s);
+    }
+
     void hourlyThenModify() {
         HOTEL_REQUIRE_ENGINE();
         Tkaidan w(m_hotel->dm());
@@ -261,6 +285,35 @@ private slots:
         QCOMPARE(child<QLineEdit>(&k, "edtName")->text(), u"赵敏"_s);
         QCOMPARE(child<QLineEdit>(&k, "edtPhone")->text(), u"13900000000"_s);
         QCOMPARE(child<QLineEdit>(&k, "edtGuests")->text(), u"3"_s);
+    }
+
+    // Enter Enter adds one: after 2 × one item the quantity goes back to 1, and Enter from the
+    // search selects the quantity so that typing replaces it.
+    void consumptionQuantityStartsAtOneForEachItem() {
+        HOTEL_REQUIRE_ENGINE();
+        Tkaidan k(m_hotel->dm());
+        checkIn(k, u"101"_s, u"新开"_s);
+        child<QPushButton>(&k, "Button1")->click();
+        Txiaofei w(m_hotel->dm());
+        w.setRoom(u"101"_s, u"101"_s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        type(w.searchEdit(), u"kkkl"_s);
+        QTest::keyClick(w.searchEdit(), Qt::Key_Return);
+        QCOMPARE(w.focusWidget(), w.quantityEdit());
+        QCOMPARE(w.quantityEdit()->selectedText(), u"1"_s);
+        QTest::keyClicks(w.quantityEdit(), u"2"_s);
+        QCOMPARE(w.quantityEdit()->text(), u"2"_s);
+        QTest::keyClick(w.quantityEdit(), Qt::Key_Return);
+        QCOMPARE(w.quantityEdit()->text(), u"1"_s);
+        QCOMPARE(w.focusWidget(), w.searchEdit());
+        type(w.searchEdit(), u"kqs"_s);
+        QTest::keyClick(w.searchEdit(), Qt::Key_Return);
+        QCOMPARE(w.quantityEdit()->selectedText(), u"1"_s);
+        QTest::keyClick(w.quantityEdit(), Qt::Key_Return);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(lines(), (QStringList{u"101 101 房费 168 1 168"_s, u"101 101 可口可乐 5 2 10"_s,
+                                       u"101 101 矿泉水 3 1 3"_s}));
     }
 
     // F1 in the consumption window moves to another occupied room in the same window: the

@@ -198,7 +198,8 @@ private slots:
     void feeOnChangeOfType_data();
     void feeOnChangeOfType();
     void keptFeeIsBroughtUpToDate();
-    void manualChargesAddNoFee();
+    void manualChargesFollowTheFeeSteps_data();
+    void manualChargesFollowTheFeeSteps();
     void refusalsWriteNothing_data();
     void refusalsWriteNothing();
     void anotherStationCommitsWhileTheChangeWaits_data();
@@ -359,28 +360,53 @@ void TestRoomChange::keptFeeIsBroughtUpToDate() {
     QCOMPARE(d.lines(), (QStringList{u"107 107 原房费 168 3 504"_s, u"107 107 房费 198 1 198"_s}));
 }
 
-// Without automatic room charges the staff charge rooms by hand: a change of type adds, keeps or
-// drops no charge of its own.
-void TestRoomChange::manualChargesAddNoFee() {
+void TestRoomChange::manualChargesFollowTheFeeSteps_data() {
+    QTest::addColumn<bool>("hourly");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("day, kept") << false << u"107"_s << true
+                               << QStringList{u"107 107 原房费 168 1 168"_s, u"107 107 房费 150 1 150"_s};
+    QTest::newRow("day, dropped") << false << u"107"_s << false << QStringList{u"107 107 房费 150 1 150"_s};
+    QTest::newRow("hourly, kept") << true << u"107"_s << true
+                                  << QStringList{u"107 107 原钟点房费 168 1 168"_s,
+                                                 u"107 107 钟点房费 150 1 150"_s};
+    QTest::newRow("same type adds nothing")
+        << false << u"102"_s << false << QStringList{u"102 102 房费 168 1 168"_s};
+}
+
+// Room charges entered by hand: a change of type still keeps or drops the old charge and starts
+// the new room's first charge at the typed price, or the bill would lack it.
+void TestRoomChange::manualChargesFollowTheFeeSteps() {
     HOTEL_REQUIRE_ENGINE();
+    QFETCH(bool, hourly);
+    QFETCH(QString, target);
+    QFETCH(bool, keep);
+    QFETCH(QStringList, lines);
     Demo d;
     AppSettings::instance().roomChargeMode = u"不自动计算"_s;
-    d.checkIn(u"101"_s);
+    d.checkIn(u"101"_s, {}, hourly);
+    QCOMPARE(d.lines(), QStringList());
     // Charged by hand, as an ordinary line.
     OpenLines::Line hand;
     hand.room = hand.mainRoom = u"101"_s;
-    hand.item = u"房费"_s;
+    hand.item = hourly ? u"钟点房费"_s : u"房费"_s;
     hand.price = hand.amount = Money::fromInt(168);
     hand.quantity = Money::fromInt(1);
     hand.time = kNow;
     OpenLines(d.db()).insert(hand);
-    const QStringList before = d.lines();
-    QCOMPARE(before.size(), 1);
-    const RoomChangeService::Result r = d.move(u"101"_s, u"107"_s, false, u"150"_s);
-    QVERIFY(r.otherType);
-    QCOMPARE(r.feeLineId, 0);
-    QCOMPARE(d.lines(), QStringList{QString(before[0]).replace(u"101 101"_s, u"107 107"_s)});
-    QCOMPARE(d.room(u"107"_s), u"占用 107 0 0.7576 198 150"_s);
+    Clock::instance().advance(600);
+    const RoomChangeService::Result r = d.move(u"101"_s, target, keep, u"150"_s);
+    QCOMPARE(r.otherType, target != u"102"_s);
+    QCOMPARE(d.lines(), lines);
+    if (r.otherType) {
+        QVERIFY(r.feeLineId != 0);
+        QCOMPARE(d.scalar(u"select 消费时间 from 店内消费记录 where ID=%1"_s.arg(r.feeLineId)),
+                 u"2025-03-10 14:10:00"_s);
+        QCOMPARE(d.room(target), hourly ? u"钟点房 107 0 4.2857 35 150"_s : u"占用 107 0 0.7576 198 150"_s);
+    } else {
+        QCOMPARE(r.feeLineId, 0);
+    }
 }
 
 void TestRoomChange::refusalsWriteNothing_data() {

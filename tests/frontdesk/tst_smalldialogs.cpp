@@ -98,40 +98,40 @@ private slots:
         m_hotel.reset();
     }
 
-    // Enter in the rate: amount = rate × base ÷ 100, the rest is the base less that amount.
+    // Enter in the rate: 应收金额 = rate × base ÷ 100 (what the line is charged), 折扣金额 the rest.
     void discountFromRate_data() {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("due");
-        QTest::newRow("80% of 100") << "100"
-                                    << "80"
-                                    << "80"
-                                    << "20";
+        QTest::newRow("80% of 5") << "5"
+                                  << "80"
+                                  << "1"
+                                  << "4";
         QTest::newRow("88% of 31") << "31"
                                    << "88"
-                                   << "27.28"
-                                   << "3.72";
+                                   << "3.72"
+                                   << "27.28";
         QTest::newRow("12.5% of 15.5, blanks") << "15.5"
                                                << " 12.5 "
-                                               << "1.9375"
-                                               << "13.5625";
+                                               << "13.5625"
+                                               << "1.9375";
         QTest::newRow("rate 0") << "31"
                                 << "0"
-                                << "0"
-                                << "31";
+                                << "31"
+                                << "0";
         QTest::newRow("rate 100") << "31"
                                   << "100"
-                                  << "31"
-                                  << "0";
+                                  << "0"
+                                  << "31";
         QTest::newRow("third, rounded once") << "10"
                                              << "33.3333"
-                                             << "3.3333"
-                                             << "6.6667";
+                                             << "6.6667"
+                                             << "3.3333";
         QTest::newRow("tie to even") << "0.0003"
                                      << "50"
-                                     << "0.0002"
-                                     << "0.0001";
+                                     << "0.0001"
+                                     << "0.0002";
         QTest::newRow("base 0") << "0"
                                 << "80"
                                 << "0"
@@ -148,39 +148,53 @@ private slots:
         QCOMPARE(f.due.toString(), due);
     }
 
-    // Enter in the amount: rate = amount ÷ base × 100, four places, ties to even.
+    // Enter in the amount taken off: rate = (base − amount) ÷ base × 100, four places, ties to
+    // even; 应收金额 follows from that rate as the line will be charged.
     void discountFromAmount_data() {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("rate");
+        QTest::addColumn<QString>("discount");
         QTest::addColumn<QString>("due");
-        QTest::newRow("80 of 100") << "100"
-                                   << "80"
-                                   << "80"
-                                   << "20";
-        QTest::newRow("one third") << "3"
-                                   << "1"
-                                   << "33.3333"
-                                   << "2";
-        QTest::newRow("two thirds") << "3"
-                                    << "2"
-                                    << "66.6667"
-                                    << "1";
-        QTest::newRow("15.5 of 31") << "31"
-                                    << "15.5"
-                                    << "50"
-                                    << "15.5";
+        QTest::newRow("1 off 5") << "5"
+                                 << "1"
+                                 << "80"
+                                 << "1"
+                                 << "4";
+        QTest::newRow("one third off") << "3"
+                                       << "1"
+                                       << "66.6667"
+                                       << "1"
+                                       << "2";
+        QTest::newRow("two thirds off") << "3"
+                                        << "2"
+                                        << "33.3333"
+                                        << "2"
+                                        << "1";
+        QTest::newRow("due as charged, not as typed") << "300"
+                                                      << "100"
+                                                      << "66.6667"
+                                                      << "99.9999"
+                                                      << "200.0001";
+        QTest::newRow("half") << "31"
+                              << "15.5"
+                              << "50"
+                              << "15.5"
+                              << "15.5";
         QTest::newRow("all") << "31"
                              << "31"
-                             << "100"
+                             << "0"
+                             << "31"
                              << "0";
         QTest::newRow("nothing") << "31"
                                  << "0"
+                                 << "100"
                                  << "0"
                                  << "31";
         QTest::newRow("smallest step") << "1"
                                        << "0.0001"
-                                       << "0.01"
+                                       << "99.99"
+                                       << "0.0001"
                                        << "0.9999";
     }
     void discountFromAmount() {
@@ -188,10 +202,13 @@ private slots:
         QFETCH(QString, amount);
         QFETCH(QString, rate);
         QFETCH(QString, due);
+        QFETCH(QString, discount);
         const DiscountCalc::Figures f = DiscountCalc::fromDiscount(Money::parse(base), amount);
-        QCOMPARE(f.discount, Money::parse(amount));
         QCOMPARE(f.rate.toString(), rate);
+        QCOMPARE(f.discount.toString(), discount);
         QCOMPARE(f.due.toString(), due);
+        // What the bar sale charges for the line at that rate.
+        QCOMPARE(Money::parse(base).mulDiv(f.rate, 100), f.due);
     }
 
     void discountBadInput_data() {
@@ -217,6 +234,9 @@ private slots:
         QTest::newRow("amount negative") << false << "31"
                                          << "-1"
                                          << "折扣金额不能为负数";
+        QTest::newRow("amount above the base") << false << "31"
+                                               << "31.0001"
+                                               << "折扣金额不能大于原金额31";
         QTest::newRow("amount of base 0") << false << "0"
                                           << "5"
                                           << "金额为0，无法计算折扣率";
@@ -249,13 +269,14 @@ private slots:
                 d.dueEdit()->text().isEmpty());
 
         typeEnter(d.rateEdit(), u"80"_s);
-        QCOMPARE(d.discountEdit()->text(), u"24.8"_s);
-        QCOMPARE(d.dueEdit()->text(), u"6.2"_s);
+        QCOMPARE(d.discountEdit()->text(), u"6.2"_s);
+        QCOMPARE(d.dueEdit()->text(), u"24.8"_s);
         QCOMPARE(d.focusWidget(), d.discountEdit());
         saveShot(&d, u"TFdazhe"_s);
 
         typeEnter(d.discountEdit(), u"10"_s);
-        QCOMPARE(d.rateEdit()->text(), u"32.2581"_s);
+        QCOMPARE(d.rateEdit()->text(), u"67.7419"_s);
+        QCOMPARE(d.discountEdit()->text(), u"10"_s);
         QCOMPARE(d.dueEdit()->text(), u"21"_s);
         QCOMPARE(d.focusWidget(), d.dueEdit());
         QVERIFY(d.isVisible());
@@ -263,7 +284,7 @@ private slots:
         QTest::keyClick(d.dueEdit(), Qt::Key_Return);
         QVERIFY(!d.isVisible());
         QCOMPARE(d.QDialog::result(), int(QDialog::Accepted));
-        QCOMPARE(d.result(), m("32.2581"));
+        QCOMPARE(d.result(), m("67.7419"));
         QVERIFY(m_messages.isEmpty());
     }
 
@@ -312,7 +333,7 @@ private slots:
 
         // An amount typed without Enter is turned into its rate by "确定".
         d.rateEdit()->clear();
-        d.discountEdit()->setText(u"40"_s);
+        d.discountEdit()->setText(u"10"_s);
         d.Button1Click();
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), m("80"));

@@ -64,6 +64,25 @@ private slots:
                                                          << QStringList{u"10 20 2"_s, u"0 0 4"_s} << u"0"_s;
         QTest::newRow("open row with an empty cost")
             << QStringList{u"open"_s} << QStringList{u"0 0 null"_s} << u"0"_s;
+        // Nothing on hand to average with: the receipt's own cost stands, never a negative or
+        // inflated quotient, and a later loss is valued at it.
+        QTest::newRow("receipt onto a shortfall")
+            << QStringList{u"return 5 15 3"_s, u"receive 6 12 2"_s, u"writeoff 1 2 2"_s}
+            << QStringList{u"-5 -15 3"_s, u"1 2 2"_s, u"0 0 2"_s} << u"2"_s;
+        QTest::newRow("receipt onto goods sold without a row")
+            << QStringList{u"issue 2"_s, u"receive 10 40 4"_s} << QStringList{u"-2 0 null"_s, u"8 32 4"_s}
+            << u"4"_s;
+        QTest::newRow("deleted return onto a shortfall")
+            << QStringList{u"return 5 15 3"_s, u"undoreturn 6 12 2"_s}
+            << QStringList{u"-5 -15 3"_s, u"1 2 2"_s} << u"2"_s;
+        QTest::newRow("returning more than on hand") << QStringList{u"receive 2 4 2"_s, u"return 5 15 3"_s}
+                                                     << QStringList{u"2 4 2"_s, u"-3 -9 3"_s} << u"3"_s;
+        QTest::newRow("return refunded above the stock's value keeps the cost")
+            << QStringList{u"receive 10 20 2"_s, u"return 5 25 5"_s} << QStringList{u"10 20 2"_s, u"5 10 2"_s}
+            << u"2"_s;
+        QTest::newRow("deleted receipt over a shortfall keeps the row's cost")
+            << QStringList{u"receive 10 20 2"_s, u"issue 8"_s, u"undoreceipt 5 15 3"_s}
+            << QStringList{u"10 20 2"_s, u"2 4 2"_s, u"-3 -6 2"_s} << u"0"_s;
     }
     void sequence() {
         HOTEL_REQUIRE_ENGINE();
@@ -81,6 +100,10 @@ private slots:
                 stock.receive(goods, Money::parse(f[1]), Money::parse(f[2]), Money::parse(f[3]));
             else if (f[0] == u"return"_s)
                 stock.returnOut(goods, Money::parse(f[1]), Money::parse(f[2]), Money::parse(f[3]));
+            else if (f[0] == u"undoreturn"_s)
+                stock.undoReturn(goods, Money::parse(f[1]), Money::parse(f[2]), Money::parse(f[3]));
+            else if (f[0] == u"undoreceipt"_s)
+                stock.undoReceipt(goods, Money::parse(f[1]), Money::parse(f[2]), Money::parse(f[3]));
             else if (f[0] == u"writeoff"_s)
                 stock.writeOff(goods, Money::parse(f[1]), Money::parse(f[2]), Money::parse(f[3]));
             else if (f[0] == u"issue"_s)

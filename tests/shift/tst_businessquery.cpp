@@ -166,6 +166,32 @@ private slots:
         QCOMPARE(BusinessQuery::reprintTemplate(s), u"结帐报表.frf"_s);
     }
 
+    // The reprint says what of the deposit went back, as the check-out printed it.
+    void reprintDepositBack_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("deposit");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("cash, deposit above") << u"现金"_s << u"500"_s << u"185"_s << u"315"_s << u"315"_s;
+        QTest::newRow("cash, deposit below") << u"现金"_s << u"100"_s << u"185"_s << u"15"_s << u"0"_s;
+        QTest::newRow("card paid all") << u"会员卡"_s << u"200"_s << u"289"_s << u"200"_s << u"200"_s;
+        QTest::newRow("waived") << u"免单"_s << u"200"_s << u"0"_s << u"200"_s << u"200"_s;
+        QTest::newRow("hung") << u"挂单"_s << u"100"_s << u"356"_s << u"0"_s << u"0"_s;
+    }
+    void reprintDepositBack() {
+        QFETCH(QString, type);
+        QFETCH(QString, deposit);
+        QFETCH(QString, due);
+        QFETCH(QString, change);
+        bill(h->db(), {.no = u"DEP"_s, .type = type, .due = due, .at = at(15, 11)});
+        SqlQuery(h->db(), u"update 消费主表 set 押金=:d,找零=:c where 流水号='DEP'"_s)
+            .bind(u"d"_s, m(deposit))
+            .bind(u"c"_s, m(change))
+            .exec();
+        QTEST(BusinessQuery(h->db()).reprint(u"DEP"_s, AppSettings()).variable(u"退还押金"_s), "back");
+    }
+
     void reprintWithoutABill() {
         AppSettings s;
         QVERIFY_THROWS_EXCEPTION(HotelError, BusinessQuery(h->db()).reprint(QString(), s));

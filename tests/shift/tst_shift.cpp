@@ -218,6 +218,35 @@ private slots:
         QCOMPARE(svc().record(out.record.number)->period, u"2000-01-01 01:00:00 至 2026-03-15 22:00:00"_s);
     }
 
+    // The form stays open a while before the confirmation: the stored period ends, like the printed
+    // one, when the figures were read, and the next period starts exactly there. Figures shown
+    // again after a change end when they were shown again.
+    void periodEndsWhenTheFiguresWereShown() {
+        workedBills();
+        const ShiftService::Figures shown = svc().current();
+        const QString printed =
+            ShiftService::handoverReport(shown, m(u"500"_s), Money(), u"admin"_s).variable(u"当班时间"_s);
+        Clock::instance().advance(95);
+        const ShiftService::Outcome out = svc().handOver(u"admin"_s, shown, m(u"500"_s), Money());
+        QVERIFY(out.done);
+        const auto r = svc().record(out.record.number);
+        QCOMPARE(r->period, printed);
+        QCOMPARE(r->period, u"2000-01-01 01:00:00 至 2026-03-15 22:00:00"_s);
+        QCOMPARE(r->time, u"2026-03-15 22:00:00"_s);
+        QCOMPARE(out.record.period, printed);
+        QCOMPARE(svc().current().periodStart, u"2026-03-15 22:00:00"_s);
+
+        const ShiftService::Figures second = svc().current(); // 22:01:35
+        Clock::instance().advance(60);
+        bill(h->db(), {.no = u"LATE"_s, .due = u"88"_s, .cash = u"88"_s});
+        const ShiftService::Outcome again = svc().handOver(u"admin"_s, second, Money(), Money());
+        QVERIFY(!again.done);
+        Clock::instance().advance(30);
+        const ShiftService::Outcome done = svc().handOver(u"admin"_s, again.figures, Money(), Money());
+        QVERIFY(done.done);
+        QCOMPARE(svc().record(done.record.number)->period, u"2026-03-15 22:00:00 至 2026-03-15 22:02:35"_s);
+    }
+
     // A bill settled on another station after the form opened: the stored figures are those of
     // the bills stamped, never the older ones shown.
     void billSettledWhileTheFormIsOpen() {

@@ -3,6 +3,7 @@
 #include "app/ui/windowopeners.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/hotelerror.h"
 #include "db/sqlquery.h"
 #include "reports/shiftbilllist.h"
 #include "shift/ui/TFjiaoban_guanli.h"
@@ -179,6 +180,46 @@ private slots:
         QVERIFY(infos[0].contains(u"上交营业款"_s));
         QCOMPARE(h->scalar(u"select count(*) from 交班管理"_s).toInt(), 1);
         QCOMPARE(w.result(), int(QDialog::Rejected));
+    }
+
+    // A box cleared after typing: 交接金额 on screen keeps the value of the amount that was there, so
+    // neither confirming nor printing goes on until the box holds an amount again; then the stored
+    // and printed figures are the ones shown, and the period ends when the form opened.
+    void storesWhatIsShown_data() {
+        QTest::addColumn<bool>("clearHandedIn");
+        QTest::newRow("上交营业款 cleared") << true;
+        QTest::newRow("下放营业款 cleared") << false;
+    }
+    void storesWhatIsShown() {
+        QFETCH(bool, clearHandedIn);
+        workedBills();
+        TFjiaoban_guanli w(h->dm());
+        w.show();
+        w.handedInEdit()->setText(u"30"_s);
+        w.floatEdit()->setText(u"20"_s);
+        QCOMPARE(w.shown(u"交接金额"_s), u"1090"_s);
+        const QString printed = w.printJobs().value(0).second.variable(u"当班时间"_s);
+        (clearHandedIn ? w.handedInEdit() : w.floatEdit())->clear();
+        QCOMPARE(w.shown(u"交接金额"_s), u"1090"_s);
+        Clock::instance().advance(75);
+        w.confirmClick();
+        QCOMPARE(infos, QStringList{clearHandedIn ? u"请填写上交营业款！"_s : u"请填写下放营业款！"_s});
+        QCOMPARE(h->scalar(u"select count(*) from 交班管理"_s).toInt(), 1);
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY_THROWS_EXCEPTION(HotelError, w.printJobs());
+
+        (clearHandedIn ? w.handedInEdit() : w.floatEdit())->setText(u"0"_s);
+        const QString shown = w.shown(u"交接金额"_s);
+        QCOMPARE(shown, clearHandedIn ? u"1120"_s : u"1070"_s);
+        const ReportData report = w.printJobs().value(0).second;
+        QCOMPARE(report.variable(u"交接金额"_s), shown);
+        w.confirmClick();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(stored(u"交接金额"_s).toString(), shown);
+        QCOMPARE(h->scalar(u"select 当班时间 from 交班管理 order by 编号 desc limit 1"_s), printed);
+        QCOMPARE(printed, u"2026-03-14 20:00:00 至 2026-03-15 22:00:00"_s);
+        QCOMPARE(h->scalar(u"select 交班时间 from 交班管理 order by 编号 desc limit 1"_s),
+                 u"2026-03-15 22:00:00"_s);
     }
 
     void tabsAndHistory() {

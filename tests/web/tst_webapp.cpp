@@ -1,5 +1,6 @@
 // The housekeeping pages, driven request by request on both engines, and the server's socket
 // limits on a real port.
+#include "access/changefeed.h"
 #include "access/operatorservice.h"
 #include "app/roomstatusservice.h"
 #include "core/appsettings.h"
@@ -249,6 +250,11 @@ private slots:
         QCOMPARE(q.text(u"修改前"_s), trailBefore);
         QCOMPARE(q.text(u"修改后"_s), trailAfter);
         QVERIFY(!q.next());
+        // The desk's board hears of it through the change feed, in the same transaction.
+        const QList<ChangeFeed::Change> feed = ChangeFeed::since(m_hotel->db(), 0);
+        QCOMPARE(int(feed.size()), 1);
+        QCOMPARE(feed[0].kind, u"房态修改"_s);
+        QCOMPARE(feed[0].rooms, QStringList{room});
         // The next page says what was done.
         QVERIFY(text(phone.get(u"/"_s)).contains(u"房间 %1 已改为%2"_s.arg(room, after)));
     }
@@ -305,11 +311,13 @@ private slots:
             RoomStatusService(m_hotel->db()).setState(room, deskSets);
         const QString before = stateOf(room);
         const QString trail = trailCount();
+        const qint64 feed = ChangeFeed::lastId(m_hotel->db());
         const WebResponse r = phone.act(room, action, reason, expected);
         QCOMPARE(r.status, status);
         QVERIFY2(text(r).contains(message), qPrintable(text(r)));
         QCOMPARE(stateOf(room), before);
         QCOMPARE(trailCount(), trail);
+        QCOMPARE(ChangeFeed::lastId(m_hotel->db()), feed);
     }
 
     void requestFromAnotherSiteIsRefused() {

@@ -6,6 +6,8 @@
 #include "Tshengri_tixing.h"
 #include "Ttixing_shezhi.h"
 #include "Tweixiaofei_tx.h"
+#include "access/changelistener.h"
+#include "access/operationslog.h"
 #include "access/operatorservice.h"
 #include "access/rights.h"
 #include "access/ui/TFcaozuo_rizhi.h"
@@ -13,8 +15,9 @@
 #include "app/reminderservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/datetext.h"
+#include "core/errorlog.h"
 #include "core/hotelerror.h"
-#include "core/textcodec.h"
 #include "db/tdm.h"
 #include "maintenance/backupservice.h"
 #include "roomicons.h"
@@ -29,7 +32,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -847,20 +849,7 @@ void Tmain::FormShow() {
     m_helpMenu->menuAction()->setVisible(!s.productName.isEmpty() && !s.supplierPhone.isEmpty());
     action(u"N26"_s)->setVisible(s.productName == u"Qelvar"_s);
 
-    m_errorLog.clear();
-    QFile bug(m_dm.path(u"bug.txt"_s));
-    if (bug.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = bug.readAll();
-        const QString text =
-            TextCodec::isValidUtf8(bytes) ? QString::fromUtf8(bytes) : TextCodec::fromGbk(bytes);
-        m_errorLog = text.split(u'\n');
-        if (!m_errorLog.isEmpty() && m_errorLog.last().isEmpty())
-            m_errorLog.removeLast();
-        for (QString& l : m_errorLog) {
-            if (l.endsWith(u'\r'))
-                l.chop(1);
-        }
-    }
+    m_errorLog = ErrorLog::read(m_dm.path(u"bug.txt"_s));
     if (m_login)
         m_login->hide();
 
@@ -872,6 +861,52 @@ void Tmain::FormShow() {
     m_timers[0]->start();
     shuaxinkaitai();
     applyDirtyRoomTimer();
+    startChangeListener();
+}
+
+void Tmain::startChangeListener() {
+    if (m_listener)
+        return;
+    m_listener = new ChangeListener(ChangeListener::openerFor(m_dm), this);
+    connect(m_listener, &ChangeListener::changed, this, &Tmain::applyChanges);
+    // Back after a lost connection: anything may have changed meanwhile.
+    connect(m_listener, &ChangeListener::resynced, this, [this] {
+        shuaxinmain();
+        shuaxinkaitai();
+        shuaxinyye();
+        refreshShownRoom();
+    });
+    m_listener->start();
+    // The feed is for stations running now: a few days are plenty.
+    try {
+        Transaction::run(m_dm.main(), [&](Transaction& tx) {
+            ChangeFeed::trim(m_dm.main(), Clock::instance().now().addDays(-3));
+            tx.commit();
+        });
+    } catch (const HotelError& e) {
+        appendErrorLog(e.message());
+    }
+}
+
+void Tmain::applyChanges(const QList<ChangeFeed::Change>& changes) {
+    QStringList rooms;
+    bool wholeBoard = false;
+    for (const ChangeFeed::Change& c : changes) {
+        if (c.kind == OperationsLog::kBaseData)
+            wholeBoard = true;
+        for (const QString& r : c.rooms)
+            if (!rooms.contains(r))
+                rooms << r;
+    }
+    if (wholeBoard) {
+        shuaxinmain();
+    } else {
+        for (const QString& r : std::as_const(rooms))
+            shuaxindan(r);
+    }
+    shuaxinkaitai();
+    shuaxinyye();
+    refreshShownRoom();
 }
 
 void Tmain::runSweep() {
@@ -905,10 +940,10 @@ void Tmain::closeEvent(QCloseEvent* e) {
 }
 
 void Tmain::appendErrorLog(const QString& line) {
-    m_errorLog << line;
-    QFile bug(m_dm.path(u"bug.txt"_s));
-    if (bug.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        bug.write((m_errorLog.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
+    // Appended, never rewritten from this copy: other programs write to the same file meanwhile.
+    const QDateTime at = Clock::instance().now();
+    m_errorLog << DateText::storage(at) + u"："_s + line;
+    ErrorLog::append(m_dm.path(u"bug.txt"_s), line, at);
 }
 
 void Tmain::toggleTakings() {

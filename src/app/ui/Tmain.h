@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/changefeed.h"
 #include "app/roomboardservice.h"
 
 #include <QDateTime>
@@ -21,6 +22,7 @@ class QStandardItemModel;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class ChangeListener;
 class RoomPageModel;
 class DataGrid;
 class RowsModel;
@@ -65,7 +67,7 @@ public:
     void applyReminderTimers();
     // Restarts or stops Timer4 from the dirty-room settings of AppSettings.
     void applyDirtyRoomTimer();
-    // Appends a line to the error log and saves it to bug.txt.
+    // Adds a line, with the time, to the error log and appends it to bug.txt.
     void appendErrorLog(const QString& line);
     const QStringList& errorLog() const { return m_errorLog; }
 
@@ -138,6 +140,9 @@ private:
     void openStateWindow(const QString& room, const QString& state);
     void openRightsWindow();
     void toggleTakings();
+    // Other stations' changes: their rooms' tiles, the counts and the takings, each once a batch.
+    void startChangeListener();
+    void applyChanges(const QList<ChangeFeed::Change>& changes);
 
     TDM& m_dm;
     RoomBoardService m_board;
@@ -174,4 +179,5 @@ private:
     QStringList m_errorLog;
     TFgenggai_zhuangtai* m_stateWindow = nullptr;
     TFchakan_kongfang* m_vacantWindow = nullptr;
+    ChangeListener* m_listener = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "Tjiezhang.h"
 
 #include "Tlianhe_jiezhang.h"
+#include "access/changefeed.h"
 #include "billing/roomcharges.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -261,6 +262,7 @@ void Tjiezhang::showEvent(QShowEvent* e) {
     if (m_opened)
         return;
     m_opened = true;
+    m_feedMark = ChangeFeed::mark(m_dm.main());
     const AppSettings& s = AppSettings::instance();
     CheckoutService::RoomInfo info;
     try {
@@ -464,6 +466,10 @@ void Tjiezhang::settleClick() {
         !UiPrompt::confirm(this, AppSettings::instance().productName + u"餐饮管理系统"_s,
                            u"确实要挂帐吗？"_s))
         return;
+    if (ChangeFeed::changedElsewhere(m_dm.main(), m_feedMark, {m_room, m_mainRoom})) {
+        UiPrompt::warn(this, ChangeFeed::kChangedElsewhere);
+        return;
+    }
     CheckoutService::Options o = options();
     o.expectedDue = m_quote.amountDue;
     CheckoutService::Result r;
@@ -477,6 +483,10 @@ void Tjiezhang::settleClick() {
 }
 
 void Tjiezhang::mixedClick() {
+    if (ChangeFeed::changedElsewhere(m_dm.main(), m_feedMark, {m_room, m_mainRoom})) {
+        UiPrompt::warn(this, ChangeFeed::kChangedElsewhere);
+        return;
+    }
     CheckoutService::Options o = options();
     o.expectedDue = m_quote.amountDue;
     Tlianhe_jiezhang w(m_dm, o, CheckoutService::tenderedDue(m_quote),

@@ -71,4 +71,7 @@ private:
     QCheckBox *m_hang, *m_waive, *m_print;
     QPushButton *m_settle, *m_mixed, *m_close;
     DataGrid* m_grid;
+    // Where the change feed stood when the room was read: another station's change after it
+    // stops a save made on what this window shows.
+    qint64 m_feedMark = -1;
 };

@@ -102,6 +102,7 @@ void TFdazhe::discountEntered() {
     try {
         const DiscountCalc::Figures f = DiscountCalc::fromDiscount(m_base, m_discount->text());
         m_rate->setText(f.rate.toString());
+        m_discount->setText(f.discount.toString());
         m_due->setText(f.due.toString());
         m_due->setFocus();
         m_due->selectAll();

@@ -6,8 +6,9 @@
 
 class QLineEdit;
 
-// 单品打折: the caller passes the line's full amount; the cashier enters a rate or an amount,
-// "确定" returns the rate in percent, "取消" and Esc return 0.
+// 单品打折: the caller passes the line's full amount; the cashier enters the rate charged or the
+// amount taken off, 应收金额 shows what the line will cost; "确定" returns the rate in percent,
+// "取消" and Esc return 0.
 class TFdazhe : public QDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "TFgenghuan_cantai.h"
 
+#include "access/changefeed.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -83,6 +84,7 @@ void TFgenghuan_cantai::setRoom(const QString& room) {
 
 void TFgenghuan_cantai::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    m_feedMark = ChangeFeed::mark(m_dm.main());
     m_source->setText(m_room);
     m_card->clear();
     m_name->clear();
@@ -133,6 +135,10 @@ void TFgenghuan_cantai::Button1Click() {
     in.keepFee = m_keepFee->isChecked();
     if (m_other->isChecked())
         in.price = m_price->text();
+    if (ChangeFeed::changedElsewhere(m_dm.main(), m_feedMark, {m_room, in.target})) {
+        UiPrompt::warn(this, ChangeFeed::kChangedElsewhere);
+        return;
+    }
     try {
         const RoomChangeService::Result r = service(m_dm).change(in);
         emit HotelEvents::instance().roomChanged(r.target);

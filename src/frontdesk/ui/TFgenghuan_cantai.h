@@ -41,4 +41,7 @@ private:
     QLineEdit* m_price;
     QCheckBox* m_keepFee;
     QPushButton *m_ok, *m_cancel;
+    // Where the change feed stood when the room was read: another station's change after it
+    // stops a save made on what this window shows.
+    qint64 m_feedMark = -1;
 };

@@ -1,5 +1,6 @@
 #include "TFxujiao_yajin.h"
 
+#include "access/changefeed.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
@@ -72,6 +73,7 @@ void TFxujiao_yajin::setRoom(const QString& room) {
 
 void TFxujiao_yajin::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    m_feedMark = ChangeFeed::mark(m_dm.main());
     m_roomLabel->setText(m_room);
     m_deposit = ConsumptionService(m_dm.main(), AppSettings::instance(), Clock::instance()).deposit(m_room);
     m_current->setText(m_deposit.toString());
@@ -82,6 +84,10 @@ void TFxujiao_yajin::showEvent(QShowEvent* e) {
 }
 
 void TFxujiao_yajin::Button1Click() {
+    if (ChangeFeed::changedElsewhere(m_dm.main(), m_feedMark, {m_room})) {
+        UiPrompt::warn(this, ChangeFeed::kChangedElsewhere);
+        return;
+    }
     try {
         const DepositService::Result r =
             DepositService(m_dm.main(), AppSettings::instance(), Clock::instance())

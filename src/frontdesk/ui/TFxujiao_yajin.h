@@ -33,4 +33,7 @@ private:
     QLabel* m_current;
     QLabel* m_total;
     Money m_deposit;
+    // Where the change feed stood when the room was read: another station's change after it
+    // stops a save made on what this window shows.
+    qint64 m_feedMark = -1;
 };

@@ -458,7 +458,9 @@ void Tkaidan::Button1Click() {
                 m_remark->text(),   m_card->text()};
     try {
         const CheckInService svc = service();
-        const CheckInService::Result r = svc.checkIn(in, svc.group());
+        // Unticked means this room alone, whatever the hidden group page still lists.
+        const CheckInService::Result r =
+            svc.checkIn(in, m_group->isChecked() ? svc.group() : QList<CheckInService::GroupRoom>());
         for (const QString& room : r.rooms)
             emit HotelEvents::instance().roomChanged(room);
         if (!r.rooms.isEmpty() && r.rooms.size() > 1)

@@ -3,6 +3,7 @@
 #include "TFkuaisu_xiaofei.h"
 #include "TFtuidan_yuanyin.h"
 #include "Txuanze_jishi.h"
+#include "access/changefeed.h"
 #include "access/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -159,6 +160,7 @@ void Txiaofei::showEvent(QShowEvent* e) {
     searchChanged();
     m_roomLabel->setText(m_room);
     m_closeReason = kNormalClose;
+    m_feedMark = ChangeFeed::mark(m_dm.main());
     reloadBill(false);
     m_depositLabel->setText(consumption(m_dm).deposit(m_room).toString());
     m_search->setFocus();
@@ -238,9 +240,18 @@ void Txiaofei::addClick() {
             if (technician.isEmpty())
                 return;
         }
+        // Another station changed the bill shown: show it as it now is before adding to it.
+        if (ChangeFeed::changedElsewhere(m_dm.main(), m_feedMark, {m_room, m_mainRoom})) {
+            UiPrompt::warn(this, ChangeFeed::kChangedElsewhere);
+            m_feedMark = ChangeFeed::mark(m_dm.main());
+            reloadBill(false);
+            return;
+        }
         const ConsumptionService::Added a = svc.add(m_room, m_mainRoom, item, m_quantity->text(), technician);
         reloadBill(true);
-        // Ready for the next item: the search box, its text selected so typing replaces it.
+        // Ready for the next item: one of it unless a quantity is typed, and the search box with
+        // its text selected so typing replaces it.
+        m_quantity->setText(u"1"_s);
         m_search->setFocus();
         m_search->selectAll();
         if (a.roomWasReserved)

@@ -58,4 +58,7 @@ private:
     QPushButton *m_add, *m_return, *m_giveAway, *m_checkOut;
     Txuanze_jishi* m_chooser;
     TFtuidan_yuanyin* m_returnDialog;
+    // Where the change feed stood when the room was read: another station's change after it
+    // stops a save made on what this window shows.
+    qint64 m_feedMark = -1;
 };

@@ -26,6 +26,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -290,12 +291,25 @@ void TFjiaoban_guanli::showFigures() {
     m_values[u"交接金额"_s]->setText(m_passedOn.toString());
 }
 
+std::pair<Money, Money> TFjiaoban_guanli::entries() const {
+    // An empty box is refused rather than read as 0: 交接金额 on screen still holds the value of
+    // the amount that was there, and the figures stored and printed are the ones shown.
+    if (m_handedIn->text().trimmed().isEmpty())
+        throw HotelError(u"请填写上交营业款！"_s);
+    if (m_float->text().trimmed().isEmpty())
+        throw HotelError(u"请填写下放营业款！"_s);
+    return {ShiftService::parseEntry(m_handedIn->text(), u"上交营业款"_s),
+            ShiftService::parseEntry(m_float->text(), u"下放营业款"_s)};
+}
+
 void TFjiaoban_guanli::entriesChanged() {
     // While either box is empty or not an amount, 交接金额 keeps its last value.
     Money in, out;
-    if (m_handedIn->text().trimmed().isEmpty() || m_float->text().trimmed().isEmpty() ||
-        !Money::tryParse(m_handedIn->text(), &in) || !Money::tryParse(m_float->text(), &out))
+    try {
+        std::tie(in, out) = entries();
+    } catch (const HotelError&) {
         return;
+    }
     m_passedOn = m_figures.passedOn(in, out);
     m_values[u"交接金额"_s]->setText(m_passedOn.toString());
 }
@@ -303,8 +317,7 @@ void TFjiaoban_guanli::entriesChanged() {
 void TFjiaoban_guanli::confirmClick() {
     Money in, out;
     try {
-        in = ShiftService::parseEntry(m_handedIn->text(), u"上交营业款"_s);
-        out = ShiftService::parseEntry(m_float->text(), u"下放营业款"_s);
+        std::tie(in, out) = entries();
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
         return;
@@ -334,9 +347,7 @@ void TFjiaoban_guanli::confirmClick() {
 QList<std::pair<QString, ReportData>> TFjiaoban_guanli::printJobs() const {
     QList<std::pair<QString, ReportData>> jobs;
     const QString me = AppSettings::instance().operatorName;
-    const Money in =
-        Money::parseOrZero(m_handedIn->text().trimmed().isEmpty() ? QString() : m_handedIn->text());
-    const Money out = Money::parseOrZero(m_float->text().trimmed().isEmpty() ? QString() : m_float->text());
+    const auto [in, out] = entries();
     if (m_choices[u"交班记录"_s]->isChecked())
         jobs.append({ShiftService::handoverTemplate(), ShiftService::handoverReport(m_figures, in, out, me)});
     if (m_choices[u"帐单记录"_s]->isChecked())
@@ -352,8 +363,6 @@ QList<std::pair<QString, ReportData>> TFjiaoban_guanli::printJobs() const {
 void TFjiaoban_guanli::printClick() {
     QList<std::pair<QString, ReportData>> jobs;
     try {
-        ShiftService::parseEntry(m_handedIn->text(), u"上交营业款"_s);
-        ShiftService::parseEntry(m_float->text(), u"下放营业款"_s);
         jobs = printJobs();
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());

@@ -45,7 +45,8 @@ public:
     QDateEdit* historyDate() const { return m_hDate; }
     const ShiftService::Figures& figures() const { return m_figures; }
 
-    // The reports "打印" opens, in order, for the ticked choices: template (or built-in title) and data.
+    // The reports "打印" opens, in order, for the ticked choices: template (or built-in title) and data;
+    // HotelError when an entry is empty or refused.
     QList<std::pair<QString, ReportData>> printJobs() const;
 
 public slots:
@@ -60,6 +61,8 @@ private:
     void load();
     void showFigures();
     void entriesChanged();
+    // 上交营业款 and 下放营业款 as shown; HotelError when either is empty or refused.
+    std::pair<Money, Money> entries() const;
     void pageChanged(int index);
     void historyPageChanged();
     qint64 selectedHandover() const;
