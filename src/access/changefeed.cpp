@@ -17,8 +17,8 @@ QString ChangeFeed::source() {
     return mark;
 }
 
-void ChangeFeed::record(const DbSession& db, const AppSettings& settings, const QDateTime& at, const QString& kind,
-                        const QStringList& rooms, const QString& bill) {
+void ChangeFeed::record(const DbSession& db, const AppSettings& settings, const QDateTime& at,
+                        const QString& kind, const QStringList& rooms, const QString& bill) {
     QStringList unique;
     for (const QString& r : rooms)
         if (!r.isEmpty() && !unique.contains(r))
@@ -111,10 +111,9 @@ bool ChangeFeed::changedElsewhere(const DbSession& db, qint64 afterId, const QSt
         likes << u"房间 like ? or 流水号=?"_s;
         values << u"%,"_s + r + u",%"_s << r;
     }
-    QSqlQuery q = readFeed(db,
-                           u"select count(*) from 变更通知 where id>? and 来源<>? and ("_s + likes.join(u" or "_s) +
-                               u")"_s,
-                           values);
+    QSqlQuery q = readFeed(
+        db, u"select count(*) from 变更通知 where id>? and 来源<>? and ("_s + likes.join(u" or "_s) + u")"_s,
+        values);
     return q.next() && q.value(0).toLongLong() > 0;
 }
 

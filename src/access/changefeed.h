@@ -32,8 +32,8 @@ public:
 
     // Writes one change inside the caller's transaction. `kind` is the trail's action name;
     // `rooms` the rooms whose tile or bill changed (empty: the takings or rules only).
-    static void record(const DbSession& db, const AppSettings& settings, const QDateTime& at, const QString& kind,
-                       const QStringList& rooms, const QString& bill = QString());
+    static void record(const DbSession& db, const AppSettings& settings, const QDateTime& at,
+                       const QString& kind, const QStringList& rooms, const QString& bill = QString());
 
     // Changes after `afterId`, oldest first, at most `limit`.
     static QList<Change> since(const DbSession& db, qint64 afterId, int limit = 5000);

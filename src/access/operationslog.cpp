@@ -38,10 +38,16 @@ void OperationsLog::setStation(const QString& name) {
 void OperationsLog::write(const DbSession& db, const AppSettings& settings, const QDateTime& at,
                           const QString& action, const QString& subject, const QString& before,
                           const QString& after) {
+    write(db, settings, station(), at, action, subject, before, after);
+}
+
+void OperationsLog::write(const DbSession& db, const AppSettings& settings, const QString& station,
+                          const QDateTime& at, const QString& action, const QString& subject,
+                          const QString& before, const QString& after) {
     SqlQuery(db, u"insert into 操作日志 (时间,工作站,操作员,操作,对象,修改前,修改后) "
                  "values (:时间,:工作站,:操作员,:操作,:对象,:修改前,:修改后)"_s)
         .bind(u"时间"_s, at)
-        .bind(u"工作站"_s, station())
+        .bind(u"工作站"_s, station)
         .bind(u"操作员"_s, settings.operatorName)
         .bind(u"操作"_s, action)
         .bind(u"对象"_s, subject)

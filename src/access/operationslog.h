@@ -69,6 +69,10 @@ public:
     static void write(const DbSession& db, const AppSettings& settings, const QDateTime& at,
                       const QString& action, const QString& subject, const QString& before,
                       const QString& after);
+    // The same under another station's name (a front end serving devices that are not this one).
+    static void write(const DbSession& db, const AppSettings& settings, const QString& station,
+                      const QDateTime& at, const QString& action, const QString& subject,
+                      const QString& before, const QString& after);
 
     // "名字=值；名字=值" of the pairs, for the before and after columns.
     static QString fields(const QList<QPair<QString, QString>>& pairs);

@@ -16,15 +16,37 @@ QStringList RoomStatusService::settableStates() {
     return {u"空闲"_s, u"停用"_s, u"脏台"_s, u"预定"_s, u"长包房"_s};
 }
 
+RoomStatusService::RoomStatusService(const DbSession& db, const Clock& clock)
+    : m_db(db), m_settings(AppSettings::instance()), m_clock(clock) {}
+
+RoomStatusService::RoomStatusService(const DbSession& db, const AppSettings& settings, const Clock& clock,
+                                     const QString& station)
+    : m_db(db), m_settings(settings), m_clock(clock), m_station(station) {}
+
 void RoomStatusService::setState(const QString& room, const QString& newState) const {
-    Rights::require(AppSettings::instance(), Rights::kRoomState);
+    change(room, newState, nullptr, QString());
+}
+
+void RoomStatusService::setState(const QString& room, const QString& newState, const QString& expected,
+                                 const QString& reason) const {
+    change(room, newState, &expected, reason);
+}
+
+void RoomStatusService::change(const QString& room, const QString& newState, const QString* expected,
+                               const QString& reason) const {
+    Rights::require(m_settings, Rights::kRoomState);
     if (!settableStates().contains(newState))
         throw HotelError(u"房间状态不正确：%1"_s.arg(newState));
     Transaction::run(m_db, [&](Transaction& tx) {
         const QString now = state(room);
+        // A number that names no room would otherwise leave a trail line for a change that never was.
+        if (now.isEmpty())
+            throw HotelError(u"没有这个房间：%1"_s.arg(room));
         // Another workstation may have checked the room in since the board showed it.
         if (RoomBoardService::isOccupied(now))
             throw HotelError(u"该房间目前状态为："_s + now + u"，无法更改其状态"_s);
+        if (expected && now != *expected)
+            throw HotelError(u"该房间的状态已在其他地点改为："_s + now + u"，请刷新后再试"_s);
         // A room made dirty by hand is swept from that moment, not from its last check-out.
         if (newState == u"脏台"_s)
             SqlQuery(m_db,
@@ -38,13 +60,33 @@ void RoomStatusService::setState(const QString& room, const QString& newState) c
                 .bind(u"使用状态"_s, newState)
                 .bind(u"手牌号"_s, room)
                 .exec();
-        OperationsLog::write(m_db, AppSettings::instance(), Clock::instance().now(),
-                             OperationsLog::kRoomState, room, u"使用状态="_s + now,
-                             u"使用状态="_s + newState);
-        ChangeFeed::record(m_db, AppSettings::instance(), Clock::instance().now(), OperationsLog::kRoomState,
-                           {room});
+        QString after = u"使用状态="_s + newState;
+        if (!reason.isEmpty())
+            after += u"；原因="_s + reason;
+        OperationsLog::write(m_db, m_settings, m_station.isEmpty() ? OperationsLog::station() : m_station,
+                             m_clock.now(), OperationsLog::kRoomState, room, u"使用状态="_s + now, after);
+        ChangeFeed::record(m_db, m_settings, m_clock.now(), OperationsLog::kRoomState, {room});
         tx.commit();
     });
+}
+
+QList<RoomStatusService::Room> RoomStatusService::rooms() const {
+    SqlQuery q(m_db,
+               u"select 手牌号, 包房类型, 使用状态, 结账时间, 脏台时间 from 酒店手牌表 order by 手牌号"_s);
+    q.exec();
+    QList<Room> out;
+    while (q.next()) {
+        Room r;
+        r.room = q.text(u"手牌号"_s);
+        r.type = q.text(u"包房类型"_s);
+        r.state = q.text(u"使用状态"_s);
+        if (r.state == u"脏台"_s) {
+            const QDateTime left = q.dateTime(u"结账时间"_s), set = q.dateTime(u"脏台时间"_s);
+            r.dirtySince = !set.isValid() || (left.isValid() && left > set) ? left : set;
+        }
+        out << r;
+    }
+    return out;
 }
 
 QString RoomStatusService::state(const QString& room) const {

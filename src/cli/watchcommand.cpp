@@ -16,8 +16,9 @@ namespace {
 QString line(const ChangeFeed::Change& c, bool json) {
     const QString time = c.time.toString(u"yyyy-MM-dd HH:mm:ss"_s);
     if (json) {
-        QJsonObject o{{u"id"_s, c.id},           {u"time"_s, time},        {u"station"_s, c.station},
-                      {u"operator"_s, c.operatorName}, {u"kind"_s, c.kind}, {u"rooms"_s, QJsonArray::fromStringList(c.rooms)},
+        QJsonObject o{{u"id"_s, c.id},           {u"time"_s, time},
+                      {u"station"_s, c.station}, {u"operator"_s, c.operatorName},
+                      {u"kind"_s, c.kind},       {u"rooms"_s, QJsonArray::fromStringList(c.rooms)},
                       {u"bill"_s, c.bill}};
         return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
     }
@@ -69,15 +70,16 @@ int run(CliContext& ctx) {
         throw HotelError(u"无法打开数据库，不能监听变更"_s);
     // The header says it listens: a change committed from now on is printed.
     if (!json)
-        ctx.out << QStringList{u"时间"_s, u"工作站"_s, u"操作员"_s, u"类型"_s, u"房间"_s, u"流水号"_s}.join(u'\t')
+        ctx.out << QStringList{u"时间"_s, u"工作站"_s, u"操作员"_s, u"类型"_s, u"房间"_s, u"流水号"_s}.join(
+                       u'\t')
                 << "\n";
     ctx.out.flush();
     QCoreApplication::exec();
     return 0;
 }
 
-const CliCommand::Registrar reg(u"watch"_s,
-                                u"watch      [--json] [--count N]                   其他站点的变更，逐行显示（Ctrl+C 结束）"_s,
-                                run);
+const CliCommand::Registrar
+    reg(u"watch"_s,
+        u"watch      [--json] [--count N]                   其他站点的变更，逐行显示（Ctrl+C 结束）"_s, run);
 
 } // namespace

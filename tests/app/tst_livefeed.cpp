@@ -2,17 +2,17 @@
 #include "access/changelistener.h"
 #include "app/ui/Tmain.h"
 #include "app/ui/roompagemodel.h"
-#include "basedata/hotelsetup.h"
 #include "apptestdata.h"
+#include "basedata/hotelsetup.h"
 #include "core/appsettings.h"
 #include "db/sqlquery.h"
 #include "frontdesk/ui/TFxujiao_yajin.h"
-#include "widgets/ui/uiprompt.h"
 #include "support/processrun.h"
 #include "support/testhotel.h"
+#include "widgets/ui/uiprompt.h"
 
-#include <QElapsedTimer>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -48,7 +48,8 @@ class TestLiveFeed : public QObject {
 
     static void announce(const DbSession& db, const QString& room, bool commit = true) {
         Transaction tx(db);
-        ChangeFeed::record(db, AppSettings::instance(), QDateTime::currentDateTime(), u"消费"_s, {room}, room);
+        ChangeFeed::record(db, AppSettings::instance(), QDateTime::currentDateTime(), u"消费"_s, {room},
+                           room);
         if (commit)
             tx.commit();
         else
@@ -84,7 +85,8 @@ private slots:
         main.show();
         QCOMPARE(stateOf(main, u"101"_s), u"空闲"_s);
 
-        const ProcessRun in = ctl(h, {u"checkin"_s, u"101"_s, u"--group"_s, u"102"_s, u"--guest"_s, u"李雷"_s});
+        const ProcessRun in =
+            ctl(h, {u"checkin"_s, u"101"_s, u"--group"_s, u"102"_s, u"--guest"_s, u"李雷"_s});
         QVERIFY2(in.rc == 0, qPrintable(in.err));
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(main, u"101"_s), u"占用"_s, 1000);
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(main, u"102"_s), u"占用"_s, 1000);
@@ -141,7 +143,8 @@ private slots:
         }
         QList<qint64> sorted = m_latencies;
         std::sort(sorted.begin(), sorted.end());
-        QVERIFY2(sorted[sorted.size() / 2] <= 300, qPrintable(u"median %1 ms"_s.arg(sorted[sorted.size() / 2])));
+        QVERIFY2(sorted[sorted.size() / 2] <= 300,
+                 qPrintable(u"median %1 ms"_s.arg(sorted[sorted.size() / 2])));
     }
 
     // A script settling a whole floor: the listener hands the board every change in few batches,
@@ -200,7 +203,8 @@ private slots:
         TestHotel h;
         staff(h);
         roomType(h.db(), u"标准间"_s);
-        room(h.db(), u"101"_s, u"标准间"_s, u"占用"_s, QDateTime(QDate(2026, 3, 14), QTime(15, 0)), u"李雷"_s);
+        room(h.db(), u"101"_s, u"标准间"_s, u"占用"_s, QDateTime(QDate(2026, 3, 14), QTime(15, 0)),
+             u"李雷"_s);
         QStringList messages;
         UiPrompt::setHooks({[&](const QString& t) { messages << t; },
                             [&](const QString&, const QString& t) {
@@ -250,13 +254,15 @@ private slots:
         QVERIFY(watch.waitForStarted());
         // The header comes once it listens.
         QTRY_VERIFY_WITH_TIMEOUT(watch.canReadLine(), 10000);
-        QCOMPARE(QString::fromUtf8(watch.readLine()).trimmed(), u"时间\t工作站\t操作员\t类型\t房间\t流水号"_s);
+        QCOMPARE(QString::fromUtf8(watch.readLine()).trimmed(),
+                 u"时间\t工作站\t操作员\t类型\t房间\t流水号"_s);
         const DbSession b = otherStation(h, u"station_b"_s);
         announce(b, u"701"_s);
         announce(b, u"702"_s);
         QVERIFY(watch.waitForFinished(5000));
         QCOMPARE(watch.exitCode(), 0);
-        const QStringList lines = QString::fromUtf8(watch.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(watch.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2);
         const QStringList first = lines[0].split(u'\t');
         QCOMPARE(first.size(), 6);

@@ -27,10 +27,14 @@ check_tree() {
     need appstreamcli
     install_tree
 
-    # Exactly the three programs: no tests, simulators or benchmarks.
+    # Exactly the four programs: no tests, simulators or benchmarks.
     local programs
     programs=$(find "$usr/bin" -mindepth 1 -printf '%f ' | tr ' ' '\n' | sort | tr '\n' ' ')
-    [ "$programs" = "dbsetup hotel hotelctl " ] || fail "bin holds: $programs"
+    [ "$programs" = "dbsetup hotel hotelctl hotelweb " ] || fail "bin holds: $programs"
+    # hotelweb's unit ships for the installed program; nothing enables it.
+    local unit=$scratch/root/usr/lib/systemd/system/hotelweb@.service
+    grep -qx 'ExecStart=/usr/bin/hotelweb' "$unit" || fail "no hotelweb unit starting /usr/bin/hotelweb"
+    "$usr/bin/hotelweb" --help >/dev/null 2>&1 || fail "the installed hotelweb does not run"
 
     local templates=0 t
     for t in "$source"/reports/*.html; do
