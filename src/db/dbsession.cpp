@@ -1,8 +1,8 @@
 #include "dbsession.h"
 
 #include "core/errorlog.h"
-#include "core/privatefile.h"
 #include "core/hotelerror.h"
+#include "core/privatefile.h"
 #include "sqlquery.h"
 
 #include <QDir>
