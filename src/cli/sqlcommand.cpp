@@ -54,8 +54,7 @@ private:
     const DbSession& m_db;
 };
 
-const QString kHelp = u"用法：hotelctl sql [--raw] \"select …\"\n"
-                      "只读查询主数据库，第一行为列名，其后每行一条记录，制表符分隔。\n"
+const QString kHelp = u"只读查询主数据库，第一行为列名，其后每行一条记录，制表符分隔。\n"
                       "\n"
                       "金额与数量在库中存为整数，单位是万分之一（元或件）：库中 2880000 即 288 元，"
                       "25000 即数量 2.5。本命令把金额、数量列（及其 sum/min/max 与别名，如 "
@@ -65,10 +64,6 @@ const QString kHelp = u"用法：hotelctl sql [--raw] \"select …\"\n"
 
 int run(CliContext& ctx) {
     QStringList args = ctx.args;
-    if (args.contains(u"--help"_s) || args.contains(u"-h"_s)) {
-        ctx.out << kHelp;
-        return 0;
-    }
     const bool raw = args.removeAll(u"--raw"_s) > 0;
     if (args.size() != 1)
         throw HotelError(
@@ -93,6 +88,6 @@ int run(CliContext& ctx) {
 
 const CliCommand::Registrar
     reg(u"sql"_s, u"sql [--raw] \"select …\"   只读查询主数据库，制表符分隔输出（金额÷10000，--help 说明）"_s,
-        run);
+        run, kHelp);
 
 } // namespace
