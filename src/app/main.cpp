@@ -62,9 +62,27 @@ void scheduleScreenshot(Tlogin& login) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    QCommandLineParser args;
+    args.setApplicationDescription(
+        u"酒店客房管理系统：前台程序（房态、开单、结账、会员、吧台、库存、交班、查询）"_s);
+    args.addHelpOption();
+    args.addVersionOption();
+    args.addOption({u"home"_s, u"酒店数据目录"_s, u"DIR"_s});
+    args.addOption({u"now"_s, u"固定程序时间 yyyy-MM-dd HH:mm:ss"_s, u"T"_s});
+    // Answered before the window system is asked for, so they work without a display.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (word == "--help" || word == "-h" || word == "--help-all" || word == "--version" || word == "-v") {
+            QCoreApplication text(argc, argv);
+            QCoreApplication::setApplicationName(u"hotel"_s);
+            QCoreApplication::setApplicationVersion(QString::fromLatin1(HOTEL_VERSION));
+            args.process(text); // prints and ends the program
+        }
+    }
     QApplication app(argc, argv);
     // The name becomes the X11 WM_CLASS and the Wayland app id: ASCII, matching hotel.desktop.
     QApplication::setApplicationName(u"hotel"_s);
+    QApplication::setApplicationVersion(QString::fromLatin1(HOTEL_VERSION));
     QApplication::setApplicationDisplayName(u"酒店客房管理系统"_s);
     QGuiApplication::setDesktopFileName(u"hotel"_s);
     QApplication::setWindowIcon(QIcon(u":/icons/hotel.svg"_s));
@@ -75,11 +93,6 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtbase);
     AppStyle::apply(app);
     QuitOnSignal::install();
-
-    QCommandLineParser args;
-    args.addHelpOption();
-    args.addOption({u"home"_s, u"酒店数据目录"_s, u"DIR"_s});
-    args.addOption({u"now"_s, u"固定程序时间 yyyy-MM-dd HH:mm:ss"_s, u"T"_s});
     args.process(app);
 
     std::unique_ptr<TDM> dm;

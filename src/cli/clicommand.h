@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/hotelerror.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -14,12 +16,26 @@ struct CliContext {
     QTextStream& err; // messages
 };
 
+// A mistake in the command line itself: hotelctl exits with 2. A command's own HotelError whose
+// text starts with "用法：" (its usage) counts the same.
+class UsageError : public HotelError {
+public:
+    using HotelError::HotelError;
+};
+
 class CliCommand {
 public:
     using Handler = std::function<int(CliContext&)>;
     struct Registrar {
-        Registrar(const QString& name, const QString& usage, Handler handler);
+        // `usage`: the name, its arguments and, after two spaces, what it does; `details`: more
+        // for `hotelctl help NAME`.
+        Registrar(const QString& name, const QString& usage, Handler handler, const QString& details = {});
     };
     static const Handler* find(const QString& name);
     static QStringList usages();
+    // What `hotelctl help NAME` and `hotelctl NAME --help` print.
+    static QString help(const QString& name);
+
+    // "--name=value" as "--name" and "value"; false (and nothing set) for any other word.
+    static bool splitInline(const QString& word, QString* name, QString* value);
 };

@@ -2,46 +2,21 @@
 
 #include "access/operationslog.h"
 #include "access/operatorservice.h"
+#include "clicommand.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/commandline.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 
 #include <QSysInfo>
-#include <QTextStream>
 #include <optional>
-#include <stdio.h>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 std::optional<QString> g_user, g_password;
-
-// Reads one line from the terminal without echo; nullopt when there is no terminal.
-std::optional<QString> askPassword() {
-    if (!isatty(STDIN_FILENO))
-        return std::nullopt;
-    QTextStream err(stderr);
-    err << u"密码："_s;
-    err.flush();
-    termios old{};
-    const bool haveTerm = tcgetattr(STDIN_FILENO, &old) == 0;
-    if (haveTerm) {
-        termios quiet = old;
-        quiet.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
-    if (haveTerm)
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
-    err << u'\n';
-    err.flush();
-    return line;
-}
 
 } // namespace
 
@@ -64,13 +39,18 @@ QStringList takeCredentials(const QStringList& args) {
             rest << a << args[++i];
             continue;
         }
-        if (a != u"--operator"_s && a != u"--password"_s) {
+        QString option = a, value;
+        const bool hasInline = CliCommand::splitInline(a, &option, &value);
+        if (option != u"--operator"_s && option != u"--password"_s) {
             rest << a;
             continue;
         }
-        if (i + 1 >= args.size())
-            throw HotelError(a + u" 需要一个值"_s);
-        (a == u"--operator"_s ? g_user : g_password) = args[++i];
+        if (!hasInline) {
+            if (i + 1 >= args.size())
+                throw UsageError(a + u" 需要一个值"_s);
+            value = args[++i];
+        }
+        (option == u"--operator"_s ? g_user : g_password) = value;
     }
     return rest;
 }
@@ -89,7 +69,7 @@ void signIn(const QString& home) {
     if (!password && qEnvironmentVariableIsSet("HOTEL_PASSWORD"))
         password = qEnvironmentVariable("HOTEL_PASSWORD");
     if (!password)
-        password = askPassword();
+        password = CommandLine::askHidden(u"密码："_s);
     if (!password)
         throw HotelError(u"请用 --password 给出操作员的密码（或设置 HOTEL_PASSWORD）"_s);
 

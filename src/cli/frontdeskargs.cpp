@@ -1,5 +1,6 @@
 #include "frontdeskargs.h"
 
+#include "clicommand.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 
@@ -14,15 +15,22 @@ FrontDeskArgs FrontDeskArgs::parse(const QStringList& args, const QStringList& v
             a.positional << w;
             continue;
         }
-        const QString name = w.mid(2);
+        QString option = w, inlineValue;
+        const bool hasInline = CliCommand::splitInline(w, &option, &inlineValue);
+        const QString name = option.mid(2);
         if (flags.contains(name)) {
+            if (hasInline)
+                throw UsageError(option + u" 不带值"_s);
             a.flags.insert(name);
         } else if (valued.contains(name) || name == u"operator"_s) {
-            if (i + 1 >= args.size())
-                throw HotelError(w + u" 需要一个值"_s);
-            a.options.insert(name, args[++i]);
+            if (hasInline)
+                a.options.insert(name, inlineValue);
+            else if (i + 1 >= args.size())
+                throw UsageError(w + u" 需要一个值"_s);
+            else
+                a.options.insert(name, args[++i]);
         } else {
-            throw HotelError(u"未知选项 "_s + w);
+            throw UsageError(u"未知选项 "_s + option);
         }
     }
     return a;

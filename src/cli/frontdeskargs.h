@@ -13,7 +13,8 @@ struct FrontDeskArgs {
     QMap<QString, QString> options;
     QSet<QString> flags;
 
-    // Splits `args`; an option not in `valued` or `flags` (names without "--") is refused.
+    // Splits `args` ("--name value" or "--name=value"); an option not in `valued` or `flags` (names
+    // without "--") is a usage error.
     static FrontDeskArgs parse(const QStringList& args, const QStringList& valued, const QStringList& flags);
     bool has(const QString& name) const { return options.contains(name); }
     QString value(const QString& name, const QString& fallback = QString()) const {

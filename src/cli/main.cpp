@@ -1,17 +1,16 @@
 #include "clicommand.h"
 #include "clioperator.h"
 #include "core/clock.h"
+#include "core/commandline.h"
 #include "core/hotelerror.h"
 #include "core/hotelhome.h"
+#include "db/cannotopen.h"
 #include "db/tdm.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMap>
 #include <memory>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +18,7 @@ namespace {
 
 struct Entry {
     QString usage;
+    QString details;
     CliCommand::Handler handler;
 };
 
@@ -27,20 +27,36 @@ QMap<QString, Entry>& registry() {
     return r;
 }
 
-void printUsage(QTextStream& err) {
-    err << "usage: hotelctl [--home DIR] [--now \"yyyy-MM-dd HH:mm:ss\"] --operator USER [--password PW] "
-           "COMMAND [ARGS...]\n"
-           "       (or $HOTEL_OPERATOR and $HOTEL_PASSWORD; without a password it is asked on the terminal)\n"
-           "\ncommands:\n";
+const QString kGlobalUsage =
+    u"usage: hotelctl [--home DIR] [--now \"yyyy-MM-dd HH:mm:ss\"] [--operator USER] [--password PW] "
+    "COMMAND [ARGS...]\n"_s;
+
+const QString kGlobalOptions =
+    u"  --home DIR        the hotel's folder (else $HOTEL_HOME, the program's folder, $XDG_DATA_HOME/hotel)\n"
+    "  --now TIME        fixes the clock (else $HOTEL_NOW, else the system clock)\n"
+    "  --operator USER   the operator the command acts as (else $HOTEL_OPERATOR)\n"
+    "  --password PW     that operator's password (else $HOTEL_PASSWORD, else asked on the terminal)\n"
+    "  --help, -h        this text on standard output;  hotelctl help COMMAND, hotelctl COMMAND --help: "
+    "one command\n"
+    "  --version         the program's version\n"
+    "Every option can be written \"--name value\" or \"--name=value\".\n"_s;
+
+const QString kExitCodes = u"exit codes: 0 done, 1 refused (a rule, a right, a wrong password), "
+                           "2 usage (the command line is wrong), 3 cannot open the hotel (folder, database "
+                           "or server)\n"_s;
+
+void printUsage(QTextStream& s) {
+    s << kGlobalUsage << kGlobalOptions << kExitCodes << "\ncommands:\n";
     for (const QString& u : CliCommand::usages())
-        err << "  " << u << "\n";
-    err.flush();
+        s << "  " << u << "\n";
+    s.flush();
 }
 
 } // namespace
 
-CliCommand::Registrar::Registrar(const QString& name, const QString& usage, Handler handler) {
-    registry().insert(name, {usage, std::move(handler)});
+CliCommand::Registrar::Registrar(const QString& name, const QString& usage, Handler handler,
+                                 const QString& details) {
+    registry().insert(name, {usage, details, std::move(handler)});
 }
 
 const CliCommand::Handler* CliCommand::find(const QString& name) {
@@ -53,6 +69,43 @@ QStringList CliCommand::usages() {
     for (const Entry& e : registry())
         out << e.usage;
     return out;
+}
+
+QString CliCommand::help(const QString& name) {
+    const Entry& e = registry()[name];
+    // "checkin    ROOM [--group …]  开单/修改登记": the arguments, then (after the last wide gap)
+    // what the command does.
+    const QString line = e.usage.trimmed();
+    qsizetype gap = -1;
+    for (qsizetype i = line.size() - 2; i > 0; --i) {
+        if (line[i] == u' ' && line[i + 1] == u' ') {
+            gap = i;
+            break;
+        }
+    }
+    QString synopsis = gap > 0 ? line.left(gap) : line;
+    const QString what = gap > 0 ? line.mid(gap).trimmed() : QString();
+    synopsis = synopsis.simplified();
+    if (!synopsis.startsWith(name))
+        synopsis = name + u' ' + synopsis;
+    QString text = u"usage: hotelctl [global options] "_s + synopsis + u'\n';
+    if (!what.isEmpty())
+        text += what + u'\n';
+    if (!e.details.isEmpty())
+        text += u'\n' + e.details + (e.details.endsWith(u'\n') ? u""_s : u"\n"_s);
+    text += u"\nglobal options:\n"_s + kGlobalOptions + kExitCodes;
+    return text;
+}
+
+bool CliCommand::splitInline(const QString& word, QString* name, QString* value) {
+    const qsizetype eq = word.indexOf(u'=');
+    if (!word.startsWith(u"--"_s) || eq < 3)
+        return false;
+    // `name` may be `word` itself.
+    QString rest = word.mid(eq + 1);
+    *name = word.left(eq);
+    *value = std::move(rest);
+    return true;
 }
 
 namespace {
@@ -69,21 +122,23 @@ bool rendersReports(int argc, char** argv) {
     return false;
 }
 
+// What a refusal means for the exit code.
+int exitCodeFor(const HotelError& e) {
+    if (dynamic_cast<const UsageError*>(&e) || e.message().startsWith(u"用法："_s))
+        return CommandLine::kUsage;
+    // Commands pass a failed connection on as a message of its own.
+    if (dynamic_cast<const CannotOpenHotel*>(&e) || e.message().startsWith(TDM::kConnectFailed))
+        return CommandLine::kCannotOpen;
+    return CommandLine::kRefused;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const bool gui = rendersReports(argc, argv);
     if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt wants a private runtime folder; scripts and services often run without a session.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QByteArray dir =
-            QDir::tempPath().toUtf8() + "/hotelctl-runtime-" + QByteArray::number(getuid());
-        QDir().mkpath(QString::fromUtf8(dir));
-        QFile::setPermissions(QString::fromUtf8(dir),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", dir);
-    }
+    CommandLine::ensureRuntimeDir("hotelctl");
     std::unique_ptr<QCoreApplication> application;
     if (gui)
         application = std::make_unique<QGuiApplication>(argc, argv);
@@ -96,35 +151,66 @@ int main(int argc, char** argv) {
     err.setEncoding(QStringConverter::Utf8);
 
     QStringList args = app.arguments().mid(1);
-    QString home;
+    QString home, name;
     try {
         args = CliOperator::takeCredentials(args);
-        Clock::instance().fixFromEnvironment();
-        while (!args.isEmpty() && args.first().startsWith(u"--"_s)) {
-            const QString opt = args.takeFirst();
-            if ((opt == u"--home"_s || opt == u"--now"_s) && args.isEmpty())
-                throw HotelError(opt + u" 需要一个值"_s);
-            if (opt == u"--home"_s)
-                home = args.takeFirst();
-            else if (opt == u"--now"_s)
-                Clock::instance().fixFromText(args.takeFirst());
-            else if (opt == u"--help"_s) {
-                printUsage(err);
-                return 0;
-            } else
-                throw HotelError(u"未知选项 "_s + opt);
+        while (!args.isEmpty() && args.first().startsWith(u'-')) {
+            QString opt = args.takeFirst(), value;
+            const bool hasInline = CliCommand::splitInline(opt, &opt, &value);
+            if (opt == u"--help"_s || opt == u"-h"_s) {
+                printUsage(out);
+                return CommandLine::kDone;
+            }
+            if (opt == u"--version"_s) {
+                out << "hotelctl " << HOTEL_VERSION << "\n";
+                return CommandLine::kDone;
+            }
+            if (opt != u"--home"_s && opt != u"--now"_s)
+                throw UsageError(u"未知选项 "_s + opt);
+            if (!hasInline) {
+                if (args.isEmpty())
+                    throw UsageError(opt + u" 需要一个值"_s);
+                value = args.takeFirst();
+            }
+            if (opt == u"--home"_s) {
+                home = value;
+            } else {
+                try {
+                    Clock::instance().fixFromText(value);
+                } catch (const HotelError& e) {
+                    throw UsageError(e.message());
+                }
+            }
         }
         if (args.isEmpty()) {
             printUsage(err);
-            return 2;
+            return CommandLine::kUsage;
         }
-        const QString name = args.takeFirst();
+        name = args.takeFirst();
+        if (name == u"help"_s) {
+            if (args.isEmpty()) {
+                printUsage(out);
+                return CommandLine::kDone;
+            }
+            if (args.size() > 1 || !CliCommand::find(args.first())) {
+                name.clear();
+                throw UsageError(u"没有命令 "_s + args.join(u' '));
+            }
+            out << CliCommand::help(args.first());
+            return CommandLine::kDone;
+        }
         const CliCommand::Handler* handler = CliCommand::find(name);
         if (!handler) {
-            err << u"未知命令 "_s << name << "\n";
-            printUsage(err);
-            return 2;
+            const QString unknown = name;
+            name.clear();
+            throw UsageError(u"未知命令 "_s + unknown);
         }
+        if (args.contains(u"--help"_s) || args.contains(u"-h"_s)) {
+            out << CliCommand::help(name);
+            return CommandLine::kDone;
+        }
+        if (!Clock::instance().isFixed())
+            Clock::instance().fixFromEnvironment();
         // Only init makes a hotel; every other command refuses a folder without one.
         TDM::setExistingOnly(name != u"init"_s);
         CliContext ctx{HotelHome::resolve(home), args, out, err};
@@ -136,8 +222,19 @@ int main(int argc, char** argv) {
         return rc;
     } catch (const HotelError& e) {
         out.flush();
+        const int rc = exitCodeFor(e);
         err << e.message() << "\n";
+        // A command's own usage text says it all already.
+        if (rc == CommandLine::kUsage && !e.message().startsWith(u"用法："_s))
+            err << (name.isEmpty() ? u"（hotelctl --help 列出全部命令）"_s
+                                   : u"（hotelctl help %1 查看用法）"_s.arg(name))
+                << "\n";
         err.flush();
-        return 1;
+        return rc;
+    } catch (const TDM::ConnectFailed& e) {
+        out.flush();
+        err << TDM::kConnectFailed << ' ' << e.databaseText << "\n";
+        err.flush();
+        return CommandLine::kCannotOpen;
     }
 }

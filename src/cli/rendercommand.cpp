@@ -38,30 +38,33 @@ int render(CliContext& ctx) {
     bool sample = false;
     QList<QPair<QString, QString>> vars;
     while (!args.isEmpty()) {
-        const QString a = args.takeFirst();
+        QString a = args.takeFirst(), inlineValue;
+        const bool hasInline = CliCommand::splitInline(a, &a, &inlineValue);
         auto value = [&]() {
+            if (hasInline)
+                return inlineValue;
             if (args.isEmpty())
-                throw HotelError(a + u" 需要一个值"_s);
+                throw UsageError(a + u" 需要一个值"_s);
             return args.takeFirst();
         };
         if (a == u"--var"_s) {
             const QString v = value();
             const int eq = v.indexOf(u'=');
             if (eq <= 0)
-                throw HotelError(u"--var 的格式是 名字=值："_s + v);
+                throw UsageError(u"--var 的格式是 名字=值："_s + v);
             vars.append({v.left(eq), v.mid(eq + 1)});
         } else if (a == u"--rows"_s)
             rowsFile = value();
-        else if (a == u"--sample"_s)
+        else if (a == u"--sample"_s && !hasInline)
             sample = true;
         else if (a == u"--pdf"_s)
             pdf = value();
         else if (a.startsWith(u"--"_s))
-            throw HotelError(u"未知选项 "_s + a);
+            throw UsageError(u"未知选项 "_s + a);
         else if (templateName.isEmpty())
             templateName = a;
         else
-            throw HotelError(u"多余的参数 "_s + a);
+            throw UsageError(u"多余的参数 "_s + a);
     }
     if (templateName.isEmpty() || pdf.isEmpty())
         throw HotelError(

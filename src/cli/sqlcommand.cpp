@@ -69,8 +69,7 @@ private:
     const DbSession& m_db;
 };
 
-const QString kHelp = u"用法：hotelctl sql [--raw] [--timeout 秒] \"select …\"\n"
-                      "只读查询主数据库，第一行为列名，其后每行一条记录，制表符分隔。\n"
+const QString kHelp = u"只读查询主数据库，第一行为列名，其后每行一条记录，制表符分隔。\n"
                       "需要“权限管理”权限；操作员的密码列（登陆.密码）不能查询；查询最多运行 30 秒，"
                       "--timeout 可改为 1 到 3600 秒。\n"
                       "\n"
@@ -178,10 +177,6 @@ bool planReadsPassword(const QJsonValue& v) {
 
 int run(CliContext& ctx) {
     QStringList args = ctx.args;
-    if (args.contains(u"--help"_s) || args.contains(u"-h"_s)) {
-        ctx.out << kHelp;
-        return 0;
-    }
     CliOperator::require(Rights::kOperators);
     const bool raw = args.removeAll(u"--raw"_s) > 0;
     int seconds = kDefaultSeconds;
@@ -249,6 +244,6 @@ int run(CliContext& ctx) {
 const CliCommand::Registrar reg(
     u"sql"_s,
     u"sql [--raw] [--timeout 秒] \"select …\"   只读查询主数据库（权限管理；不含操作员密码），制表符分隔输出（金额÷10000，--help 说明）"_s,
-    run);
+    run, kHelp);
 
 } // namespace

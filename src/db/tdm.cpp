@@ -1,5 +1,6 @@
 #include "tdm.h"
 
+#include "cannotopen.h"
 #include "core/appsettings.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
@@ -62,22 +63,30 @@ QString TDM::runMode(const IniFile& kf) {
 
 TDM::TDM(const QString& home, const QString& prefix) : m_home(QDir(home).absolutePath()), m_prefix(prefix) {
     if (!QFileInfo(m_home).isDir())
-        throw HotelError(
+        throw CannotOpenHotel(
             u"酒店数据目录 %1 不存在。请确认目录是否正确（--home）；新酒店请用 hotelctl init 建立。"_s.arg(
-                QDir::toNativeSeparators(m_home)));
+                QDir::toNativeSeparators(m_home)),
+            true);
 
     DbSession::setErrorLog(path(u"bug.txt"_s));
     AppSettings& settings = AppSettings::instance();
     settings.runMode = runMode(IniFile(path(u"kf.ini"_s)));
 
-    openMain();
-    m_patch = DbSession::openSqlite(path(u"buding.db"_s), prefix + u"_patch"_s);
-    m_scratch = DbSession::openSqlite(path(u"temp.db"_s), prefix + u"_temp"_s);
+    try {
+        openMain();
+        m_patch = DbSession::openSqlite(path(u"buding.db"_s), prefix + u"_patch"_s);
+        m_scratch = DbSession::openSqlite(path(u"temp.db"_s), prefix + u"_temp"_s);
 
-    Schema::ensure(m_main, Schema::Database::Main);
-    Schema::ensure(m_patch, Schema::Database::Patch);
-    Schema::ensure(m_scratch, Schema::Database::Scratch);
-    m_upgrade = PatchUpgrade::run(m_main, m_patch);
+        Schema::ensure(m_main, Schema::Database::Main);
+        Schema::ensure(m_patch, Schema::Database::Patch);
+        Schema::ensure(m_scratch, Schema::Database::Scratch);
+        m_upgrade = PatchUpgrade::run(m_main, m_patch);
+    } catch (const CannotOpenHotel&) {
+        throw;
+    } catch (const HotelError& e) {
+        // An unreadable file, a full disk, a database of something else.
+        throw CannotOpenHotel(e.message());
+    }
     settings.dateSeparator = DateText::systemDateSeparator();
     // Whole copies a killed backup or restore left in the hotel's own folders (a backup elsewhere
     // clears its folder when the next one is made there).
@@ -112,7 +121,7 @@ void TDM::openMain() {
     } else {
         const QFileInfo file(path(u"mr.db"_s));
         if (g_existingOnly && (!file.isFile() || file.size() == 0))
-            throw HotelError(noDatabase(m_home));
+            throw CannotOpenHotel(noDatabase(m_home), true);
         m_main = DbSession::openSqlite(file.filePath(), prefix + u"_main"_s);
     }
     // A database without its operators' table was never made by init (or was emptied).
@@ -120,9 +129,10 @@ void TDM::openMain() {
         const bool server = m_main.isPostgres();
         m_main.close();
         if (server)
-            throw HotelError(
-                u"服务器上的数据库还没有酒店数据。请确认数据库设置是否正确；新酒店请用 hotelctl init 建立。"_s);
-        throw HotelError(noDatabase(m_home));
+            throw CannotOpenHotel(
+                u"服务器上的数据库还没有酒店数据。请确认数据库设置是否正确；新酒店请用 hotelctl init 建立。"_s,
+                true);
+        throw CannotOpenHotel(noDatabase(m_home), true);
     }
 }
 

@@ -23,7 +23,7 @@ public:
 
     // Opens the hotel in `home`: reads kf.ini, connects (SQLite mr.db, or the server in network
     // mode), creates missing tables, runs the patch upgrade. Throws ConnectFailed in network
-    // mode when the server does not answer, HotelError for anything else.
+    // mode when the server does not answer, CannotOpenHotel (cannotopen.h) for anything else.
     explicit TDM(const QString& home, const QString& connectionPrefix = u"hotel"_s);
     ~TDM();
     TDM(const TDM&) = delete;

@@ -119,7 +119,7 @@ private slots:
         QFETCH(QString, message);
         card(h->db(), u"8888"_s, u"10"_s, u"50"_s);
         const Run r = hotelctl(QStringList{u"sell"_s} + args);
-        QCOMPARE(r.rc, 1);
+        QCOMPARE(r.rc, message.startsWith(u"用法"_s) ? 2 : 1); // usage, else refused
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(count(u"消费主表"_s), 0);
         QCOMPARE(count(u"消费详细"_s), 0);

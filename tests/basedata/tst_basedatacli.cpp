@@ -177,7 +177,7 @@ void TstBaseDataCli::refusalsExitOneAndChangeNothing() {
     QCOMPARE(h.sql(u"select 使用状态 from 酒店手牌表 where 手牌号='105'"_s), QStringList{u"预定"_s});
     const QString before = h.state();
     const Run r = h.run(args);
-    QCOMPARE(r.rc, 1);
+    QCOMPARE(r.rc, message.startsWith(u"用法"_s) ? 2 : 1); // usage, else refused
     QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
     QCOMPARE(h.state(), before);
 }

@@ -231,7 +231,7 @@ private slots:
             QFileInfo::exists(dir.filePath(u"mr.db"_s)) ? QByteArray("x") : QByteArray();
         const qint64 size = QFileInfo(dir.filePath(u"mr.db"_s)).size();
         const Run r = hotelctl(home, {u"rooms"_s});
-        QCOMPARE(r.rc, 1);
+        QCOMPARE(r.rc, 3); // cannot open the hotel
         QVERIFY2(r.err.contains(QDir::toNativeSeparators(home)), qPrintable(r.err));
         QVERIFY2(r.err.contains(u"hotelctl init"_s), qPrintable(r.err));
         QCOMPARE(QFileInfo::exists(home), shape != u"nofolder"_s);

@@ -5,6 +5,7 @@
 #include "db/tdm.h"
 #include "dbsetupdialog.h"
 #include "kfsettings.h"
+#include "support/ptyrun.h"
 #include "support/testhotel.h"
 
 #include <QComboBox>
@@ -27,9 +28,16 @@ struct Run {
     QString out, err;
 };
 
-Run dbsetupCli(const QStringList& args) {
+// `input` goes to its standard input, which then ends.
+Run dbsetupCli(const QStringList& args, const QByteArray& input = {}, const QStringList& unset = {}) {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : unset)
+        env.remove(name);
+    p.setProcessEnvironment(env);
     p.start(QString::fromUtf8(DBSETUP_PATH), QStringList{u"--cli"_s} + args);
+    p.write(input);
+    p.closeWriteChannel();
     if (!p.waitForFinished(60000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -56,6 +64,12 @@ private slots:
     void kfIsPrivate_data();
     void kfIsPrivate();
     void cliRefusesUnknownMode();
+    void cliReadsThePasswordFromStandardInput_data();
+    void cliReadsThePasswordFromStandardInput();
+    void cliAsksForThePasswordOnATerminal_data();
+    void cliAsksForThePasswordOnATerminal();
+    void cliUsageErrors_data();
+    void cliUsageErrors();
     void cliSettingsReachTheServer();
     void badServerFailsToConnect();
     void dialogLoadsAndSaves();
@@ -155,6 +169,82 @@ void TstDbsetup::cliRefusesUnknownMode() {
     QCOMPARE(r.rc, 1);
     QVERIFY(r.err.contains(u"运行模式"_s));
     QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(u"kf.ini"_s)));
+}
+
+void TstDbsetup::cliReadsThePasswordFromStandardInput_data() {
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("line") << QByteArray("s3cret!\nsecond line\n") << u"s3cret!"_s;
+    QTest::newRow("windows line") << QByteArray("密码abc\r\n") << u"密码abc"_s;
+    QTest::newRow("no line end") << QByteArray("  spaced  ") << u"  spaced  "_s;
+    QTest::newRow("nothing") << QByteArray() << QString();
+}
+
+// Not in the process list: the password comes through a pipe. Run without a session, dbsetup says
+// nothing but its table.
+void TstDbsetup::cliReadsThePasswordFromStandardInput() {
+    QFETCH(QByteArray, input);
+    QFETCH(QString, password);
+    QTemporaryDir dir;
+    QCOMPARE(dbsetupCli({u"--home"_s, dir.path(), u"--password"_s, u"old"_s}).rc, 0);
+    const Run r = dbsetupCli({u"--home"_s, dir.path(), u"--user"_s, u"front"_s, u"--password-stdin"_s}, input,
+                             {u"XDG_RUNTIME_DIR"_s});
+    QVERIFY2(r.rc == 0, qPrintable(r.err));
+    QCOMPARE(r.err, QString());
+    const KfSettings s = KfSettings::load(dir.path());
+    QCOMPARE(s.password, password);
+    QCOMPARE(s.user, u"front"_s);
+    QVERIFY(r.out.contains(u"密码\t"_s + QString(password.size(), u'*') + u'\n'));
+}
+
+void TstDbsetup::cliAsksForThePasswordOnATerminal_data() {
+    QTest::addColumn<QByteArray>("typed");
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("typed") << QByteArray("geheim密码\n") << 0 << u"geheim密码"_s;
+    QTest::newRow("Ctrl-C") << QByteArray("\x03") << -1 << u"old"_s;
+}
+
+// On a terminal it asks, without echo; an interrupted prompt gives the echo back and keeps the file.
+void TstDbsetup::cliAsksForThePasswordOnATerminal() {
+    QFETCH(QByteArray, typed);
+    QFETCH(int, rc);
+    QFETCH(QString, stored);
+    QTemporaryDir dir;
+    QCOMPARE(dbsetupCli({u"--home"_s, dir.path(), u"--password"_s, u"old"_s}).rc, 0);
+    const PtyRun r = runOnPty(
+        QString::fromUtf8(DBSETUP_PATH), {u"--cli"_s, u"--home"_s, dir.path(), u"--password-stdin"_s},
+        {{u"QT_QPA_PLATFORM"_s, u"offscreen"_s}}, {}, QByteArray("数据库密码："), typed);
+    QVERIFY2(r.sawPrompt, r.output.constData());
+    QVERIFY(r.echoOffAtPrompt);
+    QCOMPARE(r.exitCode, rc);
+    QVERIFY(r.echoOnAfter);
+    QVERIFY2(!r.output.contains("geheim"), r.output.constData());
+    QCOMPARE(KfSettings::load(dir.path()).password, stored);
+}
+
+void TstDbsetup::cliUsageErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown option") << QStringList{u"--colour"_s, u"red"_s} << u"colour"_s;
+    QTest::newRow("value missing") << QStringList{u"--server"_s} << u"server"_s;
+    QTest::newRow("stray word") << QStringList{u"hotel"_s} << u"hotel"_s;
+    QTest::newRow("two passwords") << QStringList{u"--password=a"_s, u"--password-stdin"_s}
+                                   << u"--password-stdin"_s;
+}
+
+// Mistakes in the command line exit 2 and write nothing.
+void TstDbsetup::cliUsageErrors() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const Run r = dbsetupCli(QStringList{u"--home"_s, dir.path()} + args);
+    QCOMPARE(r.rc, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath(u"kf.ini"_s)));
+    // Both option forms are one.
+    QCOMPARE(dbsetupCli({u"--home="_s + dir.path(), u"--server=db:5432"_s}).rc, 0);
+    QCOMPARE(KfSettings::load(dir.path()).server, u"db:5432"_s);
 }
 
 void TstDbsetup::cliSettingsReachTheServer() {

@@ -133,7 +133,7 @@ void TstRegroupCli::refusalsChangeNothing() {
     const QString before = h.state();
     QVERIFY2(!before.contains(u"<failed"_s), qPrintable(before));
     const Run r = h.run(args);
-    QCOMPARE(r.rc, 1);
+    QCOMPARE(r.rc, message.startsWith(u"用法"_s) ? 2 : 1); // usage, else refused
     QCOMPARE(r.err.trimmed(), message);
     QCOMPARE(r.out, QString());
     QCOMPARE(h.state(), before);

@@ -137,7 +137,7 @@ private slots:
         QCOMPARE(ctl({u"purchase"_s, u"--supplier"_s, u"百润批发"_s, u"矿泉水=1@2"_s}).code, 0);
         const QString before = snapshot();
         const Run r = ctl(args);
-        QCOMPARE(r.code, 1);
+        QCOMPARE(r.code, message.startsWith(u"用法"_s) ? 2 : 1); // usage, else refused
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(snapshot(), before);
     }
