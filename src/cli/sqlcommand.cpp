@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <optional>
 
 #include <sqlite3.h>
@@ -143,35 +144,60 @@ void refuseQueryFunctions(const QString& sql) {
         throw HotelError(u"查询中不能使用函数 %1"_s.arg(m.captured(1)));
 }
 
-// On the server the plan names every column a scan of the operators' table hands on or tests:
-// the password column, or the whole row, refuses the query before it runs.
-bool planReadsPassword(const QJsonValue& v) {
+// On the server the plan names every column the query hands on or tests. A scan of the operators'
+// table below another node may list all its columns (the planner's physical target list), so its
+// own output counts only at the top; every other node shows what it takes from that table.
+void collectLoginAliases(const QJsonValue& v, QStringList* aliases) {
     if (v.isArray()) {
         for (const QJsonValue& e : v.toArray())
-            if (planReadsPassword(e))
+            collectLoginAliases(e, aliases);
+        return;
+    }
+    if (!v.isObject())
+        return;
+    const QJsonObject node = v.toObject();
+    if (isLogin(node.value(u"Relation Name"_s).toString()))
+        *aliases << node.value(u"Alias"_s).toString();
+    for (auto it = node.begin(); it != node.end(); ++it)
+        if (it.value().isObject() || it.value().isArray())
+            collectLoginAliases(it.value(), aliases);
+}
+
+bool namesPassword(const QString& text, const QStringList& aliases) {
+    for (const QString& a : aliases) {
+        const QString q = QRegularExpression::escape(a);
+        const QRegularExpression use(u"(?:\"%1\"|(?<![\\w\"])%1)\\.(?:\"密码\"|密码(?![\\w])|\\*)"_s.arg(q),
+                                     QRegularExpression::UseUnicodePropertiesOption);
+        if (use.match(text).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+bool planReadsPassword(const QJsonValue& v, const QStringList& aliases, bool top) {
+    if (v.isArray()) {
+        for (const QJsonValue& e : v.toArray())
+            if (planReadsPassword(e, aliases, top))
                 return true;
         return false;
     }
     if (!v.isObject())
         return false;
     const QJsonObject node = v.toObject();
-    if (isLogin(node.value(u"Relation Name"_s).toString())) {
-        const QString alias = node.value(u"Alias"_s).toString();
-        for (auto it = node.begin(); it != node.end(); ++it) {
-            if (it.key() == u"Plans"_s)
-                continue;
-            const QJsonArray texts = it.value().isArray() ? it.value().toArray() : QJsonArray{it.value()};
-            for (const QJsonValue& t : texts) {
-                const QString text = t.toString();
-                if (text.contains(u"密码"_s) || text.contains(alias + u".*"_s) ||
-                    text.contains(u'"' + alias + u"\".*"_s))
-                    return true;
-            }
+    const bool loginScan = isLogin(node.value(u"Relation Name"_s).toString());
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        if (it.key() == u"Plans"_s || it.key() == u"Plan"_s) {
+            if (planReadsPassword(it.value(), aliases, it.key() == u"Plan"_s))
+                return true;
+            continue;
         }
+        if (it.key() == u"Output"_s && loginScan && !top)
+            continue;
+        const QJsonArray texts = it.value().isArray() ? it.value().toArray() : QJsonArray{it.value()};
+        for (const QJsonValue& t : texts)
+            if (t.isString() && namesPassword(t.toString(), aliases))
+                return true;
     }
-    for (auto it = node.begin(); it != node.end(); ++it)
-        if ((it.value().isObject() || it.value().isArray()) && planReadsPassword(it.value()))
-            return true;
     return false;
 }
 
@@ -203,10 +229,17 @@ int run(CliContext& ctx) {
         } else {
             refuseQueryFunctions(sql);
             dm.main().exec(u"SET LOCAL statement_timeout = %1"_s.arg(qint64(seconds) * 1000));
-            SqlQuery plan(dm.main(), u"EXPLAIN (VERBOSE, FORMAT JSON) "_s + sql);
-            plan.exec();
-            if (plan.next() && planReadsPassword(QJsonDocument::fromJson(plan.text(0).toUtf8()).array()))
-                throw HotelError(kNoPasswords);
+            // Sent as it is: the server prepares no EXPLAIN.
+            QSqlQuery plan(dm.main().database());
+            if (!plan.exec(u"EXPLAIN (VERBOSE, FORMAT JSON) "_s + sql))
+                throw HotelError(DbSession::userMessage(plan.lastError()));
+            if (plan.next()) {
+                const QJsonArray tree = QJsonDocument::fromJson(plan.value(0).toString().toUtf8()).array();
+                QStringList aliases;
+                collectLoginAliases(tree, &aliases);
+                if (!aliases.isEmpty() && planReadsPassword(tree, aliases, true))
+                    throw HotelError(kNoPasswords);
+            }
         }
         // Rows are kept until the query has run to its end: a stopped query prints nothing.
         QString table;
