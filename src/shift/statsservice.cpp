@@ -1,0 +1,280 @@
+#include "statsservice.h"
+
+#include "access/rights.h"
+#include "core/appsettings.h"
+#include "core/clock.h"
+#include "core/hotelerror.h"
+#include "db/dbsession.h"
+#include "db/sqlquery.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// 业务查询's own right: the same figures, summed.
+constexpr Rights::Need kBusinessQuery{7, 1};
+
+const QStringList kDayItems = {u"房费"_s, u"原房费"_s, u"房费[退]"_s};
+const QStringList kHourItems = {u"钟点房费"_s, u"原钟点房费"_s, u"钟点房费[退]"_s};
+
+QString inList(const QString& prefix, int n) {
+    QStringList names;
+    for (int i = 0; i < n; ++i)
+        names << u":%1%2"_s.arg(prefix).arg(i);
+    return u"("_s + names.join(u',') + u')';
+}
+
+void bindList(SqlQuery& q, const QString& prefix, const QStringList& values) {
+    for (int i = 0; i < values.size(); ++i)
+        q.bind(u"%1%2"_s.arg(prefix).arg(i), values[i]);
+}
+
+// The settlement day of a bill as "yyyy-MM-dd", on either engine.
+QString dayOf(const DbSession& db, const QString& column) {
+    return db.isPostgres() ? u"to_char(%1,'YYYY-MM-DD')"_s.arg(column) : u"substr(%1,1,10)"_s.arg(column);
+}
+
+QString stateOf(const QString& trailValue) {
+    const qsizetype eq = trailValue.indexOf(u'=');
+    return eq < 0 ? trailValue : trailValue.mid(eq + 1);
+}
+
+// amount / n to the fen, rounded once (ties to even): a hundredth of it to four places, times 100.
+Money perUnit(Money amount, qint64 n) {
+    return amount.mulDiv(Money::fromRaw(Money::Scale / 100), n).mulInt(100);
+}
+
+} // namespace
+
+QStringList StatsService::tenders() {
+    return {u"现金"_s, u"会员卡"_s, u"代金卷"_s, u"信用卡"_s, u"一卡通"_s, u"挂帐"_s, u"免单"_s, u"抹零"_s};
+}
+
+QStringList StatsService::sourceNames() {
+    return {u"客房"_s, u"吧台"_s};
+}
+
+Money StatsService::Figures::occupancy() const {
+    return available > 0 ? Money::fromInt(sold).mulDiv(Money::fromInt(1), available) : Money();
+}
+
+Money StatsService::Figures::adr() const {
+    return sold > 0 ? perUnit(dayRevenue, sold) : Money();
+}
+
+Money StatsService::Figures::revpar() const {
+    return available > 0 ? perUnit(dayRevenue, available) : Money();
+}
+
+void StatsService::Figures::add(const Figures& o) {
+    if (!from.isValid() || (o.from.isValid() && o.from < from))
+        from = o.from;
+    if (!to.isValid() || o.to > to)
+        to = o.to;
+    available += o.available;
+    sold += o.sold;
+    dayRevenue += o.dayRevenue;
+    hourlyStays += o.hourlyStays;
+    hourlyRevenue += o.hourlyRevenue;
+    for (auto it = o.takings.begin(); it != o.takings.end(); ++it)
+        takings[it.key()] += it.value();
+    for (auto it = o.sources.begin(); it != o.sources.end(); ++it)
+        sources[it.key()] += it.value();
+    for (auto it = o.roomTypes.begin(); it != o.roomTypes.end(); ++it)
+        roomTypes[it.key()] += it.value();
+}
+
+StatsService::StatsService(const DbSession& db, const AppSettings& settings, const Clock& clock)
+    : m_db(db), m_settings(settings), m_clock(clock) {}
+
+QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& to) const {
+    Rights::require(m_settings, kBusinessQuery);
+    if (!from.isValid() || !to.isValid())
+        throw HotelError(u"请选择正确的查询日期！"_s);
+    if (from > to)
+        throw HotelError(u"开始日期不能晚于结束日期！"_s);
+    if (from.daysTo(to) + 1 > kMaxDays)
+        throw HotelError(u"查询的时间段不能超过%1天！"_s.arg(kMaxDays));
+    bool ok = false;
+    const int fullDayHour = m_settings.fullDayHour.toInt(&ok);
+    if (!ok || fullDayHour < 0 || fullDayHour > 23)
+        throw HotelError(u"追加一天时间“%1”不是有效的钟点（0-23）"_s.arg(m_settings.fullDayHour));
+
+    const qsizetype n = from.daysTo(to) + 1;
+    QList<Figures> out(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        Figures& f = out[i];
+        f.from = f.to = from.addDays(i);
+        f.period = f.from.toString(u"yyyy-MM-dd"_s);
+        for (const QString& t : tenders())
+            f.takings[t] = Money();
+        for (const QString& s : sourceNames())
+            f.sources[s] = Money();
+    }
+    const auto indexOf = [&](const QDate& d) -> qsizetype {
+        return d.isValid() && d >= from && d <= to ? from.daysTo(d) : -1;
+    };
+    const QDateTime start(from, QTime(0, 0)), end(to.addDays(1), QTime(0, 0));
+
+    // Takings by tender and by source, per settlement day: the bills' own columns.
+    const QString taken = u"coalesce(现金收取,0)+coalesce(会员卡收取,0)+coalesce(代金卷收取,0)+"
+                          "coalesce(信用卡收取,0)+coalesce(一卡通支付,0)"_s;
+    SqlQuery b(m_db,
+               u"select "_s + dayOf(m_db, u"时间"_s) +
+                   u" as 日,sum(现金收取) as 现金,sum(会员卡收取) as 会员卡,sum(代金卷收取) as 代金卷,"
+                   "sum(信用卡收取) as 信用卡,sum(一卡通支付) as 一卡通,"
+                   "sum(case when 类型=:挂单 then coalesce(应收,0)-coalesce(实收,0) else 0 end) as 挂帐,"
+                   "sum(case when 类型=:免单 or 类型=:吧台免单 then coalesce(应收,0) else 0 end) as 免单,"
+                   "sum(抹零) as 抹零,"
+                   "sum(case when 类型=:吧台 or 类型=:吧台免单 then "_s +
+                   taken + u" else 0 end) as 吧台,sum(case when 类型=:吧台 or 类型=:吧台免单 then 0 else "_s +
+                   taken + u" end) as 客房 from 消费主表 where 时间>=:时间1 and 时间<:时间2 group by 1"_s);
+    b.bind(u"挂单"_s, u"挂单"_s)
+        .bind(u"免单"_s, u"免单"_s)
+        .bind(u"吧台"_s, u"吧台零售"_s)
+        .bind(u"吧台免单"_s, u"吧台零售免单"_s)
+        .bind(u"时间1"_s, start)
+        .bind(u"时间2"_s, end)
+        .exec();
+    while (b.next()) {
+        const qsizetype i = indexOf(QDate::fromString(b.text(u"日"_s), u"yyyy-MM-dd"_s));
+        if (i < 0)
+            continue;
+        for (const QString& t : tenders())
+            out[i].takings[t] += b.money(t);
+        for (const QString& s : sourceNames())
+            out[i].sources[s] += b.money(s);
+    }
+
+    // Room revenue per settlement day, item and the room's type.
+    SqlQuery r(
+        m_db, u"select "_s + dayOf(m_db, u"消费主表.时间"_s) +
+                  u" as 日,消费详细.消费项目 as 项目,coalesce(酒店手牌表.包房类型,'') as 房型,"
+                  "sum(消费详细.金额) as 金额 from 消费详细 join 消费主表 on 消费主表.流水号=消费详细.流水号 "
+                  "left join 酒店手牌表 on 酒店手牌表.手牌号=消费详细.手牌号 where 消费主表.时间>=:时间1 "
+                  "and 消费主表.时间<:时间2 and 消费详细.消费项目 in "_s +
+                  inList(u"项"_s, int(kDayItems.size() + kHourItems.size())) + u" group by 1,2,3"_s);
+    bindList(r, u"项"_s, kDayItems + kHourItems);
+    r.bind(u"时间1"_s, start).bind(u"时间2"_s, end).exec();
+    while (r.next()) {
+        const qsizetype i = indexOf(QDate::fromString(r.text(u"日"_s), u"yyyy-MM-dd"_s));
+        if (i < 0)
+            continue;
+        const Money amount = r.money(u"金额"_s);
+        (kDayItems.contains(r.text(u"项目"_s)) ? out[i].dayRevenue : out[i].hourlyRevenue) += amount;
+        QString type = r.text(u"房型"_s);
+        if (type.isEmpty())
+            type = u"（未知）"_s;
+        out[i].roomTypes[type] += amount;
+    }
+
+    // Nights: a day-rate stay covers the night of day d when it began on d or before and was still
+    // running at d's full-day hour, the hour from which the room charge counts d as a whole day.
+    const auto cover = [&](const QDateTime& began, const QDateTime& ended) {
+        if (!began.isValid() || !ended.isValid())
+            return;
+        for (QDate d = std::max(began.date(), from); d <= to; d = d.addDays(1)) {
+            if (ended < QDateTime(d, QTime(fullDayHour, 0)))
+                break;
+            ++out[from.daysTo(d)].sold;
+        }
+    };
+    SqlQuery s(
+        m_db,
+        u"select 消费主表.时间 as 结帐,min(case when 消费详细.消费项目 in "_s +
+            inList(u"日"_s, int(kDayItems.size())) +
+            u" then 消费详细.消费日期 end) as 开始,"
+            "sum(case when 消费详细.消费项目 in "_s +
+            inList(u"日"_s, int(kDayItems.size())) +
+            u" then 1 else 0 end) as 全天 from 消费详细 join 消费主表 on 消费主表.流水号=消费详细.流水号 "
+            "where 消费主表.时间>=:时间1 and 消费详细.消费日期<:时间2 and 消费详细.消费项目 in "_s +
+            inList(u"项"_s, int(kDayItems.size() + kHourItems.size())) +
+            u" group by 消费详细.流水号,消费详细.手牌号,消费主表.时间"_s);
+    bindList(s, u"日"_s, kDayItems);
+    bindList(s, u"项"_s, kDayItems + kHourItems);
+    s.bind(u"时间1"_s, start).bind(u"时间2"_s, end).exec();
+    while (s.next()) {
+        const QDateTime ended = s.dateTime(u"结帐"_s);
+        if (s.integer(u"全天"_s) > 0) {
+            cover(s.dateTime(u"开始"_s), ended);
+        } else if (const qsizetype i = indexOf(ended.date()); i >= 0) {
+            ++out[i].hourlyStays;
+        }
+    }
+    // Stays still open have run until now; their money counts when their bill is settled.
+    SqlQuery o(m_db, u"select min(消费时间) as 开始 from 店内消费记录 where 消费项目 in "_s +
+                         inList(u"日"_s, int(kDayItems.size())) + u" and 消费时间<:时间2 group by 手牌号"_s);
+    bindList(o, u"日"_s, kDayItems);
+    o.bind(u"时间2"_s, end).exec();
+    const QDateTime now = m_clock.now();
+    while (o.next())
+        cover(o.dateTime(u"开始"_s), now);
+
+    // Rooms available: every room but those 停用 at the end of the day. The trail of room-state
+    // changes tells each room's state at any moment; a room without one has kept its state.
+    QHash<QString, QString> current;
+    SqlQuery rooms(m_db, u"select 手牌号,使用状态 from 酒店手牌表"_s);
+    rooms.exec();
+    while (rooms.next())
+        current.insert(rooms.text(u"手牌号"_s), rooms.text(u"使用状态"_s));
+    struct Change {
+        QDateTime at;
+        QString before, after;
+    };
+    QHash<QString, QList<Change>> changes;
+    SqlQuery t(m_db, u"select 对象,时间,修改前,修改后 from 操作日志 where 操作=:操作 order by 时间,id"_s);
+    t.bind(u"操作"_s, u"房态修改"_s).exec();
+    while (t.next())
+        changes[t.text(u"对象"_s)].append(
+            {t.dateTime(u"时间"_s), stateOf(t.text(u"修改前"_s)), stateOf(t.text(u"修改后"_s))});
+    for (auto it = current.begin(); it != current.end(); ++it) {
+        const QList<Change> cs = changes.value(it.key());
+        qsizetype next = 0; // the first change after the moment looked at
+        for (qsizetype i = 0; i < n; ++i) {
+            const QDateTime at(from.addDays(i + 1), QTime(0, 0));
+            while (next < cs.size() && cs[next].at < at)
+                ++next;
+            const QString state = cs.isEmpty() ? it.value() : next > 0 ? cs[next - 1].after : cs[0].before;
+            if (state != u"停用"_s)
+                ++out[i].available;
+        }
+    }
+    return out;
+}
+
+QList<StatsService::Figures> StatsService::group(const QList<Figures>& days, By by) {
+    if (by == By::Day)
+        return days;
+    QList<Figures> out;
+    for (const Figures& d : days) {
+        QString key;
+        if (by == By::Week) {
+            int year = 0;
+            const int week = d.from.weekNumber(&year);
+            key = u"%1-W%2"_s.arg(year).arg(week, 2, 10, QChar(u'0'));
+        } else if (by == By::Month) {
+            key = d.from.toString(u"yyyy-MM"_s);
+        } else {
+            key = d.from.toString(u"yyyy"_s);
+        }
+        if (out.isEmpty() || out.last().period != key) {
+            Figures f;
+            f.period = key;
+            out << f;
+        }
+        out.last().add(d);
+    }
+    return out;
+}
+
+StatsService::Figures StatsService::total(const QList<Figures>& days) {
+    Figures f;
+    f.period = u"合计"_s;
+    for (const Figures& d : days)
+        f.add(d);
+    return f;
+}

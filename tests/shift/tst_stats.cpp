@@ -1,0 +1,444 @@
+#include "app/roomstatusservice.h"
+#include "basedata/hotelsetup.h"
+#include "billing/hangbillservice.h"
+#include "core/appsettings.h"
+#include "core/clock.h"
+#include "core/hotelerror.h"
+#include "db/sqlquery.h"
+#include "shift/statsservice.h"
+#include "support/testhotel.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// A hand-built week, Monday 9 to Sunday 15 March 2026, default room-charge hours (a night is
+// covered when the stay began that day or before and still ran at 18:00).
+//
+// Rooms: 101 102 103 标准间, 201 202 豪华间: 5 rooms.
+// 202 停用 from 12th 09:00 to 14th 08:00: out at the end of the 12th and the 13th.
+//   available: 9th 5, 10th 5, 11th 5, 12th 4, 13th 4, 14th 5, 15th 5 = 33
+//
+// Bills (settled at), room lines, tenders:
+//   S0  9th 10:00   103 房费 from 7th 13:00, 2 × 180 = 360        现金 360
+//       covers the 7th and 8th (outside), not the 9th (ended before 18:00)
+//   H1  10th 12:00  103 钟点房费 from 10th 10:00, 2 × 30 = 60     会员卡 60   hourly stay
+//   G1  11th 11:00  group: 101 and 102 房费 from 9th 15:00, 2 × 200 each = 800
+//                   现金 500, 代金卷 100, 一卡通 200; covers the 9th and 10th for both rooms
+//   BAR 12th 16:00  吧台零售 现金 25
+//   BW  12th 17:00  吧台零售免单 应收 10, nothing taken
+//   HG  13th 19:00  201 房费 from 11th 14:00, 3 × 300 = 900, 矿泉水 0.5, 抹零 0.5, 应收 900,
+//                   hung, repaid in cash on the 14th (the bill keeps its day, as the business
+//                   query shows it); covers the 11th, 12th and 13th (19:00 ≥ 18:00)
+//   NR  14th 10:00  103 房费 from 13th 20:00, 1 × 180, hung and still owed: 挂帐 180; covers the 13th
+//   R1  15th 12:00  102 房费 from 14th 12:00, 1 × 200 = 200, half returned (房费[退] −100):
+//                   room revenue 100, 信用卡 100; covers the 14th, not the 15th
+//   open            101 房费 from 15th 14:00, still in the room at "now" (16th 10:00): covers the 15th
+//
+// Per day:   avail sold  occ    day rev  ADR  RevPAR  hourly
+//   9th      5     2     0.4    360      180  72      0
+//   10th     5     2     0.4    0        0    0       1 / 60
+//   11th     5     1     0.2    800      800  160     0
+//   12th     4     1     0.25   0        0    0       0
+//   13th     4     2     0.5    900      450  225     0
+//   14th     5     1     0.2    180      180  36      0
+//   15th     5     1     0.2    100      100  20      0
+// Week: 33 available, 10 sold, occupancy 10/33 = 0.30303… → 0.303; day revenue 2340, hourly 60,
+//   room revenue 2400; ADR 2340/10 = 234; RevPAR 2340/33 = 70.909… → 70.91.
+// Takings: 现金 360+500+25+900 = 1785, 会员卡 60, 代金卷 100, 信用卡 100, 一卡通 200, 挂帐 180,
+//   免单 10, 抹零 0.5. Sources: 吧台 25, 客房 360+60+800+900+0+100 = 2220.
+// Room revenue by type: 标准间 360+60+800+180+100 = 1500, 豪华间 900.
+class TestStats : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestHotel> h;
+
+    static QDateTime at(int day, int hour, int minute = 0) {
+        return QDateTime(QDate(2026, 3, day), QTime(hour, minute));
+    }
+    static Money m(const char16_t* text) { return Money::parse(QString::fromUtf16(text)); }
+
+    struct Line {
+        QString room, item;
+        Money price, quantity, amount;
+        QDateTime from;
+    };
+    struct Bill {
+        QString no, type;
+        QDateTime at;
+        QString room;
+        Money due, paid, cash = {}, stored = {}, voucher = {}, credit = {}, oneCard = {}, writeOff = {};
+        QList<Line> lines = {};
+    };
+    void bill(const Bill& b) const {
+        static qint64 total = 5000;
+        ++total;
+        SqlQuery(
+            h->db(),
+            u"insert into 消费主表 (流水号,总流水号,类型,手牌号,应收,实收,消费金额,现金收取,会员卡收取,"
+            "代金卷收取,信用卡收取,一卡通支付,抹零,时间,开单时间,交班完毕) values (:no,:total,:type,:room,"
+            ":due,:paid,:due,:cash,:stored,:voucher,:credit,:one,:wo,:at,:at,'否')"_s)
+            .bind(u"no"_s, b.no)
+            .bind(u"total"_s, total)
+            .bind(u"type"_s, b.type)
+            .bind(u"room"_s, b.room)
+            .bind(u"due"_s, b.due)
+            .bind(u"paid"_s, b.paid)
+            .bind(u"cash"_s, b.cash)
+            .bind(u"stored"_s, b.stored)
+            .bind(u"voucher"_s, b.voucher)
+            .bind(u"credit"_s, b.credit)
+            .bind(u"one"_s, b.oneCard)
+            .bind(u"wo"_s, b.writeOff)
+            .bind(u"at"_s, b.at)
+            .exec();
+        for (const Line& l : b.lines)
+            SqlQuery(h->db(),
+                     u"insert into 消费详细 (流水号,总流水号,手牌号,消费项目,单价,消费数量,金额,消费日期,"
+                     "消费时间,交班完毕) values (:no,:total,:room,:item,:p,:q,:a,:at,:at,'否')"_s)
+                .bind(u"no"_s, b.no)
+                .bind(u"total"_s, total)
+                .bind(u"room"_s, l.room)
+                .bind(u"item"_s, l.item)
+                .bind(u"p"_s, l.price)
+                .bind(u"q"_s, l.quantity)
+                .bind(u"a"_s, l.amount)
+                .bind(u"at"_s, l.from)
+                .exec();
+    }
+
+    void buildWeek() {
+        const DbSession& db = h->db();
+        SqlQuery(db, u"delete from 酒店手牌表"_s).exec();
+        SqlQuery(db, u"delete from 酒店包房类型"_s).exec();
+        for (const auto& [type, price] : {std::pair{u"标准间"_s, 200}, std::pair{u"豪华间"_s, 300}})
+            SqlQuery(db, u"insert into 酒店包房类型 (包房类型,单价,钟点房价) values (:t,:p,0)"_s)
+                .bind(u"t"_s, type)
+                .bind(u"p"_s, Money::fromInt(price))
+                .exec();
+        for (const auto& [room, type] : {std::pair{u"101"_s, u"标准间"_s}, std::pair{u"102"_s, u"标准间"_s},
+                                         std::pair{u"103"_s, u"标准间"_s}, std::pair{u"201"_s, u"豪华间"_s},
+                                         std::pair{u"202"_s, u"豪华间"_s}})
+            SqlQuery(db, u"insert into 酒店手牌表 (手牌号,包房类型,使用状态) values (:r,:t,'空闲')"_s)
+                .bind(u"r"_s, room)
+                .bind(u"t"_s, type)
+                .exec();
+        // 202 out of order through the room-state service, which writes the trail the count reads.
+        RoomStatusService rooms(db);
+        Clock::instance().fix(at(12, 9));
+        rooms.setState(u"202"_s, u"停用"_s);
+        Clock::instance().fix(at(14, 8));
+        rooms.setState(u"202"_s, u"空闲"_s);
+
+        const Money one = Money::fromInt(1), two = Money::fromInt(2);
+        bill({.no = u"S0"_s,
+              .type = u"现金"_s,
+              .at = at(9, 10),
+              .room = u"103"_s,
+              .due = m(u"360"),
+              .paid = m(u"360"),
+              .cash = m(u"360"),
+              .lines = {{u"103"_s, u"房费"_s, m(u"180"), two, m(u"360"),
+                         QDateTime(QDate(2026, 3, 7), QTime(13, 0))}}});
+        bill({.no = u"H1"_s,
+              .type = u"会员卡"_s,
+              .at = at(10, 12),
+              .room = u"103"_s,
+              .due = m(u"60"),
+              .paid = m(u"60"),
+              .stored = m(u"60"),
+              .lines = {{u"103"_s, u"钟点房费"_s, m(u"30"), two, m(u"60"), at(10, 10)}}});
+        bill({.no = u"G1"_s,
+              .type = u"联合结帐"_s,
+              .at = at(11, 11),
+              .room = u"101"_s,
+              .due = m(u"800"),
+              .paid = m(u"800"),
+              .cash = m(u"500"),
+              .voucher = m(u"100"),
+              .oneCard = m(u"200"),
+              .lines = {{u"101"_s, u"房费"_s, m(u"200"), two, m(u"400"), at(9, 15)},
+                        {u"102"_s, u"房费"_s, m(u"200"), two, m(u"400"), at(9, 15)}}});
+        bill({.no = u"BAR"_s,
+              .type = u"吧台零售"_s,
+              .at = at(12, 16),
+              .room = QString(),
+              .due = m(u"25"),
+              .paid = m(u"25"),
+              .cash = m(u"25"),
+              .lines = {{QString(), u"啤酒"_s, m(u"5"), Money::fromInt(5), m(u"25"), at(12, 16)}}});
+        bill({.no = u"BW"_s,
+              .type = u"吧台零售免单"_s,
+              .at = at(12, 17),
+              .room = QString(),
+              .due = m(u"10"),
+              .paid = Money(),
+              .lines = {{QString(), u"可乐"_s, m(u"5"), two, m(u"10"), at(12, 17)}}});
+        bill({.no = u"HG"_s,
+              .type = u"挂单"_s,
+              .at = at(13, 19),
+              .room = u"201"_s,
+              .due = m(u"900"),
+              .paid = Money(),
+              .writeOff = m(u"0.5"),
+              .lines = {{u"201"_s, u"房费"_s, m(u"300"), Money::fromInt(3), m(u"900"), at(11, 14)},
+                        {u"201"_s, u"矿泉水"_s, m(u"0.5"), one, m(u"0.5"), at(12, 10)}}});
+        bill({.no = u"NR"_s,
+              .type = u"挂单"_s,
+              .at = at(14, 10),
+              .room = u"103"_s,
+              .due = m(u"180"),
+              .paid = Money(),
+              .lines = {{u"103"_s, u"房费"_s, m(u"180"), one, m(u"180"), at(13, 20)}}});
+        bill({.no = u"R1"_s,
+              .type = u"联合结帐"_s,
+              .at = at(15, 12),
+              .room = u"102"_s,
+              .due = m(u"100"),
+              .paid = m(u"100"),
+              .credit = m(u"100"),
+              .lines = {{u"102"_s, u"房费"_s, m(u"200"), one, m(u"200"), at(14, 12)},
+                        {u"102"_s, u"房费[退]"_s, m(u"200"), m(u"-0.5"), m(u"-100"), at(15, 10)}}});
+        // 101 is in again, its bill open.
+        SqlQuery(db, u"update 酒店手牌表 set 使用状态='占用',主牌='101',开单时间=:t where 手牌号='101'"_s)
+            .bind(u"t"_s, at(15, 14))
+            .exec();
+        SqlQuery(db, u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,消费时间,参与打折) "
+                     "values ('101','101','房费',:p,:q,:p,:t,'是')"_s)
+            .bind(u"p"_s, m(u"200"))
+            .bind(u"q"_s, one)
+            .bind(u"t"_s, at(15, 14))
+            .exec();
+        Clock::instance().fix(at(16, 10));
+    }
+
+    QList<StatsService::Figures> week() const {
+        return StatsService(h->db(), AppSettings::instance(), Clock::instance())
+            .days(QDate(2026, 3, 9), QDate(2026, 3, 15));
+    }
+
+    void repayHang() const {
+        Clock::instance().fix(at(14, 9));
+        HangBillService(h->db(), Clock::instance()).repay({u"HG"_s}, false, QString(), u"900"_s);
+        Clock::instance().fix(at(16, 10));
+    }
+
+private slots:
+    void init() {
+        HOTEL_REQUIRE_ENGINE();
+        h = std::make_unique<TestHotel>();
+        buildWeek();
+    }
+    void cleanup() { h.reset(); }
+
+    void perDay_data() {
+        QTest::addColumn<int>("day");
+        QTest::addColumn<qint64>("available");
+        QTest::addColumn<qint64>("sold");
+        QTest::addColumn<QString>("occupancy");
+        QTest::addColumn<QString>("dayRevenue");
+        QTest::addColumn<QString>("adr");
+        QTest::addColumn<QString>("revpar");
+        QTest::addColumn<qint64>("hourlyStays");
+        QTest::addColumn<QString>("hourlyRevenue");
+        QTest::newRow("9th: group in, earlier stay settled")
+            << 9 << 5ll << 2ll << u"0.4"_s << u"360"_s << u"180"_s << u"72"_s << 0ll << u"0"_s;
+        QTest::newRow("10th: hourly room")
+            << 10 << 5ll << 2ll << u"0.4"_s << u"0"_s << u"0"_s << u"0"_s << 1ll << u"60"_s;
+        QTest::newRow("11th: group out")
+            << 11 << 5ll << 1ll << u"0.2"_s << u"800"_s << u"800"_s << u"160"_s << 0ll << u"0"_s;
+        QTest::newRow("12th: 202 out of order")
+            << 12 << 4ll << 1ll << u"0.25"_s << u"0"_s << u"0"_s << u"0"_s << 0ll << u"0"_s;
+        QTest::newRow("13th: hung stay settled")
+            << 13 << 4ll << 2ll << u"0.5"_s << u"900"_s << u"450"_s << u"225"_s << 0ll << u"0"_s;
+        QTest::newRow("14th: 202 back")
+            << 14 << 5ll << 1ll << u"0.2"_s << u"180"_s << u"180"_s << u"36"_s << 0ll << u"0"_s;
+        QTest::newRow("15th: returned charge, open stay")
+            << 15 << 5ll << 1ll << u"0.2"_s << u"100"_s << u"100"_s << u"20"_s << 0ll << u"0"_s;
+    }
+    void perDay() {
+        QFETCH(int, day);
+        repayHang();
+        const QList<StatsService::Figures> days = week();
+        QCOMPARE(days.size(), 7);
+        const StatsService::Figures& f = days[day - 9];
+        QCOMPARE(f.period, QDate(2026, 3, day).toString(u"yyyy-MM-dd"_s));
+        QTEST(f.available, "available");
+        QTEST(f.sold, "sold");
+        QTEST(f.occupancy().toString(), "occupancy");
+        QTEST(f.dayRevenue.toString(), "dayRevenue");
+        QTEST(f.adr().toString(), "adr");
+        QTEST(f.revpar().toString(), "revpar");
+        QTEST(f.hourlyStays, "hourlyStays");
+        QTEST(f.hourlyRevenue.toString(), "hourlyRevenue");
+    }
+
+    void weekTotals() {
+        repayHang();
+        const QList<StatsService::Figures> weeks = StatsService::group(week(), StatsService::By::Week);
+        QCOMPARE(weeks.size(), 1);
+        const StatsService::Figures& w = weeks[0];
+        QCOMPARE(w.period, u"2026-W11"_s);
+        QCOMPARE(w.from, QDate(2026, 3, 9));
+        QCOMPARE(w.to, QDate(2026, 3, 15));
+        QCOMPARE(w.available, 33ll);
+        QCOMPARE(w.sold, 10ll);
+        QCOMPARE(w.occupancy().toString(), u"0.303"_s);
+        QCOMPARE(w.dayRevenue.toString(), u"2340"_s);
+        QCOMPARE(w.roomRevenue().toString(), u"2400"_s);
+        QCOMPARE(w.adr().toString(), u"234"_s);
+        QCOMPARE(w.revpar().toString(), u"70.91"_s);
+        QCOMPARE(w.hourlyStays, 1ll);
+        QCOMPARE(w.hourlyRevenue.toString(), u"60"_s);
+        const QMap<QString, Money> takings = {{u"现金"_s, m(u"1785")},  {u"会员卡"_s, m(u"60")},
+                                              {u"代金卷"_s, m(u"100")}, {u"信用卡"_s, m(u"100")},
+                                              {u"一卡通"_s, m(u"200")}, {u"挂帐"_s, m(u"180")},
+                                              {u"免单"_s, m(u"10")},    {u"抹零"_s, m(u"0.5")}};
+        QCOMPARE(w.takings, takings);
+        const QMap<QString, Money> sources = {{u"客房"_s, m(u"2220")}, {u"吧台"_s, m(u"25")}};
+        QCOMPARE(w.sources, sources);
+        const QMap<QString, Money> types = {{u"标准间"_s, m(u"1500")}, {u"豪华间"_s, m(u"900")}};
+        QCOMPARE(w.roomTypes, types);
+        // Month and year of a range inside one month are the same sums.
+        QCOMPARE(StatsService::group(week(), StatsService::By::Month).value(0).sold, 10ll);
+        QCOMPARE(StatsService::group(week(), StatsService::By::Year).value(0).period, u"2026"_s);
+    }
+
+    // Before the repayment the 13th's bill is owed; afterwards it is cash on the same day.
+    void hangRepaidLater() {
+        StatsService::Figures before = week()[13 - 9];
+        QCOMPARE(before.takings.value(u"挂帐"_s).toString(), u"900"_s);
+        QCOMPARE(before.takings.value(u"现金"_s).toString(), u"0"_s);
+        QCOMPARE(before.sources.value(u"客房"_s).toString(), u"0"_s);
+        repayHang();
+        StatsService::Figures after = week()[13 - 9];
+        QCOMPARE(after.takings.value(u"挂帐"_s).toString(), u"0"_s);
+        QCOMPARE(after.takings.value(u"现金"_s).toString(), u"900"_s);
+        QCOMPARE(after.sources.value(u"客房"_s).toString(), u"900"_s);
+        QCOMPARE(after.dayRevenue.toString(), u"900"_s);
+    }
+
+    // A day without business is a row of zeros (rooms still available), not a gap.
+    void quietDay() {
+        const QList<StatsService::Figures> days =
+            StatsService(h->db(), AppSettings::instance(), Clock::instance())
+                .days(QDate(2026, 3, 17), QDate(2026, 3, 17));
+        QCOMPARE(days.size(), 1);
+        QCOMPARE(days[0].available, 5ll);
+        QCOMPARE(days[0].sold, 0ll);
+        QCOMPARE(days[0].roomRevenue(), Money());
+        QCOMPARE(days[0].takings.size(), StatsService::tenders().size());
+        for (const Money& v : days[0].takings)
+            QCOMPARE(v, Money());
+        QCOMPARE(days[0].occupancy(), Money());
+        QCOMPARE(days[0].adr(), Money());
+    }
+
+    // A later full-day hour moves the 13th's stay off its last night: 19:00 is no longer a full day.
+    void coveredNightFollowsFullDayHour() {
+        AppSettings::instance().fullDayHour = u"20"_s;
+        const QList<StatsService::Figures> days = week();
+        AppSettings::instance().fullDayHour = u"18"_s;
+        // 13th: HG left at 19:00 (not covered), NR still ran at 20:00 (covered).
+        QCOMPARE(days[13 - 9].sold, 1ll);
+        QCOMPARE(days[12 - 9].sold, 1ll);
+        QCOMPARE(days[10 - 9].sold, 2ll);
+    }
+
+    void badRanges_data() {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("reversed") << QDate(2026, 3, 15) << QDate(2026, 3, 9)
+                                  << u"开始日期不能晚于结束日期！"_s;
+        QTest::newRow("missing") << QDate() << QDate(2026, 3, 9) << u"请选择正确的查询日期！"_s;
+        QTest::newRow("too long") << QDate(2000, 1, 1) << QDate(2026, 3, 9)
+                                  << u"查询的时间段不能超过3700天！"_s;
+    }
+    void badRanges() {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, message);
+        try {
+            StatsService(h->db(), AppSettings::instance(), Clock::instance()).days(from, to);
+            QFAIL("accepted");
+        } catch (const HotelError& e) {
+            QCOMPARE(e.message(), message);
+        }
+    }
+
+    void needsTheBusinessQueryRight() {
+        AppSettings& s = AppSettings::instance();
+        QString rights7(47, u'1');
+        rights7[0] = u'0';
+        s.setRight(7, rights7);
+        try {
+            week();
+            QFAIL("accepted");
+        } catch (const HotelError& e) {
+            QVERIFY2(e.message().contains(u"业务查询"_s), qPrintable(e.message()));
+        }
+        TestHotel::grantAllRights(s);
+    }
+
+    void hotelctl() {
+        repayHang();
+        HotelSetup::addAdministrator(h->db());
+        const auto ctl = [&](const QStringList& args) {
+            QProcess p;
+            p.start(QString::fromUtf8(HOTELCTL_PATH),
+                    QStringList{u"--home"_s, h->home(), u"--now"_s, u"2026-03-16 10:00:00"_s} + args);
+            p.waitForFinished(60000);
+            return std::tuple{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                              QString::fromUtf8(p.readAllStandardError())};
+        };
+        auto [rc, out, err] = ctl({u"stats"_s, u"--from"_s, u"2026-03-09"_s, u"--to"_s, u"2026-03-15"_s,
+                                   u"--by"_s, u"week"_s, u"--json"_s});
+        QVERIFY2(rc == 0, qPrintable(err));
+        const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        const QJsonObject o = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+        QCOMPARE(o.keys(), (QStringList{u"adr"_s, u"available"_s, u"hourly_revenue"_s, u"hourly_stays"_s,
+                                        u"occupancy"_s, u"period"_s, u"revpar"_s, u"room_revenue"_s,
+                                        u"sold"_s, u"sources"_s, u"takings"_s}));
+        QCOMPARE(o.value(u"period"_s).toString(), u"2026-W11"_s);
+        QCOMPARE(o.value(u"available"_s).toInteger(), 33ll);
+        QCOMPARE(o.value(u"sold"_s).toInteger(), 10ll);
+        QCOMPARE(o.value(u"occupancy"_s).toDouble(), 0.303);
+        QCOMPARE(o.value(u"room_revenue"_s).toDouble(), 2400.0);
+        QCOMPARE(o.value(u"adr"_s).toDouble(), 234.0);
+        QCOMPARE(o.value(u"revpar"_s).toDouble(), 70.91);
+        QCOMPARE(o.value(u"hourly_stays"_s).toInteger(), 1ll);
+        QCOMPARE(o.value(u"hourly_revenue"_s).toDouble(), 60.0);
+        const QJsonObject t = o.value(u"takings"_s).toObject();
+        QCOMPARE(t.value(u"现金"_s).toDouble(), 1785.0);
+        QCOMPARE(t.value(u"抹零"_s).toDouble(), 0.5);
+        QCOMPARE(t.value(u"挂帐"_s).toDouble(), 180.0);
+        QCOMPARE(t.size(), 8);
+        QCOMPARE(o.value(u"sources"_s).toObject().value(u"吧台"_s).toDouble(), 25.0);
+
+        std::tie(rc, out, err) = ctl({u"stats"_s, u"--from"_s, u"2026-03-12"_s, u"--to"_s, u"2026-03-13"_s});
+        QVERIFY2(rc == 0, qPrintable(err));
+        const QStringList rows = out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(rows.size(), 3);
+        const QStringList header = rows[0].split(u'\t');
+        const QStringList d13 = rows[2].split(u'\t');
+        QCOMPARE(d13.value(header.indexOf(u"时段"_s)), u"2026-03-13"_s);
+        QCOMPARE(d13.value(header.indexOf(u"可售房晚"_s)), u"4"_s);
+        QCOMPARE(d13.value(header.indexOf(u"平均房价"_s)), u"450"_s);
+        QCOMPARE(d13.value(header.indexOf(u"房型·豪华间"_s)), u"900"_s);
+
+        std::tie(rc, out, err) = ctl({u"stats"_s, u"--from"_s, u"2026-03-15"_s, u"--to"_s, u"2026-03-09"_s});
+        QVERIFY(rc != 0);
+        QVERIFY2(err.contains(u"开始日期不能晚于结束日期"_s), qPrintable(err));
+        std::tie(rc, out, err) = ctl({u"stats"_s, u"--from"_s, u"abc"_s, u"--to"_s, u"2026-03-09"_s});
+        QVERIFY(rc != 0);
+        QVERIFY2(err.contains(u"日期“abc”无效"_s), qPrintable(err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStats)
+#include "tst_stats.moc"
