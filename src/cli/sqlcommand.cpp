@@ -174,6 +174,13 @@ bool namesPassword(const QString& text, const QStringList& aliases) {
     return false;
 }
 
+// A scan of the operators' table alone names its columns without the table: "密码" there is theirs.
+bool namesPasswordUnqualified(const QString& text) {
+    static const QRegularExpression use(u"(?<![\\w\".])(?:\"密码\"|密码(?![\\w]))"_s,
+                                        QRegularExpression::UseUnicodePropertiesOption);
+    return use.match(text).hasMatch();
+}
+
 bool planReadsPassword(const QJsonValue& v, const QStringList& aliases, bool top) {
     if (v.isArray()) {
         for (const QJsonValue& e : v.toArray())
@@ -195,7 +202,8 @@ bool planReadsPassword(const QJsonValue& v, const QStringList& aliases, bool top
             continue;
         const QJsonArray texts = it.value().isArray() ? it.value().toArray() : QJsonArray{it.value()};
         for (const QJsonValue& t : texts)
-            if (t.isString() && namesPassword(t.toString(), aliases))
+            if (t.isString() && (namesPassword(t.toString(), aliases) ||
+                                 (loginScan && namesPasswordUnqualified(t.toString()))))
                 return true;
     }
     return false;
