@@ -474,6 +474,38 @@ Money CheckInService::priceFromRatio(Money preset, Money ratio) {
     return (preset * ratio).roundToYuanEven();
 }
 
+namespace {
+
+bool idShape(const QString& id) {
+    if (id.size() != 18)
+        return false;
+    for (int i = 0; i < 17; ++i)
+        if (!id[i].isDigit() || id[i].unicode() > '9')
+            return false;
+    const QChar last = id[17];
+    return (last.isDigit() && last.unicode() <= '9') || last == u'X' || last == u'x';
+}
+
+} // namespace
+
+QString CheckInService::sexFromIdNumber(const QString& idNumber) {
+    const QString id = idNumber.trimmed();
+    if (!idShape(id))
+        return {};
+    return (id[16].unicode() - '0') % 2 ? u"男"_s : u"女"_s;
+}
+
+bool CheckInService::idCheckFits(const QString& idNumber) {
+    const QString id = idNumber.trimmed();
+    if (!idShape(id))
+        return false;
+    static const int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i)
+        sum += (id[i].unicode() - '0') * weights[i];
+    return id[17].toUpper() == QStringLiteral("10X98765432")[sum % 11];
+}
+
 std::optional<Money> CheckInService::ratioFromPrice(Money price, Money preset) {
     if (preset.isZero())
         return std::nullopt;

@@ -90,6 +90,11 @@ public:
     // The region of an ID number's first six digits; nullopt for five characters or fewer.
     std::optional<QString> regionOf(const QString& idNumber) const;
 
+    // An 18-character resident ID: 男 or 女 from its 17th digit (odd, even); empty for any other
+    // shape. Whether its last character is the ISO 7064 MOD 11-2 check of the first 17.
+    static QString sexFromIdNumber(const QString& idNumber);
+    static bool idCheckFits(const QString& idNumber);
+
     // 实际单价 from a ratio: preset × ratio to whole yuan, ties to even.
     static Money priceFromRatio(Money preset, Money ratio);
     // The key of this program's rows in 客房开单临时表: unique per process, never reused.

@@ -98,6 +98,13 @@ ConsumptionService::Added ConsumptionService::add(const QString& room, const QSt
     }
     if (noDiscount)
         discount = u"否"_s;
+    // A line is credited only to a waiter of the list, as the window's chooser offers.
+    if (!technician.trimmed().isEmpty()) {
+        SqlQuery w(m_db, u"select 1 from 服务员列表 where 姓名=:姓名"_s);
+        w.bind(u"姓名"_s, technician.trimmed()).exec();
+        if (!w.next())
+            throw HotelError(u"没有该服务员："_s + technician.trimmed());
+    }
 
     return Transaction::run(m_db, [&](Transaction& tx) {
         // The row lock makes the server wait for a check-out settling the group (SQLite's write

@@ -17,7 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
@@ -303,6 +306,46 @@ private slots:
         AppSettings::instance().Right2 = QString(8, u'1');
         QTest::keyClick(main.pageList(0), Qt::Key_Return);
         QCOMPARE(m_modals.size(), 2);
+    }
+
+    // Each item of the room menu has its own accelerator letter, and the letter runs it.
+    void roomMenuAccelerators_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("key");
+        const QList<std::pair<const char*, Qt::Key>> items = {
+            {"N8", Qt::Key_K},  {"N10", Qt::Key_J}, {"actYuding", Qt::Key_B}, {"N11", Qt::Key_Z},
+            {"N36", Qt::Key_G}, {"N48", Qt::Key_X}, {"N37", Qt::Key_F},       {"N54", Qt::Key_D},
+            {"N15", Qt::Key_H}, {"N16", Qt::Key_C}, {"N46", Qt::Key_W},       {"actMenka", Qt::Key_M}};
+        for (const auto& [item, key] : items)
+            QTest::newRow(item) << QString::fromLatin1(item) << int(key);
+    }
+    void roomMenuAccelerators() {
+        QFETCH(QString, item);
+        QFETCH(int, key);
+        TestHotel h;
+        seed(h.db());
+        Tmain main(h.dm());
+        auto* menu = main.findChild<QMenu*>(u"PopupMenu1"_s);
+        QVERIFY(menu);
+        QStringList letters;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator())
+                letters << QKeySequence::mnemonic(a->text()).toString();
+        QVERIFY2(!letters.contains(QString()), qPrintable(letters.join(u',')));
+        QCOMPARE(QSet<QString>(letters.begin(), letters.end()).size(), letters.size());
+        QAction* a = main.action(item);
+        QVERIFY(a);
+        QCOMPARE(QKeySequence::mnemonic(a->text()), QKeySequence(Qt::ALT | Qt::Key(key)));
+        // Keep the item from opening anything: only whether the letter reaches it counts here.
+        a->disconnect(&main);
+        a->setEnabled(true); // the menu's own state rules are not what is tested here
+        QSignalSpy spy(a, &QAction::triggered);
+        main.show();
+        menu->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::keyClick(menu, Qt::Key(key));
+        QCOMPARE(spy.size(), 1);
+        QVERIFY(!menu->isVisible());
     }
 
     void doubleClickOpensByState() {

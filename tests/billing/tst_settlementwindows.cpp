@@ -23,6 +23,8 @@
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -320,6 +322,108 @@ private slots:
         QVERIFY(!child<QCheckBox>(&w, "chkHang")->isChecked());
         QVERIFY(field(&w, "edtPaid")->isEnabled());
         QCOMPARE(field(&w, "edtNet")->text(), u"89"_s);
+    }
+
+    // A bill the deposit covers cannot be hung: refused when the box is ticked, before any question.
+    void hangRefusedWhenDepositCovers_data() {
+        QTest::addColumn<QString>("deposit");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("net");
+        QTest::newRow("deposit above due") << "500" << true << "-144";
+        QTest::newRow("deposit equals due") << "356" << true << "0";
+        QTest::newRow("deposit short") << "200" << false << "156";
+    }
+    void hangRefusedWhenDepositCovers() {
+        QFETCH(QString, deposit);
+        QFETCH(bool, refused);
+        QFETCH(QString, net);
+        room(db(), u"101"_s, u"101"_s, deposit);
+        line(db(), u"101"_s, u"101"_s, u"房费"_s, u"168"_s, u"2"_s);
+        line(db(), u"101"_s, u"101"_s, u"啤酒"_s, u"20"_s, u"1"_s, u"否"_s);
+        Tjiezhang w(h->dm());
+        open(w);
+        auto* hang = child<QCheckBox>(&w, "chkHang");
+        hang->click();
+        QCOMPARE(hang->isChecked(), !refused);
+        QCOMPARE(m_messages, refused ? QStringList{u"押金足够支付，不能挂单！！"_s} : QStringList());
+        QCOMPARE(field(&w, "edtNet")->text(), net);
+        QCOMPARE(field(&w, "edtPaid")->isEnabled(), refused);
+        if (refused) {
+            // Settling afterwards is an ordinary check-out: no hang question comes.
+            child<QPushButton>(&w, "btnSettle")->click();
+            QVERIFY(!m_messages.join(u'\n').contains(u"确实要挂帐吗？"_s));
+            QCOMPARE(value(db(), u"select 类型 from 消费主表"_s), u"现金"_s);
+        }
+    }
+
+    // Every money action of the check-out window has its key on its caption, and the key works.
+    void moneyActionKeys_data() {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("shown"); // the key as the caption shows it
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("联合结帐 F6") << "btnMixed"
+                                     << "F6" << int(Qt::Key_F6) << int(Qt::NoModifier);
+        QTest::newRow("立即结帐 F5") << "btnSettle"
+                                     << "F5" << int(Qt::Key_F5) << int(Qt::NoModifier);
+        QTest::newRow("挂单 F8") << "chkHang"
+                                 << "(F8)" << int(Qt::Key_F8) << int(Qt::NoModifier);
+        QTest::newRow("免单 F9") << "chkWaive"
+                                 << "(F9)" << int(Qt::Key_F9) << int(Qt::NoModifier);
+    }
+    void moneyActionKeys() {
+        QFETCH(QString, widget);
+        QFETCH(QString, shown);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        example();
+        Tjiezhang w(h->dm());
+        open(w);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* target = w.findChild<QAbstractButton*>(widget);
+        QVERIFY(target);
+        QVERIFY2(target->text().endsWith(shown), qPrintable(target->text()));
+        bool mixedOpened = false;
+        m_modal = [&](QDialog* d) {
+            mixedOpened = qobject_cast<Tlianhe_jiezhang*>(d) != nullptr;
+            return int(QDialog::Rejected);
+        };
+        type(field(&w, "edtPaid"), u"156"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (widget == u"btnMixed"_s)
+            QVERIFY(mixedOpened);
+        else if (widget == u"btnSettle"_s)
+            QCOMPARE(count(u"消费主表"_s), 1);
+        else
+            QVERIFY(qobject_cast<QCheckBox*>(target)->isChecked());
+    }
+
+    // The member tender of 联合结帐 is off without a card, and the window says how to enter one.
+    void mixedTenderMemberHint_data() {
+        QTest::addColumn<QString>("cardNo");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no card") << "" << false;
+        QTest::newRow("card 7777") << "7777" << true;
+    }
+    void mixedTenderMemberHint() {
+        QFETCH(QString, cardNo);
+        QFETCH(bool, enabled);
+        room(db(), u"101"_s, u"101"_s);
+        line(db(), u"101"_s, u"101"_s, u"房费"_s, u"300"_s, u"1"_s);
+        card(db(), u"7777"_s, u"10"_s, u"200"_s);
+        CheckoutService::Options o;
+        o.room = u"101"_s;
+        Tlianhe_jiezhang w(h->dm(), o, m(u"300"_s), cardNo, QString());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.tick(PaymentSplit::StoredValue)->isEnabled(), enabled);
+        QCOMPARE(w.memberHint()->isVisible(), !enabled);
+        if (!enabled) {
+            QVERIFY(w.memberHint()->text().contains(u"F7"_s));
+            QCOMPARE(w.tick(PaymentSplit::StoredValue)->toolTip(), w.memberHint()->text());
+        }
+        saveShot(&w, u"Tlianhe_jiezhang_"_s + (enabled ? u"card"_s : u"nocard"_s));
     }
 
     // Hang and waive zero what is collected, exclude each other, and settle with their types.

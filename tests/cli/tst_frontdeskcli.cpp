@@ -150,6 +150,7 @@ void TstFrontDeskCli::failuresWriteNothing_data() {
     row("unknown item", {"add", "102", "没有的东西", "1"}, "没有该服务项目：没有的东西");
     row("quantity letters", {"add", "102", "可口可乐", "abc"}, "消费数量必须是数字：abc");
     row("price letters", {"add", "102", "可口可乐", "1", "--price", "x"}, "单价必须是数字：x");
+    row("staff not a waiter", {"add", "102", "按摩", "1", "--staff", "无此人"}, "没有该服务员：无此人");
     row("idle room", {"add", "105", "可口可乐", "1"}, "该手牌目前状态为：空闲，无法增加消费");
     row("occupied again", {"checkin", "101"}, "房间101：该手牌目前状态为：占用，无法开手牌");
     row("deposit letters", {"checkin", "103", "--deposit", "abc"}, "押金必须是数字：abc");

@@ -657,6 +657,14 @@ void TestFrontDeskServices::addRules_data() {
                                       << "1"
                                       << "赵敏"
                                       << "101 101 按摩 168 1 168|赵敏|是";
+    QTest::newRow("technician not a waiter") << "按摩"
+                                             << "1"
+                                             << "无此人"
+                                             << "没有该服务员：无此人";
+    QTest::newRow("waiter on an item without one") << "早餐券"
+                                                   << "1"
+                                                   << "张丽"
+                                                   << "101 101 早餐券 20 1 20|张丽|是";
     QTest::newRow("category without discount") << "牙具套装"
                                                << "2"
                                                << ""

@@ -17,6 +17,7 @@
 #include "support/testhotel.h"
 #include "widgets/ui/uiprompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -158,6 +160,87 @@ private slots:
         QCOMPARE(m_receipts.size(), 1);
         QCOMPARE(m_receipts[0].variable(u"手牌名称"_s), u"101"_s);
         QCOMPARE(m_receipts[0].variable(u"押金金额"_s), u"300"_s);
+    }
+
+    // An empty box starts with nothing chosen (Down gives the first entry); 证件类型 starts at 身份证.
+    void guestBoxesStartEmpty() {
+        HOTEL_REQUIRE_ENGINE();
+        Tkaidan w(m_hotel->dm());
+        checkIn(w, u"101"_s, u"新开"_s);
+        child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(1);
+        auto* idType = child<QComboBox>(&w, "cbIdType");
+        auto* sex = child<QComboBox>(&w, "cbSex");
+        QCOMPARE(idType->currentText(), u"身份证"_s);
+        QCOMPARE(sex->currentText(), QString());
+        sex->setFocus();
+        QTest::keyClick(sex, Qt::Key_Down);
+        QCOMPARE(sex->currentText(), u"男"_s);
+        QTest::keyClick(idType, Qt::Key_Down);
+        QCOMPARE(idType->currentText(), u"驾驶证"_s);
+    }
+
+    // An 18-digit resident ID fills 性别 from its 17th digit and warns, beside the field, when its
+    // check digit does not fit; the check-in still goes through with what was typed.
+    void idNumberFillsSexAndWarns_data() {
+        QTest::addColumn<QString>("idType");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<QString>("warning"); // a word of the warning, empty for none
+        QTest::newRow("odd 17th, fits") << "身份证"
+                                        << "440524188001010014"
+                                        << "男"
+                                        << "";
+        QTest::newRow("even 17th, X fits") << "身份证"
+                                           << "11010519491231002X"
+                                           << "女"
+                                           << "";
+        QTest::newRow("lower-case x") << "身份证"
+                                      << "11010519491231002x"
+                                      << "女"
+                                      << "";
+        QTest::newRow("check digit off") << "身份证"
+                                         << "440524188001010013"
+                                         << "男"
+                                         << "校验位";
+        QTest::newRow("letter inside") << "身份证"
+                                       << "4405241880010100A4"
+                                       << ""
+                                       << "17位";
+        QTest::newRow("15 digits, old number") << "身份证"
+                                               << "440524800101001"
+                                               << ""
+                                               << "";
+        QTest::newRow("driving licence") << "驾驶证"
+                                         << "440524188001010013"
+                                         << ""
+                                         << "";
+    }
+    void idNumberFillsSexAndWarns() {
+        HOTEL_REQUIRE_ENGINE();
+        QFETCH(QString, idType);
+        QFETCH(QString, id);
+        QFETCH(QString, sex);
+        QFETCH(QString, warning);
+        Tkaidan w(m_hotel->dm());
+        checkIn(w, u"101"_s, u"新开"_s);
+        child<QTabWidget>(&w, "PageControl1")->setCurrentIndex(1);
+        child<QComboBox>(&w, "cbIdType")->setCurrentText(idType);
+        type(child<QLineEdit>(&w, "edtName"), u"张三"_s);
+        type(child<QLineEdit>(&w, "edtIdNumber"), id);
+        QCOMPARE(child<QComboBox>(&w, "cbSex")->currentText(), sex);
+        QCOMPARE(w.idCheckLabel()->isVisible(), !warning.isEmpty());
+        if (!warning.isEmpty())
+            QVERIFY2(w.idCheckLabel()->text().contains(warning), qPrintable(w.idCheckLabel()->text()));
+        saveShot(&w, u"Tkaidan_id_"_s + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+        child<QPushButton>(&w, "Button1")->click();
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(!w.isVisible());
+        SqlQuery q(db(), u"select 主客性别,证件类型,证件号码 from 酒店手牌表 where 手牌号='101'"_s);
+        q.exec();
+        QVERIFY(q.next());
+        QCOMPARE(q.text(0), sex);
+        QCOMPARE(q.text(1), idType);
+        QCOMPARE(q.text(2), id);
     }
 
     void invalidDepositKeepsWindowOpen() {
@@ -542,6 +625,146 @@ private slots:
         QCOMPARE(m_receipts.size(), 1);
         QCOMPARE(m_receipts[0].variable(u"押金金额"_s), u"300"_s);
         QCOMPARE(m_receipts[0].variable(u"押金合计"_s), u"500"_s);
+    }
+
+    // Enter takes the deposit wherever the cursor is, once, and the buttons say so.
+    void depositTopUpByEnter_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("in the amount") << "edtAmount";
+        QTest::newRow("on the print box") << "CheckBox1";
+    }
+    void depositTopUpByEnter() {
+        HOTEL_REQUIRE_ENGINE();
+        QFETCH(QString, focus);
+        Tkaidan k(m_hotel->dm());
+        checkIn(k, u"101"_s, u"新开"_s);
+        type(child<QLineEdit>(&k, "edtDeposit"), u"200"_s);
+        child<QPushButton>(&k, "Button1")->click();
+        QCOMPARE(room(u"101"_s), u"占用 101 200 168"_s);
+        TFxujiao_yajin w(m_hotel->dm());
+        w.setRoom(u"101"_s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(child<QPushButton>(&w, "Button1")->text(), u"确定Enter"_s);
+        QCOMPARE(child<QPushButton>(&w, "Button2")->text(), u"取消Esc"_s);
+        type(w.amountEdit(), u"300"_s);
+        QWidget* target = focus == u"edtAmount"_s ? static_cast<QWidget*>(w.amountEdit())
+                                                  : child<QCheckBox>(&w, "CheckBox1");
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(m_messages, QStringList{u"押金续交完毕"_s});
+        QCOMPARE(room(u"101"_s), u"占用 101 500 168"_s);
+        QCOMPARE(m_receipts.size(), 2); // the check-in's and the top-up's
+    }
+
+    // Tab walks the fields as they are seen, over hidden pages, and out of the remark box; Ctrl+Tab
+    // from a field puts the cursor in the next page's first field.
+    void tabOrder_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("ctrlTab");
+        QTest::addColumn<QStringList>("order");
+        const QStringList bottom{u"chkGroup"_s, u"chkPrint"_s, u"Button1"_s, u"Button2"_s};
+        QTest::newRow("check-in, 客房信息")
+            << "checkin"
+            << "edtDays" << false
+            << (QStringList{u"edtDays"_s, u"edtDeposit"_s, u"edtGuests"_s, u"edtRatio"_s, u"edtPrice"_s,
+                            u"edtRemark"_s, u"chkHourly"_s} +
+                bottom);
+        QTest::newRow("check-in, Ctrl+Tab to 宾客信息")
+            << "checkin"
+            << "edtDeposit" << true
+            << (QStringList{u"edtCard"_s, u"btnCardLookup"_s, u"edtName"_s, u"btnNameLookup"_s, u"cbIdType"_s,
+                            u"edtIdNumber"_s, u"btnIdLookup"_s, u"cbSex"_s, u"edtPhone"_s,
+                            u"btnPhoneLookup"_s, u"edtCompany"_s, u"edtAddress"_s} +
+                bottom);
+        QTest::newRow("预定") << "reservation"
+                              << "edtGuests" << false
+                              << QStringList{u"edtGuests"_s,     u"edtName"_s,       u"edtPhone"_s,
+                                             u"dtpArriveDate"_s, u"dtpArriveTime"_s, u"dtpHoldDate"_s,
+                                             u"dtpHoldTime"_s,   u"Memo1"_s,         u"Button1"_s,
+                                             u"Button2"_s};
+    }
+    void tabOrder() {
+        HOTEL_REQUIRE_ENGINE();
+        QFETCH(QString, window);
+        QFETCH(QString, start);
+        QFETCH(bool, ctrlTab);
+        QFETCH(QStringList, order);
+        std::unique_ptr<QDialog> w;
+        if (window == u"checkin"_s) {
+            auto* k = new Tkaidan(m_hotel->dm());
+            k->setRoom(u"101"_s, u"新开"_s);
+            w.reset(k);
+        } else {
+            auto* r = new Tyuding(m_hotel->dm());
+            r->setRoom(u"201"_s);
+            w.reset(r);
+        }
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // The named widget that has the focus (a picker's or box's inner edit counts as the picker).
+        auto focused = [] {
+            QWidget* f = QApplication::focusWidget();
+            while (f && (f->objectName().isEmpty() || f->objectName().startsWith(u"qt_"_s)))
+                f = f->parentWidget();
+            return f ? f->objectName() : QString();
+        };
+        w->findChild<QWidget*>(start)->setFocus(Qt::TabFocusReason);
+        if (ctrlTab)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        // A date or time picker takes Tab through its sections first; it counts once.
+        QStringList seen{focused()};
+        for (int i = 0; i < 40 && seen.size() < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (focused() != seen.last())
+                seen << focused();
+        }
+        QCOMPARE(seen, order);
+    }
+
+    // The time pickers take a time typed straight through; a digit that makes no time is dropped.
+    void timeTyped_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("1830") << "1830" << QTime(18, 30);
+        QTest::newRow("18:30") << "18:30" << QTime(18, 30);
+        QTest::newRow("930") << "930" << QTime(9, 30);
+        QTest::newRow("0930") << "0930" << QTime(9, 30);
+        QTest::newRow("9:05") << "9:05" << QTime(9, 5);
+        QTest::newRow("183015") << "183015" << QTime(18, 30, 15);
+        QTest::newRow("18:30:15") << "18:30:15" << QTime(18, 30, 15);
+        QTest::newRow("1860, minute 60 dropped") << "1860" << QTime(18, 6);
+        QTest::newRow("0000") << "0000" << QTime(0, 0);
+        QTest::newRow("2359") << "2359" << QTime(23, 59);
+    }
+    void timeTyped() {
+        HOTEL_REQUIRE_ENGINE();
+        QFETCH(QString, keys);
+        QFETCH(QTime, time);
+        Tyuding w(m_hotel->dm());
+        w.setRoom(u"201"_s);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (QTimeEdit* picker : {w.arriveTime(), w.holdTime()}) {
+            picker->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(QApplication::focusWidget(), keys);
+            QCOMPARE(picker->time(), time);
+        }
+        // Up still steps the section under the cursor once typing is over.
+        if (time.hour() < 23) {
+            w.holdTime()->setCurrentSection(QDateTimeEdit::HourSection);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            QCOMPARE(w.holdTime()->time(), time.addSecs(3600));
+        }
+        type(w.nameEdit(), u"王五"_s);
+        type(w.phoneEdit(), u"13800000000"_s);
+        w.holdDate()->setDate(QDate(2025, 3, 11));
+        child<QPushButton>(&w, "Button1")->click();
+        QCOMPARE(m_messages.last(), u"预定信息录入完毕"_s);
+        QCOMPARE(m_hotel->scalar(u"select 预抵时间 from 预定信息"_s).right(8), time.toString(u"HH:mm:ss"_s));
     }
 
     void reservationAndQuery() {

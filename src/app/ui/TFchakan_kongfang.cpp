@@ -53,10 +53,10 @@ TFchakan_kongfang::TFchakan_kongfang(TDM& dm, QWidget* parent) : QDialog(parent)
 
     // Check-in and reservation open from here once the board hands them over (setRoomActions).
     m_menu = new QMenu(this);
-    m_checkInAction = m_menu->addAction(u"开单"_s);
+    m_checkInAction = m_menu->addAction(u"开单(&K)"_s);
     m_checkInAction->setObjectName(u"N1"_s);
     m_checkInAction->setEnabled(false);
-    m_reserveAction = m_menu->addAction(u"宾客预定"_s);
+    m_reserveAction = m_menu->addAction(u"宾客预定(&B)"_s);
     m_reserveAction->setObjectName(u"N2"_s);
     m_reserveAction->setEnabled(false);
     connect(m_checkInAction, &QAction::triggered, this, [this] {

@@ -5,6 +5,7 @@
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
+#include "widgets/ui/timefield.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
@@ -56,7 +57,7 @@ Ttixing_shezhi::Ttixing_shezhi(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     m_hourly->setObjectName(u"CheckBox4"_s);
     m_birthdayDays = spin("SpinEdit1", 366);
     m_idleDays = spin("SpinEdit2", 3650);
-    m_dailyTime = new QTimeEdit;
+    m_dailyTime = new TimeField;
     m_dailyTime->setObjectName(u"DateTimePicker1"_s);
     m_dailyTime->setDisplayFormat(u"HH:mm:ss"_s);
     m_hourlyMinutes = spin("SpinEdit3", 180);

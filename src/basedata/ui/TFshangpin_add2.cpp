@@ -36,6 +36,7 @@ TFshangpin_add2::TFshangpin_add2(TDM& dm, QWidget* parent)
     m_commission->setObjectName(u"commissionEdit"_s);
     m_pinyin->setObjectName(u"pinyinEdit"_s);
     m_description->setObjectName(u"descriptionEdit"_s);
+    m_description->setTabChangesFocus(true);
     m_stock->setObjectName(u"stockBox"_s);
     m_pinyin->setMaxLength(20);
     m_description->setFixedHeight(70);

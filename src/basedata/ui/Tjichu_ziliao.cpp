@@ -496,6 +496,7 @@ QWidget* Tjichu_ziliao::buildCardTypePage() {
     m_cardCommission = lineEdit(page, u"cardCommissionEdit"_s);
     m_cardDescription = new QPlainTextEdit(page);
     m_cardDescription->setObjectName(u"cardDescriptionEdit"_s);
+    m_cardDescription->setTabChangesFocus(true);
     m_cardRate->setPlaceholderText(u"10为不打折，8为八折"_s);
 
     auto* add = addButton(u"添加"_s, u"cardTypeAdd"_s);

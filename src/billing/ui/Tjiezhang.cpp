@@ -176,9 +176,9 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     add(label(moneyBox, u"发票金额"_s), m_invoice);
     add(label(moneyBox, u"结账备注"_s), m_remark);
     auto* ticks = new QHBoxLayout;
-    m_hang = new QCheckBox(u"挂单"_s, moneyBox);
+    m_hang = new QCheckBox(u"挂单(F8)"_s, moneyBox);
     m_hang->setObjectName(u"chkHang"_s);
-    m_waive = new QCheckBox(u"免单"_s, moneyBox);
+    m_waive = new QCheckBox(u"免单(F9)"_s, moneyBox);
     m_waive->setObjectName(u"chkWaive"_s);
     m_print = new QCheckBox(u"打印"_s, moneyBox);
     m_print->setObjectName(u"chkPrint"_s);
@@ -193,7 +193,7 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     root->addLayout(body, 1);
 
     auto* buttons = new QHBoxLayout;
-    m_mixed = button(this, u"联合结帐"_s, "btnMixed");
+    m_mixed = button(this, u"联合结帐F6"_s, "btnMixed");
     m_settle = button(this, u"立即结帐F5"_s, "btnSettle");
     m_settle->setStyleSheet(u"QPushButton { font-weight: bold; padding: 0 18px; }"_s);
     m_close = button(this, u"退出Esc"_s, "btnClose");
@@ -422,6 +422,12 @@ void Tjiezhang::hangToggled(bool on) {
         m_waive->setChecked(false);
     }
     requote(PaidRule::Keep);
+    // A bill the deposit already covers has nothing to hang: said at the tick, not at 结帐.
+    if (on && !m_quote.amountDue.isZero() && !(m_quote.deposit < m_quote.amountDue)) {
+        m_hang->setChecked(false);
+        UiPrompt::warn(this, u"押金足够支付，不能挂单！！"_s);
+        return;
+    }
     if (on && !m_quote.balance.isZero()) {
         const QString why = m_quote.balance < m_quote.amountDue
                                 ? u"会员卡余额还有，不能挂单，您可以进行会员充值！！"_s
@@ -517,8 +523,17 @@ void Tjiezhang::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_F5:
         settleClick();
         return;
+    case Qt::Key_F6:
+        mixedClick();
+        return;
     case Qt::Key_F7:
         m_member->toggle();
+        return;
+    case Qt::Key_F8:
+        m_hang->click();
+        return;
+    case Qt::Key_F9:
+        m_waive->click();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

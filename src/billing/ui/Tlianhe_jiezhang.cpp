@@ -57,12 +57,21 @@ Tlianhe_jiezhang::Tlianhe_jiezhang(TDM& dm, CheckoutService::Options checkout, M
     g->addLayout(member, 4, 3);
     g->setColumnStretch(3, 2);
     root->addLayout(g);
+    // Without a card the member tender stays off; say where the card goes in.
+    m_memberHint =
+        new QLabel(u"未输入会员卡：在结帐窗口按 F7 勾选会员消费并输入会员编号后，才能用会员支付"_s, this);
+    m_memberHint->setObjectName(u"lblMemberHint"_s);
+    m_memberHint->setWordWrap(true);
+    m_memberHint->setStyleSheet(u"QLabel { color: #b3261e; }"_s);
+    root->addWidget(m_memberHint);
     root->addStretch();
     connect(okCancel(this, root), &QPushButton::clicked, this, &Tlianhe_jiezhang::okClick);
     connect(m_memberNo, &QLineEdit::returnPressed, this, &Tlianhe_jiezhang::memberCardEntered);
 
     // The member tender only when the check-out window has a card.
     m_rows->tick(PaymentSplit::StoredValue)->setEnabled(!cardNo.isEmpty());
+    m_memberHint->setVisible(cardNo.isEmpty());
+    m_rows->tick(PaymentSplit::StoredValue)->setToolTip(cardNo.isEmpty() ? m_memberHint->text() : QString());
     m_memberNo->setText(cardNo);
     m_memberName->setText(memberName);
     m_rows->reset(due);

@@ -9,6 +9,7 @@
 
 class TDM;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 // 联合结帐方式: pays the check-out window's bill with cash, vouchers, a credit card, a member
@@ -27,6 +28,7 @@ public:
     QLineEdit* creditCardEdit() const { return m_creditNo; }
     QLineEdit* openEdit() const { return m_rows->openEdit(); }
     QLineEdit* changeEdit() const { return m_rows->changeEdit(); }
+    QLabel* memberHint() const { return m_memberHint; }
 
     void memberCardEntered(); // Enter in the member card number
     void okClick();           // 确定
@@ -39,5 +41,6 @@ private:
     CheckoutService::Options m_checkout;
     TenderRows* m_rows;
     QLineEdit *m_creditNo, *m_memberNo, *m_memberName;
+    QLabel* m_memberHint;
     std::optional<CheckoutService::Result> m_result;
 };

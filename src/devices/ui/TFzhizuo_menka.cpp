@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
+#include "widgets/ui/timefield.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QComboBox>
@@ -47,7 +48,7 @@ TFzhizuo_menka::TFzhizuo_menka(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     m_date->setObjectName(u"datePicker"_s);
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(u"yyyy-MM-dd"_s);
-    m_time = new QTimeEdit(this);
+    m_time = new TimeField(this);
     m_time->setObjectName(u"timePicker"_s);
     m_time->setDisplayFormat(u"HH:mm"_s);
     auto* validity = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include "frontdesk/reservationservice.h"
 #include "members/ui/Tkehu_list.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/timefield.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QAudioDevice>
@@ -134,9 +135,9 @@ Txiaoshou2::Txiaoshou2(TDM& dm, QWidget* parent) : QWidget(parent, Qt::Window), 
     m_guests = edit(book, u"guestsEdit"_s);
     m_bookRemark = edit(book, u"bookRemarkEdit"_s);
     m_arriveDate = new QDateEdit(book);
-    m_arriveTime = new QTimeEdit(book);
+    m_arriveTime = new TimeField(book);
     m_holdDate = new QDateEdit(book);
-    m_holdTime = new QTimeEdit(book);
+    m_holdTime = new TimeField(book);
     for (QDateEdit* d : {m_arriveDate, m_holdDate}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(u"yyyy-MM-dd"_s);

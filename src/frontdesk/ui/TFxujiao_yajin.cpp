@@ -44,18 +44,19 @@ TFxujiao_yajin::TFxujiao_yajin(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     f->addRow(u"续交后押金："_s, m_total);
     f->addRow(QString(), m_print);
     auto* h = new QHBoxLayout;
-    auto* ok = new QPushButton(u"确定"_s, this);
+    auto* ok = new QPushButton(u"确定Enter"_s, this);
     ok->setObjectName(u"Button1"_s);
-    auto* cancel = new QPushButton(u"取消"_s, this);
+    auto* cancel = new QPushButton(u"取消Esc"_s, this);
     cancel->setObjectName(u"Button2"_s);
     for (QPushButton* b : {ok, cancel}) {
         b->setAutoDefault(false);
         h->addWidget(b);
     }
+    // Enter anywhere in the window takes the deposit (the amount field passes it on to the dialog).
+    ok->setDefault(true);
     f->addRow(h);
     connect(ok, &QPushButton::clicked, this, &TFxujiao_yajin::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_amount, &QLineEdit::returnPressed, this, &TFxujiao_yajin::Button1Click);
     connect(m_amount, &QLineEdit::textChanged, this, &TFxujiao_yajin::showTotal);
 }
 

@@ -76,6 +76,7 @@ TFyuyue_xinxi_chaxun::TFyuyue_xinxi_chaxun(TDM& dm, QWidget* parent) : QDialog(p
     auto* rl = new QVBoxLayout(remarkBox);
     m_remark = new QPlainTextEdit(remarkBox);
     m_remark->setObjectName(u"DBMemo1"_s);
+    m_remark->setTabChangesFocus(true);
     rl->addWidget(m_remark);
     remarkBox->setMaximumWidth(200);
     body->addWidget(remarkBox);

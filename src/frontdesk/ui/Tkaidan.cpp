@@ -12,6 +12,7 @@
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -53,6 +54,14 @@ QWidget* withLookup(QLineEdit* e, QPushButton* b) {
     h->addWidget(e, 1);
     h->addWidget(b);
     return w;
+}
+
+// Shows `text` in an editable box: its entry when listed, else the text alone with no entry chosen.
+void setChoice(QComboBox* box, const QString& text) {
+    const int i = text.isEmpty() ? -1 : box->findText(text);
+    box->setCurrentIndex(i);
+    if (i < 0)
+        box->setEditText(text);
 }
 
 enum GroupColumn { ColRoom, ColType, ColList, ColRatio, ColPrice };
@@ -145,7 +154,12 @@ Tkaidan::Tkaidan(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     gf->addRow(u"会员卡号："_s, withLookup(m_card, lookups[0]));
     gf->addRow(u"主客姓名："_s, withLookup(m_name, lookups[1]));
     gf->addRow(u"证件类型："_s, m_idType);
+    m_idCheck = new QLabel(guestPage);
+    m_idCheck->setObjectName(u"lblIdCheck"_s);
+    m_idCheck->setStyleSheet(u"color: #b3261e;"_s);
+    m_idCheck->hide();
     gf->addRow(u"证件号码："_s, withLookup(m_idNumber, lookups[2]));
+    gf->addRow(QString(), m_idCheck);
     gf->addRow(u"主客性别："_s, m_sex);
     gf->addRow(u"联系电话："_s, withLookup(m_phone, lookups[3]));
     gf->addRow(u"公司名称："_s, m_company);
@@ -194,6 +208,24 @@ Tkaidan::Tkaidan(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     bottom->addWidget(m_cancel);
     root->addLayout(bottom);
 
+    // The rows above were put together apart and joined later, which leaves the focus chain in
+    // creation order; Tab follows what the eye sees instead.
+    const QList<QWidget*> chain{m_days,    m_deposit,     m_guests,   m_ratio,    m_price,   m_remark,
+                                m_hourly,  m_hourlyPrice, m_card,     lookups[0], m_name,    lookups[1],
+                                m_idType,  m_idNumber,    lookups[2], m_sex,      m_phone,   lookups[3],
+                                m_company, m_address,     m_idle,     toGroup,    fromGroup, m_groupGrid,
+                                m_group,   m_print,       m_ok,       m_cancel};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    // A page reached by Ctrl+Tab from one of its fields starts at its first field.
+    m_firstFields = {m_days, m_card, m_idle};
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        QWidget* page = m_tabs->widget(index);
+        QWidget* focus = QApplication::focusWidget();
+        if (!m_filling && page && focus && page->isAncestorOf(focus) && index < m_firstFields.size())
+            m_firstFields[index]->setFocus(Qt::TabFocusReason);
+    });
+
     connect(m_ok, &QPushButton::clicked, this, &Tkaidan::Button1Click);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ratio, &QLineEdit::textEdited, this, &Tkaidan::ratioEdited);
@@ -204,6 +236,8 @@ Tkaidan::Tkaidan(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     connect(m_remark, &QLineEdit::returnPressed, this, &Tkaidan::Button1Click);
     connect(m_card, &QLineEdit::returnPressed, this, [this] { lookupClick(0); });
     connect(m_idNumber, &QLineEdit::returnPressed, this, &Tkaidan::regionLookup);
+    connect(m_idNumber, &QLineEdit::textChanged, this, &Tkaidan::idNumberChanged);
+    connect(m_idType, &QComboBox::currentTextChanged, this, [this] { idNumberChanged(); });
     resize(560, 430);
 }
 
@@ -228,8 +262,9 @@ void Tkaidan::FormShow() {
     m_tabs->setCurrentIndex(0);
     for (QLineEdit* e : {m_guests, m_name, m_idNumber, m_company, m_address, m_phone, m_card, m_remark})
         e->clear();
-    m_sex->setCurrentText(QString());
-    m_idType->setCurrentText(QString());
+    // An empty box has no entry chosen, so Down starts at the first one.
+    m_sex->setCurrentIndex(-1);
+    m_idType->setCurrentIndex(0); // 身份证
     m_days->setText(u"1"_s);
     m_deposit->setText(u"0"_s);
     m_loadedDeposit.reset();
@@ -259,9 +294,10 @@ void Tkaidan::FormShow() {
             m_remark->setText(r.guest.remark);
             m_card->setText(r.guest.cardNo);
             m_name->setText(r.guest.name);
-            m_sex->setCurrentText(r.guest.sex);
+            setChoice(m_sex, r.guest.sex);
             m_guests->setText(r.guest.guests);
-            m_idType->setCurrentText(r.guest.idType);
+            if (!r.guest.idType.isEmpty())
+                setChoice(m_idType, r.guest.idType);
             m_idNumber->setText(r.guest.idNumber);
             m_company->setText(r.guest.company);
             m_phone->setText(r.guest.phone);
@@ -406,7 +442,7 @@ void Tkaidan::lookupClick(int field) {
             if (!self)
                 return;
             self->m_name->setText(c.name);
-            self->m_sex->setCurrentText(c.sex);
+            setChoice(self->m_sex, c.sex);
             self->m_idType->setCurrentText(u"身份证"_s);
             self->m_idNumber->setText(c.idNumber);
             self->m_phone->setText(c.phone);
@@ -422,8 +458,9 @@ void Tkaidan::lookupClick(int field) {
     try {
         const CheckInService::Guest g = service().lookupMember(by[field], value);
         m_name->setText(g.name);
-        m_sex->setCurrentText(g.sex);
-        m_idType->setCurrentText(g.idType);
+        setChoice(m_sex, g.sex);
+        if (!g.idType.isEmpty())
+            setChoice(m_idType, g.idType);
         m_idNumber->setText(g.idNumber);
         m_phone->setText(g.phone);
         m_company->setText(g.company);
@@ -433,6 +470,25 @@ void Tkaidan::lookupClick(int field) {
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
     }
+}
+
+void Tkaidan::idNumberChanged() {
+    const QString id = m_idNumber->text().trimmed();
+    const bool resident = m_idType->currentText() == u"身份证"_s;
+    // The number decides the sex as it is typed; a loaded guest keeps what was stored.
+    const QString sex = resident ? CheckInService::sexFromIdNumber(id) : QString();
+    if (!m_filling && !sex.isEmpty())
+        setChoice(m_sex, sex);
+    // A warning beside the field only: foreign and old numbers still check in.
+    QString warning;
+    if (resident && !id.isEmpty()) {
+        if (id.size() == 18 && sex.isEmpty())
+            warning = u"身份证号码只能是17位数字加一位数字或X，请核对"_s;
+        else if (!sex.isEmpty() && !CheckInService::idCheckFits(id))
+            warning = u"身份证号码校验位不符，请核对"_s;
+    }
+    m_idCheck->setText(warning);
+    m_idCheck->setVisible(!warning.isEmpty());
 }
 
 void Tkaidan::regionLookup() {

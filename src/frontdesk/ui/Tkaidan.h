@@ -34,6 +34,7 @@ public:
     void removeFromGroupClick(); // "<<"
     void lookupClick(int field); // the four "查询" buttons: 0 card, 1 name, 2 ID, 3 phone
     void regionLookup();
+    QLabel* idCheckLabel() const { return m_idCheck; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -46,6 +47,7 @@ private:
     void groupToggled(bool on);
     void groupCellChanged(int row, int column);
     void reloadGroupGrid();
+    void idNumberChanged(); // 性别 from an ID number, and its check digit
     CheckInService service() const;
 
     TDM& m_dm;
@@ -54,7 +56,8 @@ private:
     std::optional<Money> m_loadedDeposit; // modify: the deposit as loaded
     bool m_filling = false;
     QTabWidget* m_tabs;
-    QLabel *m_roomLabel, *m_typeLabel, *m_presetLabel, *m_timeCaption, *m_timeLabel, *m_hourlyUnit;
+    QLabel *m_roomLabel, *m_typeLabel, *m_presetLabel, *m_timeCaption, *m_timeLabel, *m_hourlyUnit,
+        *m_idCheck;
     QLineEdit *m_days, *m_deposit, *m_guests, *m_ratio, *m_price, *m_remark, *m_hourlyPrice;
     QCheckBox *m_hourly, *m_group, *m_print;
     QLineEdit *m_card, *m_name, *m_idNumber, *m_phone, *m_company, *m_address;
@@ -62,4 +65,5 @@ private:
     QListWidget* m_idle;
     QTableWidget* m_groupGrid;
     QPushButton *m_ok, *m_cancel;
+    QList<QWidget*> m_firstFields; // per page, where Ctrl+Tab puts the cursor
 };

@@ -7,6 +7,7 @@
 #include "frontdesk/checkinservice.h"
 #include "frontdesk/reservationservice.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/timefield.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QDateEdit>
@@ -48,17 +49,22 @@ Tyuding::Tyuding(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_phone = new QLineEdit(this);
     m_phone->setObjectName(u"edtPhone"_s);
     m_arriveDate = new QDateEdit(this);
-    m_arriveTime = new QTimeEdit(this);
+    m_arriveTime = new TimeField(this);
     m_holdDate = new QDateEdit(this);
-    m_holdTime = new QTimeEdit(this);
+    m_holdTime = new TimeField(this);
     for (QDateEdit* d : {m_arriveDate, m_holdDate}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(u"yyyy-MM-dd"_s);
     }
     for (QTimeEdit* t : {m_arriveTime, m_holdTime})
         t->setDisplayFormat(u"HH:mm:ss"_s);
+    m_arriveDate->setObjectName(u"dtpArriveDate"_s);
+    m_arriveTime->setObjectName(u"dtpArriveTime"_s);
+    m_holdDate->setObjectName(u"dtpHoldDate"_s);
+    m_holdTime->setObjectName(u"dtpHoldTime"_s);
     m_remark = new QPlainTextEdit(this);
     m_remark->setObjectName(u"Memo1"_s);
+    m_remark->setTabChangesFocus(true); // a tab in a remark is never meant
     m_remark->setMaximumHeight(70);
     f->addRow(u"主单手牌："_s, m_roomLabel);
     f->addRow(u"包房类型："_s, m_typeLabel);
@@ -79,6 +85,11 @@ Tyuding::Tyuding(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
         h->addWidget(b);
     }
     f->addRow(h);
+    // The pickers' rows joined the window after the remark and buttons were made; Tab follows the rows.
+    const QList<QWidget*> chain{m_guests,   m_name,     m_phone,  m_arriveDate, m_arriveTime,
+                                m_holdDate, m_holdTime, m_remark, ok,           cancel};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
     connect(ok, &QPushButton::clicked, this, &Tyuding::Button1Click);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(360, 340);

@@ -48,6 +48,7 @@ TFgonghuoshang_add::TFgonghuoshang_add(TDM& dm, const SupplierService::Supplier&
     setObjectName(u"TFgonghuoshang_add"_s);
     setWindowTitle(u"供货商编辑"_s);
     m_remark->setObjectName(u"备注"_s);
+    m_remark->setTabChangesFocus(true);
     auto* form = new QFormLayout;
     form->addRow(u"单位编号："_s, m_code);
     form->addRow(u"单位全称："_s, m_name);

@@ -7,6 +7,7 @@
 #include "members/customers.h"
 #include "members/followups.h"
 #include "widgets/ui/formfields.h"
+#include "widgets/ui/timefield.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QButtonGroup>
@@ -128,7 +129,7 @@ TFkehu_huifang::TFkehu_huifang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     m_date->setObjectName(u"DateTimePicker1"_s);
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(u"yyyy-MM-dd"_s);
-    m_time = new QTimeEdit(result);
+    m_time = new TimeField(result);
     m_time->setObjectName(u"DateTimePicker2"_s);
     m_time->setDisplayFormat(u"HH:mm:ss"_s);
     m_staff = new QComboBox(result);
@@ -147,6 +148,7 @@ TFkehu_huifang::TFkehu_huifang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     m_satisfaction->addItems({u"非常满意"_s, u"基本满意"_s, u"不满意"_s});
     m_remark = new QPlainTextEdit(result);
     m_remark->setObjectName(u"Memo1"_s);
+    m_remark->setTabChangesFocus(true);
     m_remark->setMaximumHeight(70);
     auto* when = new QHBoxLayout;
     when->addWidget(m_date);
