@@ -75,7 +75,8 @@ private slots:
         QCOMPARE(hist.code, 0);
         QCOMPARE(cell(hist.out, u"交接金额"_s), u"800"_s);
         QCOMPARE(ctl({u"handover"_s, u"--handed-in"_s, u"-5"_s, u"--float"_s, u"0"_s}).code, 1);
-        QCOMPARE(ctl({u"handover"_s}).code, 1);
+        // Without its amounts the command was not used as written: a usage error.
+        QCOMPARE(ctl({u"handover"_s}).code, 2);
         // An amount left empty is refused, not taken for 0; nothing is handed over.
         const QString handovers = h->scalar(u"select count(*) from 交班管理"_s);
         const Run empty = ctl({u"handover"_s, u"--handed-in"_s, u""_s, u"--float"_s, u"0"_s});
