@@ -227,6 +227,10 @@ void IniFile::write(const QString& section, const QString& key, const QString& v
     const int at = findKey(section, key);
     if (at >= 0) {
         Line& line = m_lines[at];
+        // The same value again: the file stays byte for byte as it is (a value in neither encoding
+        // would otherwise be written back re-encoded).
+        if (line.value == value)
+            return;
         // The value keeps the encoding it was found in; an ASCII one follows its key, then the file.
         bool gbk = fileGbk;
         if (line.valueEnc != Enc::Ascii)

@@ -74,13 +74,12 @@ char32_t codePointAt(const QString& s, int i, int* len) {
     return c.unicode();
 }
 
+// A parameter name runs as far as both engines read an identifier: ASCII letters, digits and "_",
+// and every character beyond ASCII (SQLite and PostgreSQL alike take those as identifier bytes).
 bool isNameChar(char32_t c) {
-    if (c == U'_')
+    if (c == U'_' || c >= 0x80)
         return true;
-    if (QChar::isLetterOrNumber(c))
-        return true;
-    const QChar::Category cat = QChar::category(c);
-    return cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining;
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
 
 bool isIdentChar(QChar c) {
@@ -249,7 +248,8 @@ QString SqlQuery::rewrite(const QString& sql, QStringList* names, DbSession::Dia
             }
             int j = i + 1;
             int len = 0;
-            while (j < n && isNameChar(codePointAt(sql, j, &len)))
+            // Both engines allow "$" inside an identifier, and SQLite reads it as part of a name.
+            while (j < n && (isNameChar(codePointAt(sql, j, &len)) || sql[j] == u'$'))
                 j += len;
             if (j > i + 1) {
                 names->append(sql.mid(i + 1, j - i - 1));

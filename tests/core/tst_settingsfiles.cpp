@@ -170,6 +170,9 @@ private slots:
         QTest::newRow("bom and spacing kept")
             << QByteArray("\xEF\xBB\xBF[服务器]\r\n  值 = 甲  \r\n") << u"服务器"_s << u"乙"_s
             << QByteArray("\xEF\xBB\xBF[服务器]\r\n  值 =乙\r\n");
+        QTest::newRow("the same value leaves the file as it is")
+            << QByteArray("[服务器]\r\n  值 = 甲  \r\n") << u"服务器"_s << u"甲"_s
+            << QByteArray("[服务器]\r\n  值 = 甲  \r\n");
     }
     void writeChangesOnlyItsLine() {
         QFETCH(QByteArray, before);

@@ -116,6 +116,12 @@ private slots:
             << QStringList{u"a"_s};
         QTest::newRow("name outside the basic plane")
             << both << u"select :𠀀名 , :b𝒳"_s << u"select ? , ?"_s << QStringList{u"𠀀名"_s, u"b𝒳"_s};
+        // A name ends where the engines' identifiers end: "$" and every non-ASCII character belong to it.
+        QTest::newRow("dollar inside a name") << both << u"update t set a=:a$a, b=:$b"_s
+                                              << u"update t set a=?, b=?"_s << QStringList{u"a$a"_s, u"$b"_s};
+        QTest::newRow("non-letter beyond ascii inside a name")
+            << both << u"select :甲・乙, :\uF40D名"_s << u"select ?, ?"_s
+            << QStringList{u"甲・乙"_s, u"\uF40D名"_s};
     }
     void rewriteShapes() {
         QFETCH(QString, dialect);
