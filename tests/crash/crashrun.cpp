@@ -5,8 +5,9 @@
 //
 //   crashrun --hotelctl PATH [--sample K | --all] [--only NAME,...] [--keep DIR]
 //
-// --sample K tries K kill points per operation, spread over all of them (the test suite's quick
-// run); --all tries every one. Exit 0 when every point held, 1 when one did not, 2 on bad usage.
+// --sample K tries every sync and rename of an operation and K more kill points spread over the
+// rest (the test suite's quick run); --all tries every one. Exit 0 when every point held, 1 when one did not,
+// 2 on bad usage.
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -320,12 +321,18 @@ QList<KillPoint> killPoints(const QString& traceFile) {
     return points;
 }
 
+// Every sync and rename (where a commit or a file swap becomes durable or visible: a commit split
+// in two shows between its first sync and the next), and k more spread over the rest.
 QList<KillPoint> sample(const QList<KillPoint>& all, int k) {
     if (k <= 0 || all.size() <= k)
         return all;
-    QList<KillPoint> picked;
-    for (int i = 0; i < k; ++i)
-        picked << all[qsizetype(i * (all.size() - 1) / std::max(1, k - 1))];
+    static const QStringList boundaries = {u"fsync"_s, u"fdatasync"_s, u"rename"_s, u"renameat"_s,
+                                           u"renameat2"_s};
+    QList<KillPoint> picked, rest;
+    for (const KillPoint& p : all)
+        (boundaries.contains(p.call) ? picked : rest).append(p);
+    for (int i = 0; i < k && !rest.isEmpty(); ++i)
+        picked << rest[qsizetype(i * (rest.size() - 1) / std::max(1, k - 1))];
     return picked;
 }
 
@@ -464,7 +471,8 @@ int main(int argc, char** argv) {
         u"Kills hotelctl operations at their write calls and checks the hotel."_s);
     parser.addHelpOption();
     parser.addOption({u"hotelctl"_s, u"the hotelctl program"_s, u"PATH"_s});
-    parser.addOption({u"sample"_s, u"kill points per operation (default 4)"_s, u"K"_s, u"4"_s});
+    parser.addOption({u"sample"_s, u"kill points per operation besides syncs and renames (default 16)"_s,
+                      u"K"_s, u"16"_s});
     parser.addOption({u"all"_s, u"every kill point"_s});
     parser.addOption({u"only"_s, u"operations to run, comma-separated"_s, u"NAMES"_s});
     parser.addOption({u"keep"_s, u"copy each failing hotel into DIR"_s, u"DIR"_s});
