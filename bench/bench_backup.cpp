@@ -196,7 +196,8 @@ void BM_EngineCopy_Baseline(benchmark::State& state) {
     for (auto _ : state) {
         if (h.dm->main().isPostgres()) {
             QProcess p;
-            QStringList args{u"-h"_s, h.pg.host, u"-U"_s, h.pg.user, u"-Fc"_s, u"-f"_s, target, h.pg.database};
+            QStringList args{u"-h"_s,  h.pg.host, u"-U"_s, h.pg.user,
+                             u"-Fc"_s, u"-f"_s,   target,  h.pg.database};
             if (h.pg.port > 0)
                 args << u"-p"_s << QString::number(h.pg.port);
             p.start(u"pg_dump"_s, args);
@@ -204,8 +205,10 @@ void BM_EngineCopy_Baseline(benchmark::State& state) {
                 throw HotelError(QString::fromUtf8(p.readAllStandardError()));
         } else {
             sqlite3 *from = nullptr, *to = nullptr;
-            sqlite3_open_v2(h.dm->path(u"mr.db"_s).toUtf8().constData(), &from, SQLITE_OPEN_READONLY, nullptr);
-            sqlite3_open_v2(target.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+            sqlite3_open_v2(h.dm->path(u"mr.db"_s).toUtf8().constData(), &from, SQLITE_OPEN_READONLY,
+                            nullptr);
+            sqlite3_open_v2(target.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr);
             sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
             const int rc = b ? sqlite3_backup_step(b, -1) : SQLITE_ERROR;
             sqlite3_backup_finish(b);

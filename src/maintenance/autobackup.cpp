@@ -173,7 +173,8 @@ void AutoBackup::trail(const QString& action, const QString& subject, const QStr
 QString AutoBackup::copyOff(const QString& file, const QString& folder, QString* problem) const {
     const QString where = u"第二备份位置 %1"_s.arg(native(folder));
     if (sameFolder(folder, m_dm.home()) || sameFolder(folder, m_plan.folder)) {
-        *problem = where + u" 与酒店数据目录或本机备份目录相同，不能算作异地备份，请选择U盘或网络共享上的目录。"_s;
+        *problem =
+            where + u" 与酒店数据目录或本机备份目录相同，不能算作异地备份，请选择U盘或网络共享上的目录。"_s;
         return {};
     }
     if (!QFileInfo(folder).isDir()) {
@@ -187,7 +188,8 @@ QString AutoBackup::copyOff(const QString& file, const QString& folder, QString*
         return {};
     }
     if (disk.isValid() && disk.bytesAvailable() < size) {
-        *problem = where + u" 空间不足：需要 %1，只剩 %2。"_s.arg(megabytes(size), megabytes(disk.bytesAvailable()));
+        *problem =
+            where + u" 空间不足：需要 %1，只剩 %2。"_s.arg(megabytes(size), megabytes(disk.bytesAvailable()));
         return {};
     }
     PartialFiles::removeStale(folder);
@@ -323,6 +325,8 @@ QString AutoBackup::ageText(const QDateTime& at, const QDateTime& now) {
     if (!at.isValid())
         return u"从未"_s;
     const qint64 s = qMax<qint64>(0, at.secsTo(now));
+    if (s < 60)
+        return u"刚刚"_s;
     if (s < 3600)
         return u"%1分钟前"_s.arg(s / 60);
     if (s < 48 * 3600)
@@ -366,10 +370,11 @@ QList<AutoBackup::Health> AutoBackup::health() const {
         } else if (!h.lastOk.isValid()) {
             h.reason = u"%1天内没有成功的%2。"_s.arg(kTrailDays).arg(k.name);
         } else if (!h.green) {
-            h.reason = u"最近一次%1已超过24小时（%2）。"_s.arg(k.name, h.lastOk.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+            h.reason =
+                u"最近一次%1已超过24小时（%2）。"_s.arg(k.name, h.lastOk.toString(u"yyyy-MM-dd HH:mm:ss"_s));
         } else {
-            h.reason = u"最近一次%1：%2 %3"_s.arg(k.name, h.lastOk.toString(u"yyyy-MM-dd HH:mm:ss"_s),
-                                                  h.lastFile);
+            h.reason =
+                u"最近一次%1：%2 %3"_s.arg(k.name, h.lastOk.toString(u"yyyy-MM-dd HH:mm:ss"_s), h.lastFile);
         }
         if (!h.lastOk.isValid() && !k.folder.isEmpty() && h.ageText == u"从未"_s)
             h.ageText = u"%1天内没有"_s.arg(kTrailDays);

@@ -34,12 +34,12 @@ public:
     static Plan plan(const TDM& dm, const AppSettings& settings);
 
     struct Outcome {
-        bool ran = false;          // a backup was attempted
-        QString skipped;           // why none was attempted
-        QString file, copy;        // the verified backup and its verified copy
-        QStringList problems;      // failures, for the people
-        QStringList notes;         // what they should know (no second folder, clock set back)
-        QStringList removed;       // old backups the history let go
+        bool ran = false;     // a backup was attempted
+        QString skipped;      // why none was attempted
+        QString file, copy;   // the verified backup and its verified copy
+        QStringList problems; // failures, for the people
+        QStringList notes;    // what they should know (no second folder, clock set back)
+        QStringList removed;  // old backups the history let go
         bool ok() const { return ran && problems.isEmpty(); }
     };
 

@@ -34,9 +34,8 @@ QList<File> list(const QString& folder, const QString& ext) {
     // Newest first; in one second the later copy ("(2)") first.
     QList<int> order(out.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return out[a].at != out[b].at ? out[a].at > out[b].at : seq[a] > seq[b];
-    });
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return out[a].at != out[b].at ? out[a].at > out[b].at : seq[a] > seq[b]; });
     QList<File> sorted;
     for (int i : order)
         sorted << out[i];

@@ -1,4 +1,5 @@
 #include "access/operationslog.h"
+#include "app/ui/Tmain.h"
 #include "basedata/hotelsetup.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -46,8 +47,8 @@ struct SmallDisk {
     SmallDisk(const QString& path, int kb, bool readOnly) : dir(path) {
         QDir().mkpath(dir);
         const QByteArray opts = "size=" + QByteArray::number(kb) + "k";
-        mounted = ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs",
-                          readOnly ? MS_RDONLY : 0, opts.constData()) == 0;
+        mounted = ::mount("tmpfs", QFile::encodeName(dir).constData(), "tmpfs", readOnly ? MS_RDONLY : 0,
+                          opts.constData()) == 0;
     }
     ~SmallDisk() {
         if (mounted)
@@ -280,7 +281,8 @@ private slots:
         const AutoBackup::Outcome o = ab().run(false);
         QVERIFY(o.ran);
         QVERIFY(o.file.isEmpty());
-        QVERIFY2(o.problems.join(u'\n').startsWith(BackupService::kBackupFailed), qPrintable(o.problems.join(u'\n')));
+        QVERIFY2(o.problems.join(u'\n').startsWith(BackupService::kBackupFailed),
+                 qPrintable(o.problems.join(u'\n')));
         QCOMPARE(backupsIn(local.path()), before);
         QCOMPARE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), before);
         const AutoBackup::Health health = ab().health().first();
@@ -297,7 +299,8 @@ private slots:
         const QDateTime end(QDate(2026, 2, 28), QTime(20, 0));
         int removed = 0;
         for (; at <= end; at = at.addSecs(4 * 3600)) {
-            const QString name = QDir(dir.path()).filePath(u"客房"_s + at.toString(u"yyyy-MM-dd HH-mm-ss"_s) + ext());
+            const QString name =
+                QDir(dir.path()).filePath(u"客房"_s + at.toString(u"yyyy-MM-dd HH-mm-ss"_s) + ext());
             touch(name);
             QString note;
             removed += int(BackupHistory::prune(dir.path(), ext(), keep, at, &note).size());
@@ -305,10 +308,10 @@ private slots:
             QVERIFY(QFileInfo::exists(name)); // the newest always stays
         }
         QStringList expected;
-        for (const char* d : {"2026-02-28", "2026-02-27", "2026-02-26", "2026-02-25", "2026-02-24", "2026-02-23",
-                              "2026-02-22", "2026-02-15", "2026-02-08", "2026-01-31", "2025-12-31", "2025-11-30",
-                              "2025-10-31", "2025-09-30", "2025-08-31", "2025-07-31", "2025-06-30", "2025-05-31",
-                              "2025-04-30", "2025-03-31"})
+        for (const char* d : {"2026-02-28", "2026-02-27", "2026-02-26", "2026-02-25", "2026-02-24",
+                              "2026-02-23", "2026-02-22", "2026-02-15", "2026-02-08", "2026-01-31",
+                              "2025-12-31", "2025-11-30", "2025-10-31", "2025-09-30", "2025-08-31",
+                              "2025-07-31", "2025-06-30", "2025-05-31", "2025-04-30", "2025-03-31"})
             expected << u"客房"_s + QString::fromLatin1(d) + u" 20-00-00"_s + ext();
         QCOMPARE(backupsIn(dir.path()), expected);
         QCOMPARE(removed, 365 * 6 - 20);
@@ -322,7 +325,8 @@ private slots:
     // The clock set back: the backups look newer than now, none is removed, and the new backup
     // still counts (its run is not skipped as "not due").
     void clockSetBack() {
-        for (const QString& d : {u"2026-03-10 10-00-00"_s, u"2026-03-11 10-00-00"_s, u"2026-03-12 10-00-00"_s})
+        for (const QString& d :
+             {u"2026-03-10 10-00-00"_s, u"2026-03-11 10-00-00"_s, u"2026-03-12 10-00-00"_s})
             for (const QString& dir : {local.path(), copy.path()})
                 touch(QDir(dir).filePath(u"客房"_s + d + ext()));
         QVERIFY(ab().run(true).ok());
@@ -458,14 +462,21 @@ private slots:
         QVERIFY(bar.localLabel()->styleSheet().contains(u"#c62828"_s));
         if (h->db().isPostgres())
             s().backupStation = OperationsLog::station();
-        bar.tick(); // due: backs up
+        QSignalSpy done(&bar, &BackupStatusBar::backupDone);
+        bar.tick(); // due: backs up, in its own thread
+        QVERIFY(bar.isRunning());
+        QCOMPARE(bar.localLabel()->text(), u"● 备份：正在备份…"_s);
+        QVERIFY(done.wait(30000));
+        QCOMPARE(done.first().first().toString(), QString());
+        QVERIFY(!bar.isRunning());
         QCOMPARE(backupsIn(local.path()).size(), 1);
-        QCOMPARE(bar.localLabel()->text(), u"● 备份：0分钟前"_s);
-        QCOMPARE(bar.copyLabel()->text(), u"● 异地：0分钟前"_s);
+        QCOMPARE(bar.localLabel()->text(), u"● 备份：刚刚"_s);
+        QCOMPARE(bar.copyLabel()->text(), u"● 异地：刚刚"_s);
         QVERIFY(bar.localLabel()->styleSheet().contains(u"#1b7a2e"_s));
         QVERIFY(bar.localLabel()->toolTip().contains(u"2026-03-15 22:00:00"_s));
         Clock::instance().advance(3600);
         bar.tick(); // not due
+        QVERIFY(!bar.isRunning());
         QCOMPARE(backupsIn(local.path()).size(), 1);
         QCOMPARE(bar.localLabel()->text(), u"● 备份：1小时前"_s);
         shot(&bar, u"statusbar"_s);
@@ -480,6 +491,30 @@ private slots:
             QCOMPARE(backupsIn(local.path()).size(), 1);
             QCOMPARE(bar.localLabel()->text(), u"● 备份：6小时前"_s);
         }
+    }
+
+    // On the board: a click opens 数据管理 for an operator with 数据备份; without it, nothing.
+    void boardOpensDataManagement_data() {
+        QTest::addColumn<QString>("right8");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("with 数据备份") << u"1111"_s << QStringList{u"N50"_s};
+        QTest::newRow("without") << u"1101"_s << QStringList();
+    }
+    void boardOpensDataManagement() {
+        QFETCH(QString, right8);
+        QFETCH(QStringList, opened);
+        s().Right8 = right8;
+        Tmain board(h->dm());
+        QStringList calls;
+        for (const QString& name : {u"N50"_s, u"actShujuHuifu"_s})
+            board.setOpener(name, [&calls, name](const QString&, const QString&) { calls << name; });
+        board.ApplyRights();
+        auto* bar = board.findChild<BackupStatusBar*>(u"BackupStatus"_s);
+        QVERIFY(bar);
+        QVERIFY(bar->localLabel()->text().contains(u"没有"_s));
+        QTest::mouseClick(bar, Qt::LeftButton);
+        QCOMPARE(calls, opened);
+        TestHotel::grantAllRights(s());
     }
 
     // The settings window writes the schedule to sz.ini and refuses folders that cannot serve.
@@ -565,8 +600,9 @@ private slots:
         const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[0].startsWith(u"位置\t目录\t备份数"_s));
-        QVERIFY2(lines[1].startsWith(u"本机备份\t"_s + QDir::toNativeSeparators(local.path()) + u"\t1\t"_s + name),
-                 qPrintable(lines[1]));
+        QVERIFY2(
+            lines[1].startsWith(u"本机备份\t"_s + QDir::toNativeSeparators(local.path()) + u"\t1\t"_s + name),
+            qPrintable(lines[1]));
         QVERIFY(lines[1].contains(u"\t3小时前\t正常\t"_s));
         QVERIFY(lines[2].startsWith(u"异地备份\t"_s + QDir::toNativeSeparators(copy.path()) + u"\t1\t"_s));
 

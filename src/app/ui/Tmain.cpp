@@ -366,13 +366,12 @@ void Tmain::buildUi() {
     m_status[0]->setText(u"操作员："_s);
     m_status[2]->setText(u"快速开单：F1  快速结帐：F5"_s);
     m_status[3]->setText(u"当前房费计算方式："_s + AppSettings::instance().roomChargeMode);
-    // The backups' health, and their schedule; a click opens 数据管理 (restore mode without 数据备份).
+    // The backups' health, and their schedule; a click opens 数据管理 for an operator with 数据备份.
     auto* backups = new BackupStatusBar(m_dm, this);
     statusBar()->addPermanentWidget(backups);
     connect(backups, &BackupStatusBar::clicked, this, [this] {
-        for (const QString& name : {u"N50"_s, u"actShujuHuifu"_s})
-            if (QAction* a = action(name); a && a->isEnabled())
-                return a->trigger();
+        if (QAction* a = action(u"N50"_s); a && a->isEnabled())
+            a->trigger();
     });
     connect(backups, &BackupStatusBar::backupDone, this, [this](const QString& problems) {
         if (!problems.isEmpty())

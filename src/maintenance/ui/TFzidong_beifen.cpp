@@ -78,7 +78,11 @@ TFzidong_beifen::TFzidong_beifen(TDM& dm, QWidget* parent) : QDialog(parent), m_
 
     auto* schedule = new QGroupBox(u"定时备份"_s);
     auto* form = new QFormLayout(schedule);
-    form->addRow(u"每隔"_s, m_interval);
+    auto* everyRow = new QHBoxLayout;
+    everyRow->addWidget(m_interval);
+    everyRow->addWidget(new QLabel(u"备份一次（程序运行时；0 为不定时备份）"_s));
+    everyRow->addStretch();
+    form->addRow(u"每隔"_s, everyRow);
     auto* copyRow = new QHBoxLayout;
     copyRow->addWidget(m_copy, 1);
     copyRow->addWidget(chooseCopy);
@@ -99,7 +103,12 @@ TFzidong_beifen::TFzidong_beifen(TDM& dm, QWidget* parent) : QDialog(parent), m_
         m_station->setEditable(true);
         m_station->addItems({u"服务器"_s, OperationsLog::station()});
         m_station->setCurrentText(plan.station);
-        form->addRow(u"定时备份由"_s, m_station);
+        m_station->setMinimumContentsLength(12);
+        auto* stationRow = new QHBoxLayout;
+        stationRow->addWidget(m_station);
+        stationRow->addWidget(new QLabel(u"执行（服务器：由服务器上的 hotelctl backup --auto 定时执行）"_s));
+        stationRow->addStretch();
+        form->addRow(u"定时备份由"_s, stationRow);
     }
     auto* hint = new QLabel(u"每次备份都先检查，检查通过才保留；再复制到第二备份位置并核对。"
                             "旧备份在有了更新的备份之后才删除。"_s);

@@ -10,7 +10,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QThread>
 #include <QTimer>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -44,26 +47,44 @@ BackupStatusBar::BackupStatusBar(TDM& dm, QWidget* parent) : QWidget(parent), m_
     refresh();
 }
 
+BackupStatusBar::~BackupStatusBar() {
+    if (m_thread)
+        m_thread->wait();
+}
+
 void BackupStatusBar::tick() {
-    if (m_running)
+    if (m_thread)
         return;
     const AppSettings& s = AppSettings::instance();
     try {
-        AutoBackup ab(m_dm, s, Clock::instance());
-        if (ab.runsHere() && ab.isDue()) {
-            m_running = true;
-            m_local->setText(u"● 备份：正在备份…"_s);
-            m_local->repaint();
-            const AutoBackup::Outcome o = ab.run(false);
-            m_running = false;
-            if (o.ran)
-                emit backupDone(o.problems.join(u'\n'));
+        const AutoBackup ab(m_dm, s, Clock::instance());
+        if (!ab.runsHere() || !ab.isDue()) {
+            refresh();
+            return;
         }
     } catch (const HotelError&) {
-        m_running = false;
         // The database cannot be read now; refresh() says so.
+        refresh();
+        return;
     }
-    refresh();
+    m_local->setText(u"● 备份：正在备份…"_s);
+    auto problems = std::make_shared<QString>();
+    m_thread = QThread::create([home = m_dm.home(), settings = s, problems] {
+        try {
+            TDM dm(home, u"autobackup"_s);
+            const AutoBackup::Outcome o = AutoBackup(dm, settings, Clock::instance()).run(false);
+            *problems = o.problems.join(u'\n');
+        } catch (const HotelError& e) {
+            *problems = e.message();
+        }
+    });
+    connect(m_thread, &QThread::finished, this, [this, problems] {
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        refresh();
+        emit backupDone(*problems);
+    });
+    m_thread->start(QThread::LowPriority);
 }
 
 void BackupStatusBar::refresh() {
