@@ -18,11 +18,13 @@ QString& stationName() {
 } // namespace
 
 QStringList OperationsLog::actions() {
-    return {kCheckIn,      kModify,         kRoomChange, kBillMerge, kBillSplit, kRoomState, kPrice,
-            kDiscount,     kGiveAway,       kReturn,     kDelete,    kDeposit,   kCheckOut,  kWriteOff,
-            kWaive,        kHang,           kRepay,      kWalkOut,   kCardTopUp, kCardIssue, kCustomerAdd,
-            kCustomerEdit, kCustomerDelete, kVisit,      kRedeem,    kReprint,   kBaseData,  kStockDocument,
-            kHandover,     kBackup,         kRestore,    kDataInit,  kDoorCard,  kBarSale};
+    return {kCheckIn,    kModify,          kRoomChange,  kBillMerge,     kBillSplit,      kRoomState,
+            kPrice,      kDiscount,        kGiveAway,    kReturn,        kDelete,         kDeposit,
+            kCheckOut,   kWriteOff,        kWaive,       kHang,          kRepay,          kWalkOut,
+            kCardTopUp,  kCardIssue,       kCustomerAdd, kCustomerEdit,  kCustomerDelete, kVisit,
+            kRedeem,     kReprint,         kBaseData,    kStockDocument, kHandover,       kBackup,
+            kRestore,    kDataInit,        kDoorCard,    kBarSale,       kAutoBackup,     kAutoBackupFailed,
+            kBackupCopy, kBackupCopyFailed};
 }
 
 QString OperationsLog::station() {

@@ -48,6 +48,11 @@ public:
     static inline const QString kHandover = u"交班"_s;
     static inline const QString kBackup = u"数据备份"_s;
     static inline const QString kRestore = u"数据恢复"_s;
+    // The scheduled backups: one line per verified backup or off-machine copy, or per failure.
+    static inline const QString kAutoBackup = u"自动备份"_s;
+    static inline const QString kAutoBackupFailed = u"自动备份失败"_s;
+    static inline const QString kBackupCopy = u"异地备份"_s;
+    static inline const QString kBackupCopyFailed = u"异地备份失败"_s;
     static inline const QString kDataInit = u"数据初始化"_s;
     static inline const QString kDoorCard = u"制作门卡"_s;
     static inline const QString kBarSale = u"吧台销售"_s;

@@ -9,7 +9,7 @@ AppSettings& AppSettings::instance() {
     return settings;
 }
 
-const SzSetting kSzSettings[13] = {
+const SzSetting kSzSettings[19] = {
     {u"计算精度", u"四舍五入", &AppSettings::roundingRule},
     {u"计算过程", u"金额折扣处理", &AppSettings::discountRule},
     {u"房费自动计算", u"不自动计算", &AppSettings::roomChargeMode},
@@ -23,6 +23,12 @@ const SzSetting kSzSettings[13] = {
     {u"脏台变空闲时间", u"20", &AppSettings::dirtyToIdleMinutes},
     {u"是否自动备份", u"否", &AppSettings::autoBackup},
     {u"自动备份路径", u"", &AppSettings::autoBackupPath},
+    {u"定时备份间隔", u"4", &AppSettings::backupIntervalHours},
+    {u"第二备份路径", u"", &AppSettings::backupCopyPath},
+    {u"保留日备份", u"7", &AppSettings::backupKeepDaily},
+    {u"保留周备份", u"4", &AppSettings::backupKeepWeekly},
+    {u"保留月备份", u"12", &AppSettings::backupKeepMonthly},
+    {u"备份工作站", u"服务器", &AppSettings::backupStation},
 };
 
 namespace {

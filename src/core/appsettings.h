@@ -48,6 +48,12 @@ struct AppSettings {
     QString dirtyToIdleMinutes = u"20"_s;     // 脏台变空闲时间
     QString autoBackup = u"否"_s;             // 是否自动备份
     QString autoBackupPath;                   // 自动备份路径
+    QString backupIntervalHours = u"4"_s;     // 定时备份间隔 (hours while the program runs; 0: off)
+    QString backupCopyPath;                   // 第二备份路径 (a USB disk or network share)
+    QString backupKeepDaily = u"7"_s;         // 保留日备份
+    QString backupKeepWeekly = u"4"_s;        // 保留周备份
+    QString backupKeepMonthly = u"12"_s;      // 保留月备份
+    QString backupStation = u"服务器"_s;      // 备份工作站 (network mode: who runs the schedule)
 
     bool roomChargesAutomatic() const { return roomChargeMode == u"自动计算"_s; }
     Money::YuanRounding yuanRounding() const;
@@ -91,4 +97,4 @@ struct SzSetting {
     const char16_t* defaultValue;
     QString AppSettings::*field;
 };
-extern const SzSetting kSzSettings[13];
+extern const SzSetting kSzSettings[19];

@@ -56,8 +56,9 @@ struct SqliteFile {
     QString error() const { return db ? QString::fromUtf8(sqlite3_errmsg(db)) : u"out of memory"_s; }
 
     // Opens read-write without creating; another station may be writing the file meanwhile.
-    void open(const QString& path, bool create = false) {
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    void open(const QString& path, bool create = false, bool readOnly = false) {
+        const int flags =
+            readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
         if (sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr) != SQLITE_OK)
             throw HotelError(error());
         sqlite3_busy_timeout(db, 10000);
@@ -186,6 +187,32 @@ Content sqliteContent(const QString& path, const QString& live, QString* why) {
 bool isSqliteFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// Throws unless `path` is a whole SQLite database of a hotel: the integrity check over every
+// page, then every table read. Returns what it found.
+QString verifySqlite(const QString& path) {
+    SqliteFile f;
+    QStringList check;
+    try {
+        f.open(path, false, true);
+        check = f.column("PRAGMA integrity_check");
+    } catch (const HotelError& e) {
+        check = {e.message()};
+    }
+    if (check != QStringList{u"ok"_s})
+        throw HotelError(u"没有通过完整性检查：%1"_s.arg(check.mid(0, 3).join(u"; "_s)));
+    const QStringList tables =
+        f.column("select name from sqlite_master where type='table' and name not like 'sqlite_%'");
+    for (const QString& t : hotelTables())
+        if (!tables.contains(t))
+            throw HotelError(u"备份文件中没有表 %1"_s.arg(t));
+    qint64 rows = 0;
+    for (QString t : tables) {
+        const QByteArray sql = "select count(*) from \"" + t.replace(u'"', u"\"\""_s).toUtf8() + '"';
+        rows += f.column(sql.constData()).value(0).toLongLong();
+    }
+    return u"SQLite 数据库，完整性检查通过，%1 张表共 %2 行"_s.arg(tables.size()).arg(rows);
 }
 
 // ---- the server's own tools ----
@@ -447,11 +474,7 @@ QString BackupService::backupInto(const QString& target, bool replace, const Pro
                 // A backup is one self-contained file, whatever journal the live file uses.
                 to.exec("PRAGMA journal_mode=DELETE");
             }
-            SqliteFile check;
-            check.open(work);
-            const QStringList result = check.column("PRAGMA integrity_check");
-            if (result != QStringList{u"ok"_s})
-                throw HotelError(u"备份文件没有通过完整性检查：%1"_s.arg(result.join(u"; "_s)));
+            verifySqlite(work);
             if (progress)
                 progress(1, 1);
         }
@@ -478,6 +501,37 @@ QString BackupService::backupInto(const QString& target, bool replace, const Pro
             throw HotelError(kBackupFailed + u"\n无法写入 %1：%2"_s.arg(native(name), tmp.errorString()));
     }
     throw HotelError(kBackupFailed + u"\n同名备份文件太多：%1"_s.arg(native(target)));
+}
+
+QString BackupService::verify(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.isFile())
+        throw HotelError(u"备份文件 %1 不存在。"_s.arg(native(file)));
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw HotelError(u"无法读取备份文件 %1：%2"_s.arg(native(file), f.errorString()));
+    const QByteArray head = f.read(16);
+    f.close();
+    const QString bad = u"备份文件 %1 没有通过检查：%2"_s;
+    try {
+        if (head == QByteArray("SQLite format 3\0", 16))
+            return verifySqlite(file);
+        if (head.startsWith("PGDMP")) {
+            // Reading the table of contents needs no server.
+            static const DbSession::ServerParams none;
+            const QStringList tables = archiveTables(none, file);
+            for (const QString& t : hotelTables())
+                if (!tables.contains(t))
+                    throw HotelError(u"备份文件中没有表 %1"_s.arg(t));
+            // The table of contents comes first: a copy cut short or damaged further on shows
+            // only when every entry is read.
+            PgTool{none, u"pg_restore"_s, {u"-f"_s, u"/dev/null"_s, file}}.run({}, 1);
+            return u"PostgreSQL 备份，目录和全部内容可读，%1 张表"_s.arg(tables.size());
+        }
+    } catch (const HotelError& e) {
+        throw HotelError(bad.arg(native(file), e.message()));
+    }
+    throw HotelError(bad.arg(native(file), head.isEmpty() ? u"文件是空的"_s : u"不是酒店数据库的备份"_s));
 }
 
 void BackupService::checkRestorable(const QString& file) const {

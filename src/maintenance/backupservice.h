@@ -39,6 +39,11 @@ public:
     // name is taken; never overwrites a file. Returns the path.
     QString autoBackup(const QString& folder, const Progress& progress = {}) const;
 
+    // Checks any backup file by what it holds: a SQLite copy by its integrity check and a read of
+    // every table, a server archive by its table of contents (pg_restore --list). Returns what it
+    // found; throws HotelError with the reason otherwise.
+    static QString verify(const QString& file);
+
     // Throws HotelError unless `file` holds a whole hotel database of this engine (not the
     // patch database).
     void checkRestorable(const QString& file) const;

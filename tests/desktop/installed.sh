@@ -35,6 +35,11 @@ check_tree() {
     local unit=$scratch/root/usr/lib/systemd/system/hotelweb@.service
     grep -qx 'ExecStart=/usr/bin/hotelweb' "$unit" || fail "no hotelweb unit starting /usr/bin/hotelweb"
     "$usr/bin/hotelweb" --help >/dev/null 2>&1 || fail "the installed hotelweb does not run"
+    # The scheduled backup's service and timer ship the same way, enabled by nobody.
+    local backup=$scratch/root/usr/lib/systemd/system/hotel-backup@.service
+    grep -qx 'ExecStart=/usr/bin/hotelctl backup --auto' "$backup" || fail "no backup unit running hotelctl backup --auto"
+    grep -qx 'OnUnitActiveSec=1h' "$scratch/root/usr/lib/systemd/system/hotel-backup@.timer" || fail "no hourly backup timer"
+    [ -z "$(find "$scratch/root" -path '*wants*' -name 'hotel*')" ] || fail "a unit is enabled by the package"
 
     local templates=0 t
     for t in "$source"/reports/*.html; do

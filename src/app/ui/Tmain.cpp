@@ -19,7 +19,9 @@
 #include "core/errorlog.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
+#include "maintenance/autobackup.h"
 #include "maintenance/backupservice.h"
+#include "maintenance/ui/backupstatusbar.h"
 #include "roomicons.h"
 #include "roompagemodel.h"
 #include "widgets/ui/datagrid.h"
@@ -364,6 +366,17 @@ void Tmain::buildUi() {
     m_status[0]->setText(u"操作员："_s);
     m_status[2]->setText(u"快速开单：F1  快速结帐：F5"_s);
     m_status[3]->setText(u"当前房费计算方式："_s + AppSettings::instance().roomChargeMode);
+    // The backups' health, and their schedule; a click opens 数据管理 for an operator with 数据备份.
+    auto* backups = new BackupStatusBar(m_dm, this);
+    statusBar()->addPermanentWidget(backups);
+    connect(backups, &BackupStatusBar::clicked, this, [this] {
+        if (QAction* a = action(u"N50"_s); a && a->isEnabled())
+            a->trigger();
+    });
+    connect(backups, &BackupStatusBar::backupDone, this, [this](const QString& problems) {
+        if (!problems.isEmpty())
+            appendErrorLog(problems);
+    });
 
     connect(m_quickSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (text.isEmpty() || !m_board.room(text).found)
@@ -930,8 +943,14 @@ void Tmain::closeEvent(QCloseEvent* e) {
     e->accept();
     const AppSettings& s = AppSettings::instance();
     if (s.autoBackup == u"是"_s) {
+        // The scheduled backup's whole run: verified, copied off the machine, history trimmed.
         try {
-            BackupService(m_dm, s, Clock::instance()).autoBackup(s.autoBackupPath);
+            const AutoBackup::Outcome o = AutoBackup(m_dm, s, Clock::instance()).run(true);
+            if (!o.problems.isEmpty()) {
+                appendErrorLog(o.problems.join(u'\n'));
+                UiPrompt::warn(this,
+                               o.file.isEmpty() ? BackupService::kBackupFailed : o.problems.join(u'\n'));
+            }
         } catch (const HotelError& err) {
             appendErrorLog(err.message());
             UiPrompt::warn(this, BackupService::kBackupFailed);

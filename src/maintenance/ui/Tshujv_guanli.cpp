@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
+#include "maintenance/autobackup.h"
 #include "maintenance/backupservice.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -58,8 +60,23 @@ Tshujv_guanli::Tshujv_guanli(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
     buttons->addWidget(m_backup);
     buttons->addWidget(m_restore);
     buttons->addWidget(close);
+    // Where the automatic backups stand, as the board's status bar shows it.
+    auto* health = new QLabel;
+    health->setObjectName(u"lblBackupHealth"_s);
+    health->setWordWrap(true);
+    health->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QStringList lines;
+    try {
+        for (const AutoBackup::Health& h :
+             AutoBackup(dm, AppSettings::instance(), Clock::instance()).health())
+            lines << u"%1：%2（%3）%4"_s.arg(h.name, h.ageText, h.green ? u"正常"_s : u"异常"_s, h.reason);
+    } catch (const HotelError& e) {
+        lines << e.message();
+    }
+    health->setText(lines.join(u'\n'));
     auto* l = new QVBoxLayout(this);
     l->addWidget(note);
+    l->addWidget(health);
     l->addLayout(buttons);
     connect(m_backup, &QPushButton::clicked, this, &Tshujv_guanli::backupClick);
     connect(m_restore, &QPushButton::clicked, this, &Tshujv_guanli::restoreClick);
