@@ -183,36 +183,68 @@ QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& 
             ++out[from.daysTo(d)].sold;
         }
     };
-    SqlQuery s(
-        m_db,
-        u"select 消费主表.时间 as 结帐,min(case when 消费详细.消费项目 in "_s +
-            inList(u"日"_s, int(kDayItems.size())) +
-            u" then 消费详细.消费日期 end) as 开始,"
-            "sum(case when 消费详细.消费项目 in "_s +
-            inList(u"日"_s, int(kDayItems.size())) +
-            u" then 1 else 0 end) as 全天 from 消费详细 join 消费主表 on 消费主表.流水号=消费详细.流水号 "
-            "where 消费主表.时间>=:时间1 and 消费详细.消费日期<:时间2 and 消费详细.消费项目 in "_s +
-            inList(u"项"_s, int(kDayItems.size() + kHourItems.size())) +
-            u" group by 消费详细.流水号,消费详细.手牌号,消费主表.时间"_s);
-    bindList(s, u"日"_s, kDayItems);
+    // A stay is one room of one bill. Each accruing 房费 line in it is a room of its own: a room
+    // that walked out (先走不结帐) hands its line to its partner, where it keeps accruing. The
+    // first of them begins at the room's earliest day-rate line, so a room change (原房费 then
+    // 房费) stays one stay; the others begin at their own lines.
+    struct Stay {
+        QDateTime earliest;
+        QList<QDateTime> accruing;
+        bool hourly = false;
+        QDateTime ended;
+    };
+    const auto coverStay = [&](Stay& st, const QDateTime& ended) {
+        if (st.accruing.isEmpty()) {
+            cover(st.earliest, ended);
+            return;
+        }
+        std::sort(st.accruing.begin(), st.accruing.end());
+        const QDateTime first = st.accruing.first();
+        cover(st.earliest.isValid() && st.earliest < first ? st.earliest : first, ended);
+        for (qsizetype k = 1; k < st.accruing.size(); ++k)
+            cover(st.accruing[k], ended);
+    };
+    const auto addLine = [](Stay& st, const QString& item, const QDateTime& at) {
+        if (item == kDayItems[0])
+            st.accruing << at;
+        else if (item == kDayItems[1] && (!st.earliest.isValid() || at < st.earliest))
+            st.earliest = at;
+        else if (kHourItems.contains(item))
+            st.hourly = true;
+    };
+    SqlQuery s(m_db,
+               u"select 消费详细.流水号 as 单,消费详细.手牌号 as 房,消费主表.时间 as 结帐,"
+               "消费详细.消费项目 as 项目,消费详细.消费日期 as 开始 from 消费详细 join 消费主表 on "
+               "消费主表.流水号=消费详细.流水号 where 消费主表.时间>=:时间1 and 消费详细.消费日期<:时间2 "
+               "and 消费详细.消费项目 in "_s +
+                   inList(u"项"_s, int(kDayItems.size() + kHourItems.size())));
     bindList(s, u"项"_s, kDayItems + kHourItems);
     s.bind(u"时间1"_s, start).bind(u"时间2"_s, end).exec();
+    QHash<QPair<QString, QString>, Stay> settled;
     while (s.next()) {
-        const QDateTime ended = s.dateTime(u"结帐"_s);
-        if (s.integer(u"全天"_s) > 0) {
-            cover(s.dateTime(u"开始"_s), ended);
-        } else if (const qsizetype i = indexOf(ended.date()); i >= 0) {
+        Stay& st = settled[{s.text(u"单"_s), s.text(u"房"_s)}];
+        st.ended = s.dateTime(u"结帐"_s);
+        addLine(st, s.text(u"项目"_s), s.dateTime(u"开始"_s));
+    }
+    for (Stay& st : settled) {
+        if (!st.accruing.isEmpty() || st.earliest.isValid())
+            coverStay(st, st.ended);
+        else if (const qsizetype i = indexOf(st.ended.date()); i >= 0 && st.hourly)
             ++out[i].hourlyStays;
-        }
     }
     // Stays still open have run until now; their money counts when their bill is settled.
-    SqlQuery o(m_db, u"select min(消费时间) as 开始 from 店内消费记录 where 消费项目 in "_s +
-                         inList(u"日"_s, int(kDayItems.size())) + u" and 消费时间<:时间2 group by 手牌号"_s);
+    SqlQuery o(
+        m_db,
+        u"select 手牌号 as 房,消费项目 as 项目,消费时间 as 开始 from 店内消费记录 where 消费项目 in "_s +
+            inList(u"日"_s, int(kDayItems.size())) + u" and 消费时间<:时间2"_s);
     bindList(o, u"日"_s, kDayItems);
     o.bind(u"时间2"_s, end).exec();
-    const QDateTime now = m_clock.now();
+    QHash<QString, Stay> open;
     while (o.next())
-        cover(o.dateTime(u"开始"_s), now);
+        addLine(open[o.text(u"房"_s)], o.text(u"项目"_s), o.dateTime(u"开始"_s));
+    const QDateTime now = m_clock.now();
+    for (Stay& st : open)
+        coverStay(st, now);
 
     // Rooms available: every room but those 停用 at the end of the day. The trail of room-state
     // changes tells each room's state at any moment; a room without one has kept its state.
@@ -277,4 +309,49 @@ StatsService::Figures StatsService::total(const QList<Figures>& days) {
     for (const Figures& d : days)
         f.add(d);
     return f;
+}
+
+QDate StatsService::shifted(const QDate& d, Compare c) {
+    if (!d.isValid() || c == Compare::None)
+        return d;
+    const QDate back = c == Compare::Month ? d.addMonths(-1) : d.addYears(-1);
+    return d.day() == d.daysInMonth() ? QDate(back.year(), back.month(), back.daysInMonth()) : back;
+}
+
+QList<StatsService::Figures> StatsService::before(const QList<Figures>& periods, Compare c) const {
+    QList<Figures> out;
+    if (periods.isEmpty() || c == Compare::None)
+        return out;
+    const QList<Figures> prior = days(shifted(periods.first().from, c), shifted(periods.last().to, c));
+    for (const Figures& p : periods) {
+        Figures f;
+        const QDate from = shifted(p.from, c), to = shifted(p.to, c);
+        for (const QString& t : tenders())
+            f.takings[t] = Money();
+        for (const QString& s : sourceNames())
+            f.sources[s] = Money();
+        for (const Figures& d : prior)
+            if (d.from >= from && d.to <= to)
+                f.add(d);
+        f.from = from;
+        f.to = to;
+        f.period = from == to ? from.toString(u"yyyy-MM-dd"_s)
+                              : from.toString(u"yyyy-MM-dd"_s) + u'~' + to.toString(u"yyyy-MM-dd"_s);
+        out << f;
+    }
+    return out;
+}
+
+QDate StatsService::openedOn() const {
+    QDate first;
+    for (const QString& table : {u"消费主表"_s, u"操作日志"_s}) {
+        SqlQuery q(m_db, u"select min(时间) as 最早 from "_s + table);
+        q.exec();
+        if (q.next()) {
+            const QDate d = q.dateTime(u"最早"_s).date();
+            if (d.isValid() && (!first.isValid() || d < first))
+                first = d;
+        }
+    }
+    return first;
 }
