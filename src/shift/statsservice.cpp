@@ -43,6 +43,43 @@ QString stateOf(const QString& trailValue) {
     return eq < 0 ? trailValue : trailValue.mid(eq + 1);
 }
 
+// A stored date-time as whole minutes since the Julian day 0, read straight from its digits
+// ("yyyy-MM-dd HH:mm:ss", a T for the space on the server, or a date-time value); -1 when none.
+// A year's stays are hundreds of thousands of lines: parsing each into a QDateTime costs more
+// than the query itself.
+qint64 minuteKey(const QVariant& v) {
+    if (v.isNull())
+        return -1;
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime t = v.toDateTime();
+        return t.isValid() ? t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute() : -1;
+    }
+    const QString text = v.toString();
+    if (text.size() < 10)
+        return -1;
+    const auto num = [&](int at, int n) {
+        int x = 0;
+        for (int i = at; i < at + n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            x = x * 10 + (c - u'0');
+        }
+        return x;
+    };
+    const QDate d(num(0, 4), num(5, 2), num(8, 2));
+    if (!d.isValid())
+        return -1;
+    const int h = text.size() >= 16 ? num(11, 2) : 0, m = text.size() >= 16 ? num(14, 2) : 0;
+    if (h < 0 || m < 0)
+        return -1;
+    return d.toJulianDay() * 1440 + h * 60 + m;
+}
+
+qint64 minuteKey(const QDateTime& t) {
+    return t.isValid() ? t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute() : -1;
+}
+
 // amount / n to the fen, rounded once (ties to even): a hundredth of it to four places, times 100.
 Money perUnit(Money amount, qint64 n) {
     return amount.mulDiv(Money::fromRaw(Money::Scale / 100), n).mulInt(100);
@@ -174,13 +211,14 @@ QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& 
 
     // Nights: a day-rate stay covers the night of day d when it began on d or before and was still
     // running at d's full-day hour, the hour from which the room charge counts d as a whole day.
-    const auto cover = [&](const QDateTime& began, const QDateTime& ended) {
-        if (!began.isValid() || !ended.isValid())
+    const qint64 firstDay = from.toJulianDay(), lastDay = to.toJulianDay();
+    const auto cover = [&](qint64 began, qint64 ended) {
+        if (began < 0 || ended < 0)
             return;
-        for (QDate d = std::max(began.date(), from); d <= to; d = d.addDays(1)) {
-            if (ended < QDateTime(d, QTime(fullDayHour, 0)))
+        for (qint64 d = std::max(began / 1440, firstDay); d <= lastDay; ++d) {
+            if (ended < d * 1440 + fullDayHour * 60)
                 break;
-            ++out[from.daysTo(d)].sold;
+            ++out[d - firstDay].sold;
         }
     };
     // A stay is one room of one bill. Each accruing 房费 line in it is a room of its own: a room
@@ -188,26 +226,26 @@ QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& 
     // first of them begins at the room's earliest day-rate line, so a room change (原房费 then
     // 房费) stays one stay; the others begin at their own lines.
     struct Stay {
-        QDateTime earliest;
-        QList<QDateTime> accruing;
+        qint64 earliest = -1; // of the 原房费 lines
+        QList<qint64> accruing;
         bool hourly = false;
-        QDateTime ended;
+        qint64 ended = -1;
     };
-    const auto coverStay = [&](Stay& st, const QDateTime& ended) {
+    const auto coverStay = [&](Stay& st, qint64 ended) {
         if (st.accruing.isEmpty()) {
             cover(st.earliest, ended);
             return;
         }
         std::sort(st.accruing.begin(), st.accruing.end());
-        const QDateTime first = st.accruing.first();
-        cover(st.earliest.isValid() && st.earliest < first ? st.earliest : first, ended);
+        const qint64 first = st.accruing.first();
+        cover(st.earliest >= 0 && st.earliest < first ? st.earliest : first, ended);
         for (qsizetype k = 1; k < st.accruing.size(); ++k)
             cover(st.accruing[k], ended);
     };
-    const auto addLine = [](Stay& st, const QString& item, const QDateTime& at) {
+    const auto addLine = [](Stay& st, const QString& item, qint64 at) {
         if (item == kDayItems[0])
             st.accruing << at;
-        else if (item == kDayItems[1] && (!st.earliest.isValid() || at < st.earliest))
+        else if (item == kDayItems[1] && (st.earliest < 0 || at < st.earliest))
             st.earliest = at;
         else if (kHourItems.contains(item))
             st.hourly = true;
@@ -220,17 +258,17 @@ QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& 
                    inList(u"项"_s, int(kDayItems.size() + kHourItems.size())));
     bindList(s, u"项"_s, kDayItems + kHourItems);
     s.bind(u"时间1"_s, start).bind(u"时间2"_s, end).exec();
-    QHash<QPair<QString, QString>, Stay> settled;
+    QHash<QString, Stay> settled; // by bill and room
     while (s.next()) {
-        Stay& st = settled[{s.text(u"单"_s), s.text(u"房"_s)}];
-        st.ended = s.dateTime(u"结帐"_s);
-        addLine(st, s.text(u"项目"_s), s.dateTime(u"开始"_s));
+        Stay& st = settled[s.value(0).toString() + u'\x1f' + s.value(1).toString()];
+        st.ended = minuteKey(s.value(2));
+        addLine(st, s.value(3).toString(), minuteKey(s.value(4)));
     }
     for (Stay& st : settled) {
-        if (!st.accruing.isEmpty() || st.earliest.isValid())
+        if (!st.accruing.isEmpty() || st.earliest >= 0)
             coverStay(st, st.ended);
-        else if (const qsizetype i = indexOf(st.ended.date()); i >= 0 && st.hourly)
-            ++out[i].hourlyStays;
+        else if (st.hourly && st.ended >= 0 && st.ended / 1440 >= firstDay && st.ended / 1440 <= lastDay)
+            ++out[st.ended / 1440 - firstDay].hourlyStays;
     }
     // Stays still open have run until now; their money counts when their bill is settled.
     SqlQuery o(
@@ -241,8 +279,8 @@ QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& 
     o.bind(u"时间2"_s, end).exec();
     QHash<QString, Stay> open;
     while (o.next())
-        addLine(open[o.text(u"房"_s)], o.text(u"项目"_s), o.dateTime(u"开始"_s));
-    const QDateTime now = m_clock.now();
+        addLine(open[o.text(u"房"_s)], o.text(u"项目"_s), minuteKey(o.value(2)));
+    const qint64 now = minuteKey(m_clock.now());
     for (Stay& st : open)
         coverStay(st, now);
 

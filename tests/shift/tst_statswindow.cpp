@@ -36,7 +36,15 @@ class TestStatsWindow : public QObject {
 
     static QDateTime at(int day, int hour) { return QDateTime(QDate(2026, 3, day), QTime(hour, 0)); }
 
+    // Four rooms; four bills of 168 a room line, three of whose stays began on the 9th at 19:00.
     void smallHotel() {
+        SqlQuery(h->db(), u"delete from 酒店手牌表"_s).exec();
+        for (const auto& [room, type] : {std::pair{u"101"_s, u"标准间"_s}, std::pair{u"102"_s, u"标准间"_s},
+                                         std::pair{u"103"_s, u"豪华间"_s}, std::pair{u"104"_s, u"豪华间"_s}})
+            SqlQuery(h->db(), u"insert into 酒店手牌表 (手牌号,包房类型,使用状态) values (:r,:t,'空闲')"_s)
+                .bind(u"r"_s, room)
+                .bind(u"t"_s, type)
+                .exec();
         bill(h->db(), {.no = u"A1"_s, .due = u"168"_s, .cash = u"168"_s, .at = at(10, 11), .room = u"101"_s});
         bill(h->db(),
              {.no = u"A2"_s, .type = u"会员卡"_s, .due = u"171"_s, .stored = u"171"_s, .at = at(11, 12)}, 2);
@@ -154,8 +162,13 @@ private slots:
         QCOMPARE(t->item(7, col(u"会员卡"_s))->text(), u"171"_s);
         QCOMPARE(t->item(7, col(u"代金卷"_s))->text(), u"68"_s);
         QCOMPARE(t->item(7, col(u"挂帐"_s))->text(), u"168"_s);
-        QCOMPARE(t->item(7, col(u"已售房晚"_s))->text(),
-                 QString::number(total(QDate(2026, 3, 9), QDate(2026, 3, 15)).sold));
+        // Nights: A1 the 9th, A2 the 9th and 10th, A4 the 9th to the 13th (out at 20:00); A3 none.
+        QCOMPARE(t->item(7, col(u"已售房晚"_s))->text(), u"8"_s);
+        QCOMPARE(t->item(7, col(u"可售房晚"_s))->text(), u"28"_s);
+        QCOMPARE(t->item(7, col(u"出租率"_s))->text(), u"28.57%"_s);
+        QCOMPARE(t->item(7, col(u"平均房价"_s))->text(), u"84"_s);
+        QCOMPARE(t->item(7, col(u"房型·标准间"_s))->text(), u"504"_s);
+        QCOMPARE(t->item(7, col(u"房型·豪华间"_s))->text(), u"168"_s);
         QCOMPARE(t->item(0, col(u"出租率"_s))->text(), days[0].occupancy().mulInt(100).toString() + u'%');
         // Charts: two day lines of seven points, six stacked tenders, a bar per room type.
         QCOMPARE(w.occupancyChart()->series().size(), 2);

@@ -144,6 +144,8 @@ TFjingying_fenxi::TFjingying_fenxi(TDM& dm, QWidget* parent) : QDialog(parent), 
     chl->setContentsMargins(0, 0, 0, 0);
     m_occupancyView = chartView(m_charts, u"出租率与平均房价（按日）"_s, "chartOccupancy");
     m_tenderView = chartView(m_charts, u"收款方式"_s, "chartTenders");
+    // Six tenders: listed down the side, their names whole.
+    m_tenderView->chart()->legend()->setAlignment(Qt::AlignRight);
     m_typeView = chartView(m_charts, u"各房型客房收入"_s, "chartRoomTypes");
     chl->addWidget(m_occupancyView, 5);
     chl->addWidget(m_tenderView, 3);
@@ -158,10 +160,12 @@ TFjingying_fenxi::TFjingying_fenxi(TDM& dm, QWidget* parent) : QDialog(parent), 
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->setVisible(false);
     m_table->setAlternatingRowColors(true);
+    m_table->verticalHeader()->setDefaultSectionSize(24);
     m_compareTable = new QTableWidget(tables);
     m_compareTable->setObjectName(u"DBGrid2"_s);
     m_compareTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_compareTable->verticalHeader()->setVisible(false);
+    m_compareTable->verticalHeader()->setDefaultSectionSize(24);
     m_compareTable->setVisible(false);
     m_compareTable->setMinimumWidth(380);
     m_compareTable->setMaximumWidth(460);
@@ -470,6 +474,7 @@ void TFjingying_fenxi::fillCharts() {
     occAxis->setTitleText(u"出租率"_s);
     auto* adrAxis = new QValueAxis;
     adrAxis->setRange(0, maxAdr > 0 ? maxAdr * 1.15 : 100);
+    adrAxis->applyNiceNumbers();
     adrAxis->setLabelFormat(u"%.0f"_s);
     adrAxis->setTitleText(u"平均房价（元）"_s);
     oc->addAxis(xAxis, Qt::AlignBottom);
@@ -526,6 +531,7 @@ void TFjingying_fenxi::fillCharts() {
         cat->setLabelsVisible(false);
     auto* amount = new QValueAxis;
     amount->setRange(0, maxStack > 0 ? maxStack * 1.1 : 100);
+    amount->applyNiceNumbers();
     amount->setLabelFormat(u"%.0f"_s);
     tc->addAxis(cat, Qt::AlignBottom);
     tc->addAxis(amount, Qt::AlignLeft);
@@ -555,6 +561,7 @@ void TFjingying_fenxi::fillCharts() {
     types->append(m_types.isEmpty() ? QStringList{u"（无）"_s} : m_types);
     auto* typeAmount = new QValueAxis;
     typeAmount->setRange(0, maxType > 0 ? maxType * 1.1 : 100);
+    typeAmount->applyNiceNumbers();
     typeAmount->setLabelFormat(u"%.0f"_s);
     rc->addAxis(types, Qt::AlignBottom);
     rc->addAxis(typeAmount, Qt::AlignLeft);
