@@ -182,7 +182,7 @@ void XlsxExport::write(const QString& path, const QString& sheet, const QList<Co
     }
     bool sums = false;
     for (const Column& col : columns)
-        sums = sums || col.sum;
+        sums = sums || col.sum || !col.totalFormula.isEmpty();
     sums = sums && !rows.isEmpty();
     if (rows.size() + (sums ? 2 : 1) > LXW_ROW_MAX)
         fail(path, u"行数超过表格上限"_s);
@@ -252,10 +252,20 @@ void XlsxExport::write(const QString& path, const QString& sheet, const QList<Co
             put(r + 1, col, rows.at(r).at(col));
     if (sums) {
         const int last = int(rows.size()) + 1;
-        if (!columns.first().sum && !sumCaption.isEmpty() && err == LXW_NO_ERROR)
+        if (!columns.first().sum && columns.first().totalFormula.isEmpty() && !sumCaption.isEmpty() &&
+            err == LXW_NO_ERROR)
             err = worksheet_write_string(ws, lxw_row_t(last), 0, sumCaption.toUtf8().constData(), bold);
         for (int col = 0; col < columns.size() && err == LXW_NO_ERROR; ++col) {
             const Column& column = columns.at(col);
+            if (!column.totalFormula.isEmpty()) {
+                QString own = column.totalFormula;
+                own.replace(u"{r}"_s, QString::number(last + 1));
+                const QByteArray formula = (u"="_s + own).toUtf8();
+                err = worksheet_write_formula_num(ws, lxw_row_t(last), lxw_col_t(col), formula.constData(),
+                                                  sumFormats.at(col), column.totalValue);
+                widths[col] = qMax(widths[col], displayWidth(shown(column, column.totalValue)));
+                continue;
+            }
             if (!column.sum)
                 continue;
             // The cached result is the exact sum, for readers that do not recalculate.

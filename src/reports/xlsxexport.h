@@ -19,6 +19,10 @@ public:
         int decimals = 0;
         bool money = false; // thousands separators, at least two places
         bool sum = false;   // the last row sums this column with a formula
+        // Instead of the sum: the last row's own formula, "{r}" standing for that row's number
+        // (a ratio of two summed columns), and the value it gives.
+        QString totalFormula = {};
+        double totalValue = 0;
     };
 
     // Every value as text, exactly as shown.

@@ -43,6 +43,43 @@ QString stateOf(const QString& trailValue) {
     return eq < 0 ? trailValue : trailValue.mid(eq + 1);
 }
 
+// A stored date-time as whole minutes since the Julian day 0, read straight from its digits
+// ("yyyy-MM-dd HH:mm:ss", a T for the space on the server, or a date-time value); -1 when none.
+// A year's stays are hundreds of thousands of lines: parsing each into a QDateTime costs more
+// than the query itself.
+qint64 minuteKey(const QVariant& v) {
+    if (v.isNull())
+        return -1;
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime t = v.toDateTime();
+        return t.isValid() ? t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute() : -1;
+    }
+    const QString text = v.toString();
+    if (text.size() < 10)
+        return -1;
+    const auto num = [&](int at, int n) {
+        int x = 0;
+        for (int i = at; i < at + n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            x = x * 10 + (c - u'0');
+        }
+        return x;
+    };
+    const QDate d(num(0, 4), num(5, 2), num(8, 2));
+    if (!d.isValid())
+        return -1;
+    const int h = text.size() >= 16 ? num(11, 2) : 0, m = text.size() >= 16 ? num(14, 2) : 0;
+    if (h < 0 || m < 0)
+        return -1;
+    return d.toJulianDay() * 1440 + h * 60 + m;
+}
+
+qint64 minuteKey(const QDateTime& t) {
+    return t.isValid() ? t.date().toJulianDay() * 1440 + t.time().hour() * 60 + t.time().minute() : -1;
+}
+
 // amount / n to the fen, rounded once (ties to even): a hundredth of it to four places, times 100.
 Money perUnit(Money amount, qint64 n) {
     return amount.mulDiv(Money::fromRaw(Money::Scale / 100), n).mulInt(100);
@@ -174,45 +211,78 @@ QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& 
 
     // Nights: a day-rate stay covers the night of day d when it began on d or before and was still
     // running at d's full-day hour, the hour from which the room charge counts d as a whole day.
-    const auto cover = [&](const QDateTime& began, const QDateTime& ended) {
-        if (!began.isValid() || !ended.isValid())
+    const qint64 firstDay = from.toJulianDay(), lastDay = to.toJulianDay();
+    const auto cover = [&](qint64 began, qint64 ended) {
+        if (began < 0 || ended < 0)
             return;
-        for (QDate d = std::max(began.date(), from); d <= to; d = d.addDays(1)) {
-            if (ended < QDateTime(d, QTime(fullDayHour, 0)))
+        for (qint64 d = std::max(began / 1440, firstDay); d <= lastDay; ++d) {
+            if (ended < d * 1440 + fullDayHour * 60)
                 break;
-            ++out[from.daysTo(d)].sold;
+            ++out[d - firstDay].sold;
         }
     };
-    SqlQuery s(
-        m_db,
-        u"select 消费主表.时间 as 结帐,min(case when 消费详细.消费项目 in "_s +
-            inList(u"日"_s, int(kDayItems.size())) +
-            u" then 消费详细.消费日期 end) as 开始,"
-            "sum(case when 消费详细.消费项目 in "_s +
-            inList(u"日"_s, int(kDayItems.size())) +
-            u" then 1 else 0 end) as 全天 from 消费详细 join 消费主表 on 消费主表.流水号=消费详细.流水号 "
-            "where 消费主表.时间>=:时间1 and 消费详细.消费日期<:时间2 and 消费详细.消费项目 in "_s +
-            inList(u"项"_s, int(kDayItems.size() + kHourItems.size())) +
-            u" group by 消费详细.流水号,消费详细.手牌号,消费主表.时间"_s);
-    bindList(s, u"日"_s, kDayItems);
+    // A stay is one room of one bill. Each accruing 房费 line in it is a room of its own: a room
+    // that walked out (先走不结帐) hands its line to its partner, where it keeps accruing. The
+    // first of them begins at the room's earliest day-rate line, so a room change (原房费 then
+    // 房费) stays one stay; the others begin at their own lines.
+    struct Stay {
+        qint64 earliest = -1; // of the 原房费 lines
+        QList<qint64> accruing;
+        bool hourly = false;
+        qint64 ended = -1;
+    };
+    const auto coverStay = [&](Stay& st, qint64 ended) {
+        if (st.accruing.isEmpty()) {
+            cover(st.earliest, ended);
+            return;
+        }
+        std::sort(st.accruing.begin(), st.accruing.end());
+        const qint64 first = st.accruing.first();
+        cover(st.earliest >= 0 && st.earliest < first ? st.earliest : first, ended);
+        for (qsizetype k = 1; k < st.accruing.size(); ++k)
+            cover(st.accruing[k], ended);
+    };
+    const auto addLine = [](Stay& st, const QString& item, qint64 at) {
+        if (item == kDayItems[0])
+            st.accruing << at;
+        else if (item == kDayItems[1] && (st.earliest < 0 || at < st.earliest))
+            st.earliest = at;
+        else if (kHourItems.contains(item))
+            st.hourly = true;
+    };
+    SqlQuery s(m_db,
+               u"select 消费详细.流水号 as 单,消费详细.手牌号 as 房,消费主表.时间 as 结帐,"
+               "消费详细.消费项目 as 项目,消费详细.消费日期 as 开始 from 消费详细 join 消费主表 on "
+               "消费主表.流水号=消费详细.流水号 where 消费主表.时间>=:时间1 and 消费详细.消费日期<:时间2 "
+               "and 消费详细.消费项目 in "_s +
+                   inList(u"项"_s, int(kDayItems.size() + kHourItems.size())));
     bindList(s, u"项"_s, kDayItems + kHourItems);
     s.bind(u"时间1"_s, start).bind(u"时间2"_s, end).exec();
+    QHash<QString, Stay> settled; // by bill and room
     while (s.next()) {
-        const QDateTime ended = s.dateTime(u"结帐"_s);
-        if (s.integer(u"全天"_s) > 0) {
-            cover(s.dateTime(u"开始"_s), ended);
-        } else if (const qsizetype i = indexOf(ended.date()); i >= 0) {
-            ++out[i].hourlyStays;
-        }
+        Stay& st = settled[s.value(0).toString() + u'\x1f' + s.value(1).toString()];
+        st.ended = minuteKey(s.value(2));
+        addLine(st, s.value(3).toString(), minuteKey(s.value(4)));
+    }
+    for (Stay& st : settled) {
+        if (!st.accruing.isEmpty() || st.earliest >= 0)
+            coverStay(st, st.ended);
+        else if (st.hourly && st.ended >= 0 && st.ended / 1440 >= firstDay && st.ended / 1440 <= lastDay)
+            ++out[st.ended / 1440 - firstDay].hourlyStays;
     }
     // Stays still open have run until now; their money counts when their bill is settled.
-    SqlQuery o(m_db, u"select min(消费时间) as 开始 from 店内消费记录 where 消费项目 in "_s +
-                         inList(u"日"_s, int(kDayItems.size())) + u" and 消费时间<:时间2 group by 手牌号"_s);
+    SqlQuery o(
+        m_db,
+        u"select 手牌号 as 房,消费项目 as 项目,消费时间 as 开始 from 店内消费记录 where 消费项目 in "_s +
+            inList(u"日"_s, int(kDayItems.size())) + u" and 消费时间<:时间2"_s);
     bindList(o, u"日"_s, kDayItems);
     o.bind(u"时间2"_s, end).exec();
-    const QDateTime now = m_clock.now();
+    QHash<QString, Stay> open;
     while (o.next())
-        cover(o.dateTime(u"开始"_s), now);
+        addLine(open[o.text(u"房"_s)], o.text(u"项目"_s), minuteKey(o.value(2)));
+    const qint64 now = minuteKey(m_clock.now());
+    for (Stay& st : open)
+        coverStay(st, now);
 
     // Rooms available: every room but those 停用 at the end of the day. The trail of room-state
     // changes tells each room's state at any moment; a room without one has kept its state.
@@ -277,4 +347,49 @@ StatsService::Figures StatsService::total(const QList<Figures>& days) {
     for (const Figures& d : days)
         f.add(d);
     return f;
+}
+
+QDate StatsService::shifted(const QDate& d, Compare c) {
+    if (!d.isValid() || c == Compare::None)
+        return d;
+    const QDate back = c == Compare::Month ? d.addMonths(-1) : d.addYears(-1);
+    return d.day() == d.daysInMonth() ? QDate(back.year(), back.month(), back.daysInMonth()) : back;
+}
+
+QList<StatsService::Figures> StatsService::before(const QList<Figures>& periods, Compare c) const {
+    QList<Figures> out;
+    if (periods.isEmpty() || c == Compare::None)
+        return out;
+    const QList<Figures> prior = days(shifted(periods.first().from, c), shifted(periods.last().to, c));
+    for (const Figures& p : periods) {
+        Figures f;
+        const QDate from = shifted(p.from, c), to = shifted(p.to, c);
+        for (const QString& t : tenders())
+            f.takings[t] = Money();
+        for (const QString& s : sourceNames())
+            f.sources[s] = Money();
+        for (const Figures& d : prior)
+            if (d.from >= from && d.to <= to)
+                f.add(d);
+        f.from = from;
+        f.to = to;
+        f.period = from == to ? from.toString(u"yyyy-MM-dd"_s)
+                              : from.toString(u"yyyy-MM-dd"_s) + u'~' + to.toString(u"yyyy-MM-dd"_s);
+        out << f;
+    }
+    return out;
+}
+
+QDate StatsService::openedOn() const {
+    QDate first;
+    for (const QString& table : {u"消费主表"_s, u"操作日志"_s}) {
+        SqlQuery q(m_db, u"select min(时间) as 最早 from "_s + table);
+        q.exec();
+        if (q.next()) {
+            const QDate d = q.dateTime(u"最早"_s).date();
+            if (d.isValid() && (!first.isValid() || d < first))
+                first = d;
+        }
+    }
+    return first;
 }

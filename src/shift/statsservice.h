@@ -21,6 +21,7 @@ struct AppSettings;
 class StatsService {
 public:
     enum class By { Day, Week, Month, Year };
+    enum class Compare { None, Month, Year }; // the same days a month or a year before
 
     struct Figures {
         QString period;                 // "2026-03-15", "2026-W11", "2026-03" or "2026"
@@ -50,6 +51,15 @@ public:
     // The days summed per week (ISO, Monday first), month or year, each period cut to the days given.
     static QList<Figures> group(const QList<Figures>& days, By by);
     static Figures total(const QList<Figures>& days);
+
+    // The day a month or a year before `d`; the last day of a month stays the last day, so a
+    // whole month compares with the whole month before.
+    static QDate shifted(const QDate& d, Compare c);
+    // For each period, the sums of the same days a month or a year before, labelled with their own
+    // dates ("2025-03-09" or "2025-03-09~2025-03-15"); same rights and refusals as days().
+    QList<Figures> before(const QList<Figures>& periods, Compare c) const;
+    // The first day the hotel recorded anything (a bill or a trail line); invalid for a new hotel.
+    QDate openedOn() const;
 
     static QStringList tenders(); // 现金, 会员卡, 代金卷, 信用卡, 一卡通, 挂帐, 免单, 抹零
     static QStringList sourceNames(); // 客房, 吧台

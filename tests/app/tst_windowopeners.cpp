@@ -58,6 +58,7 @@ private slots:
         QTest::newRow("bar sale tool") << u"ToolBatai"_s << u"TFxiaoshou_fukuan"_s;
         QTest::newRow("sales summary") << u"actXiaoshouHuizong"_s << u"TFxiaoshou_huizong"_s;
         QTest::newRow("sold items") << u"N47"_s << u"TFxiaoshou_caipin_chaxun"_s;
+        QTest::newRow("occupancy and takings") << u"actJingyingFenxi"_s << u"TFjingying_fenxi"_s;
     }
     void itemsOpenTheirWindows() {
         HOTEL_REQUIRE_ENGINE();

@@ -5,6 +5,8 @@
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/sqlquery.h"
+#include "shift/businessquery.h"
+#include "shift/shiftservice.h"
 #include "shift/statsservice.h"
 #include "support/testhotel.h"
 
@@ -26,6 +28,11 @@ using namespace Qt::StringLiterals;
 //   S0  9th 10:00   103 房费 from 7th 13:00, 2 × 180 = 360        现金 360
 //       covers the 7th and 8th (outside), not the 9th (ended before 18:00)
 //   H1  10th 12:00  103 钟点房费 from 10th 10:00, 2 × 30 = 60     会员卡 60   hourly stay
+//   WK  11th 12:00  group: 201 and 202 房费 from 9th 14:00; 202 walked out (先走不结帐) on the
+//                   10th at 09:00, its line handed to 201 where it kept accruing: two 房费 lines
+//                   of room 201, 2 × 300 each = 1200, 会员卡 1200; two rooms covering the 9th and
+//                   10th (the walked-out room keeps its nights until the partner settles, as its
+//                   charge does), not the 11th (12:00 < 18:00)
 //   G1  11th 11:00  group: 101 and 102 房费 from 9th 15:00, 2 × 200 each = 800
 //                   现金 500, 代金卷 100, 一卡通 200; covers the 9th and 10th for both rooms
 //   BAR 12th 16:00  吧台零售 现金 25
@@ -39,18 +46,18 @@ using namespace Qt::StringLiterals;
 //   open            101 房费 from 15th 14:00, still in the room at "now" (16th 10:00): covers the 15th
 //
 // Per day:   avail sold  occ    day rev  ADR  RevPAR  hourly
-//   9th      5     2     0.4    360      180  72      0
-//   10th     5     2     0.4    0        0    0       1 / 60
-//   11th     5     1     0.2    800      800  160     0
+//   9th      5     4     0.8    360      90   72      0
+//   10th     5     4     0.8    0        0    0       1 / 60
+//   11th     5     1     0.2    2000     2000 400     0
 //   12th     4     1     0.25   0        0    0       0
 //   13th     4     2     0.5    900      450  225     0
 //   14th     5     1     0.2    180      180  36      0
 //   15th     5     1     0.2    100      100  20      0
-// Week: 33 available, 10 sold, occupancy 10/33 = 0.30303… → 0.303; day revenue 2340, hourly 60,
-//   room revenue 2400; ADR 2340/10 = 234; RevPAR 2340/33 = 70.909… → 70.91.
-// Takings: 现金 360+500+25+900 = 1785, 会员卡 60, 代金卷 100, 信用卡 100, 一卡通 200, 挂帐 180,
-//   免单 10, 抹零 0.5. Sources: 吧台 25, 客房 360+60+800+900+0+100 = 2220.
-// Room revenue by type: 标准间 360+60+800+180+100 = 1500, 豪华间 900.
+// Week: 33 available, 14 sold, occupancy 14/33 = 0.424242… → 0.4242; day revenue 3540, hourly 60,
+//   room revenue 3600; ADR 3540/14 = 252.857… → 252.86; RevPAR 3540/33 = 107.2727… → 107.27.
+// Takings: 现金 360+500+25+900 = 1785, 会员卡 60+1200 = 1260, 代金卷 100, 信用卡 100, 一卡通 200,
+//   挂帐 180, 免单 10, 抹零 0.5. Sources: 吧台 25, 客房 360+60+800+1200+900+0+100 = 3420.
+// Room revenue by type: 标准间 360+60+800+180+100 = 1500, 豪华间 1200+900 = 2100.
 class TestStats : public QObject {
     Q_OBJECT
 
@@ -151,6 +158,15 @@ class TestStats : public QObject {
               .paid = m(u"60"),
               .stored = m(u"60"),
               .lines = {{u"103"_s, u"钟点房费"_s, m(u"30"), two, m(u"60"), at(10, 10)}}});
+        bill({.no = u"WK"_s,
+              .type = u"会员卡"_s,
+              .at = at(11, 12),
+              .room = u"201"_s,
+              .due = m(u"1200"),
+              .paid = m(u"1200"),
+              .stored = m(u"1200"),
+              .lines = {{u"201"_s, u"房费"_s, m(u"300"), two, m(u"600"), at(9, 14)},
+                        {u"201"_s, u"房费"_s, m(u"300"), two, m(u"600"), at(9, 14)}}});
         bill({.no = u"G1"_s,
               .type = u"联合结帐"_s,
               .at = at(11, 11),
@@ -245,11 +261,11 @@ private slots:
         QTest::addColumn<qint64>("hourlyStays");
         QTest::addColumn<QString>("hourlyRevenue");
         QTest::newRow("9th: group in, earlier stay settled")
-            << 9 << 5ll << 2ll << u"0.4"_s << u"360"_s << u"180"_s << u"72"_s << 0ll << u"0"_s;
+            << 9 << 5ll << 4ll << u"0.8"_s << u"360"_s << u"90"_s << u"72"_s << 0ll << u"0"_s;
         QTest::newRow("10th: hourly room")
-            << 10 << 5ll << 2ll << u"0.4"_s << u"0"_s << u"0"_s << u"0"_s << 1ll << u"60"_s;
-        QTest::newRow("11th: group out")
-            << 11 << 5ll << 1ll << u"0.2"_s << u"800"_s << u"800"_s << u"160"_s << 0ll << u"0"_s;
+            << 10 << 5ll << 4ll << u"0.8"_s << u"0"_s << u"0"_s << u"0"_s << 1ll << u"60"_s;
+        QTest::newRow("11th: both groups out")
+            << 11 << 5ll << 1ll << u"0.2"_s << u"2000"_s << u"2000"_s << u"400"_s << 0ll << u"0"_s;
         QTest::newRow("12th: 202 out of order")
             << 12 << 4ll << 1ll << u"0.25"_s << u"0"_s << u"0"_s << u"0"_s << 0ll << u"0"_s;
         QTest::newRow("13th: hung stay settled")
@@ -285,25 +301,25 @@ private slots:
         QCOMPARE(w.from, QDate(2026, 3, 9));
         QCOMPARE(w.to, QDate(2026, 3, 15));
         QCOMPARE(w.available, 33ll);
-        QCOMPARE(w.sold, 10ll);
-        QCOMPARE(w.occupancy().toString(), u"0.303"_s);
-        QCOMPARE(w.dayRevenue.toString(), u"2340"_s);
-        QCOMPARE(w.roomRevenue().toString(), u"2400"_s);
-        QCOMPARE(w.adr().toString(), u"234"_s);
-        QCOMPARE(w.revpar().toString(), u"70.91"_s);
+        QCOMPARE(w.sold, 14ll);
+        QCOMPARE(w.occupancy().toString(), u"0.4242"_s);
+        QCOMPARE(w.dayRevenue.toString(), u"3540"_s);
+        QCOMPARE(w.roomRevenue().toString(), u"3600"_s);
+        QCOMPARE(w.adr().toString(), u"252.86"_s);
+        QCOMPARE(w.revpar().toString(), u"107.27"_s);
         QCOMPARE(w.hourlyStays, 1ll);
         QCOMPARE(w.hourlyRevenue.toString(), u"60"_s);
-        const QMap<QString, Money> takings = {{u"现金"_s, m(u"1785")},  {u"会员卡"_s, m(u"60")},
+        const QMap<QString, Money> takings = {{u"现金"_s, m(u"1785")},  {u"会员卡"_s, m(u"1260")},
                                               {u"代金卷"_s, m(u"100")}, {u"信用卡"_s, m(u"100")},
                                               {u"一卡通"_s, m(u"200")}, {u"挂帐"_s, m(u"180")},
                                               {u"免单"_s, m(u"10")},    {u"抹零"_s, m(u"0.5")}};
         QCOMPARE(w.takings, takings);
-        const QMap<QString, Money> sources = {{u"客房"_s, m(u"2220")}, {u"吧台"_s, m(u"25")}};
+        const QMap<QString, Money> sources = {{u"客房"_s, m(u"3420")}, {u"吧台"_s, m(u"25")}};
         QCOMPARE(w.sources, sources);
-        const QMap<QString, Money> types = {{u"标准间"_s, m(u"1500")}, {u"豪华间"_s, m(u"900")}};
+        const QMap<QString, Money> types = {{u"标准间"_s, m(u"1500")}, {u"豪华间"_s, m(u"2100")}};
         QCOMPARE(w.roomTypes, types);
         // Month and year of a range inside one month are the same sums.
-        QCOMPARE(StatsService::group(week(), StatsService::By::Month).value(0).sold, 10ll);
+        QCOMPARE(StatsService::group(week(), StatsService::By::Month).value(0).sold, 14ll);
         QCOMPARE(StatsService::group(week(), StatsService::By::Year).value(0).period, u"2026"_s);
     }
 
@@ -319,6 +335,107 @@ private slots:
         QCOMPARE(after.takings.value(u"现金"_s).toString(), u"900"_s);
         QCOMPARE(after.sources.value(u"客房"_s).toString(), u"900"_s);
         QCOMPARE(after.dayRevenue.toString(), u"900"_s);
+    }
+
+    // The same money as 业务查询 lists for the week and as the handover counts for its open bills.
+    void agreesWithBusinessQueryAndHandover() {
+        repayHang();
+        const StatsService::Figures w = StatsService::total(week());
+        BusinessQuery::Filter filter;
+        filter.from = QDate(2026, 3, 9);
+        filter.to = QDate(2026, 3, 15);
+        const BusinessQuery bq(h->db());
+        const QueryRows bills = bq.bills(filter);
+        QCOMPARE(bills.size(), 9);
+        QCOMPARE(w.takings.value(u"现金"_s), bills.sum(u"现金收取"_s));
+        QCOMPARE(w.takings.value(u"会员卡"_s), bills.sum(u"会员卡收取"_s));
+        QCOMPARE(w.takings.value(u"代金卷"_s), bills.sum(u"代金卷收取"_s));
+        QCOMPARE(w.takings.value(u"信用卡"_s), bills.sum(u"信用卡收取"_s));
+        QCOMPARE(w.takings.value(u"一卡通"_s), bills.sum(u"一卡通支付"_s));
+        QCOMPARE(w.takings.value(u"抹零"_s), bills.sum(u"抹零"_s));
+        Money owed, waived, roomLines;
+        for (int r = 0; r < bills.size(); ++r) {
+            const QString type = bills.text(r, u"类型"_s);
+            if (type == u"挂单"_s)
+                owed += bills.money(r, u"应收"_s) - bills.money(r, u"实收"_s);
+            if (type == u"免单"_s || type == u"吧台零售免单"_s)
+                waived += bills.money(r, u"应收"_s);
+            const QueryRows lines = bq.lines(bills.text(r, u"流水号"_s));
+            for (int l = 0; l < lines.size(); ++l)
+                if (lines.text(l, u"消费项目"_s).contains(u"房费"_s))
+                    roomLines += lines.money(l, u"金额"_s);
+        }
+        QCOMPARE(w.takings.value(u"挂帐"_s), owed);
+        QCOMPARE(w.takings.value(u"免单"_s), waived);
+        QCOMPARE(w.roomRevenue(), roomLines);
+
+        // Every bill of the week is still open to the handover.
+        const ShiftService::Figures f = ShiftService(h->db(), Clock::instance()).current();
+        QCOMPARE(f.openBills, 9);
+        QCOMPARE(f.cash, w.takings.value(u"现金"_s));
+        QCOMPARE(f.stored, w.takings.value(u"会员卡"_s));
+        QCOMPARE(f.voucher, w.takings.value(u"代金卷"_s));
+        QCOMPARE(f.credit, w.takings.value(u"信用卡"_s));
+        QCOMPARE(f.oneCard, w.takings.value(u"一卡通"_s));
+        QCOMPARE(f.hang, w.takings.value(u"挂帐"_s));
+        QCOMPARE(f.writeOff, w.takings.value(u"抹零"_s));
+        QCOMPARE(f.cash + f.stored + f.voucher + f.credit + f.oneCard,
+                 w.sources.value(u"客房"_s) + w.sources.value(u"吧台"_s));
+    }
+
+    void shiftedDays_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<int>("compare");
+        QTest::addColumn<QDate>("before");
+        const int month = int(StatsService::Compare::Month), year = int(StatsService::Compare::Year);
+        QTest::newRow("mid-month") << QDate(2026, 3, 15) << month << QDate(2026, 2, 15);
+        QTest::newRow("month end to month end") << QDate(2026, 3, 31) << month << QDate(2026, 2, 28);
+        QTest::newRow("short month's end to long one's") << QDate(2026, 2, 28) << month << QDate(2026, 1, 31);
+        QTest::newRow("30th to February") << QDate(2026, 3, 30) << month << QDate(2026, 2, 28);
+        QTest::newRow("leap day") << QDate(2024, 2, 29) << year << QDate(2023, 2, 28);
+        QTest::newRow("year") << QDate(2026, 3, 9) << year << QDate(2025, 3, 9);
+        QTest::newRow("new year") << QDate(2026, 1, 1) << month << QDate(2025, 12, 1);
+    }
+    void shiftedDays() {
+        QFETCH(QDate, day);
+        QFETCH(int, compare);
+        QTEST(StatsService::shifted(day, StatsService::Compare(compare)), "before");
+    }
+
+    // A week a month after the hand-built one compares with it; a year before, only rooms.
+    void comparesWithTheSameDaysBefore() {
+        repayHang();
+        const StatsService svc(h->db(), AppSettings::instance(), Clock::instance());
+        const QList<StatsService::Figures> april =
+            StatsService::group(svc.days(QDate(2026, 4, 9), QDate(2026, 4, 15)), StatsService::By::Month);
+        QCOMPARE(april.size(), 1);
+        QCOMPARE(april[0].sold, 0ll);
+        const QList<StatsService::Figures> march = svc.before(april, StatsService::Compare::Month);
+        QCOMPARE(march.size(), 1);
+        QCOMPARE(march[0].period, u"2026-03-09~2026-03-15"_s);
+        QCOMPARE(march[0].available, 33ll);
+        QCOMPARE(march[0].sold, 14ll);
+        QCOMPARE(march[0].adr().toString(), u"252.86"_s);
+        QCOMPARE(march[0].takings.value(u"会员卡"_s).toString(), u"1260"_s);
+        QCOMPARE(march[0].roomTypes.value(u"豪华间"_s).toString(), u"2100"_s);
+        // Per day, each day beside its own.
+        const QList<StatsService::Figures> days =
+            svc.before(svc.days(QDate(2026, 4, 9), QDate(2026, 4, 11)), StatsService::Compare::Month);
+        QCOMPARE(days.size(), 3);
+        QCOMPARE(days[2].period, u"2026-03-11"_s);
+        QCOMPARE(days[2].dayRevenue.toString(), u"2000"_s);
+        const QList<StatsService::Figures> lastYear =
+            svc.before(StatsService::group(week(), StatsService::By::Week), StatsService::Compare::Year);
+        QCOMPARE(lastYear[0].period, u"2025-03-09~2025-03-15"_s);
+        QCOMPARE(lastYear[0].available, 35ll);
+        QCOMPARE(lastYear[0].sold, 0ll);
+        QCOMPARE(lastYear[0].roomRevenue(), Money());
+        QCOMPARE(lastYear[0].takings.size(), StatsService::tenders().size());
+    }
+
+    void openedOnTheFirstRecord() {
+        QCOMPARE(StatsService(h->db(), AppSettings::instance(), Clock::instance()).openedOn(),
+                 QDate(2026, 3, 9));
     }
 
     // A day without business is a row of zeros (rooms still available), not a gap.
@@ -345,7 +462,7 @@ private slots:
         // 13th: HG left at 19:00 (not covered), NR still ran at 20:00 (covered).
         QCOMPARE(days[13 - 9].sold, 1ll);
         QCOMPARE(days[12 - 9].sold, 1ll);
-        QCOMPARE(days[10 - 9].sold, 2ll);
+        QCOMPARE(days[10 - 9].sold, 4ll);
     }
 
     void badRanges_data() {
@@ -406,11 +523,11 @@ private slots:
                                         u"sold"_s, u"sources"_s, u"takings"_s}));
         QCOMPARE(o.value(u"period"_s).toString(), u"2026-W11"_s);
         QCOMPARE(o.value(u"available"_s).toInteger(), 33ll);
-        QCOMPARE(o.value(u"sold"_s).toInteger(), 10ll);
-        QCOMPARE(o.value(u"occupancy"_s).toDouble(), 0.303);
-        QCOMPARE(o.value(u"room_revenue"_s).toDouble(), 2400.0);
-        QCOMPARE(o.value(u"adr"_s).toDouble(), 234.0);
-        QCOMPARE(o.value(u"revpar"_s).toDouble(), 70.91);
+        QCOMPARE(o.value(u"sold"_s).toInteger(), 14ll);
+        QCOMPARE(o.value(u"occupancy"_s).toDouble(), 0.4242);
+        QCOMPARE(o.value(u"room_revenue"_s).toDouble(), 3600.0);
+        QCOMPARE(o.value(u"adr"_s).toDouble(), 252.86);
+        QCOMPARE(o.value(u"revpar"_s).toDouble(), 107.27);
         QCOMPARE(o.value(u"hourly_stays"_s).toInteger(), 1ll);
         QCOMPARE(o.value(u"hourly_revenue"_s).toDouble(), 60.0);
         const QJsonObject t = o.value(u"takings"_s).toObject();
@@ -431,12 +548,41 @@ private slots:
         QCOMPARE(d13.value(header.indexOf(u"平均房价"_s)), u"450"_s);
         QCOMPARE(d13.value(header.indexOf(u"房型·豪华间"_s)), u"900"_s);
 
+        std::tie(rc, out, err) = ctl({u"stats"_s, u"--from"_s, u"2026-04-09"_s, u"--to"_s, u"2026-04-15"_s,
+                                      u"--by"_s, u"month"_s, u"--compare"_s, u"month"_s, u"--json"_s});
+        QVERIFY2(rc == 0, qPrintable(err));
+        const QJsonObject april = QJsonDocument::fromJson(out.trimmed().toUtf8()).object();
+        QCOMPARE(april.value(u"sold"_s).toInteger(), 0ll);
+        const QJsonObject march = april.value(u"compare"_s).toObject();
+        QCOMPARE(march.value(u"period"_s).toString(), u"2026-03-09~2026-03-15"_s);
+        QCOMPARE(march.value(u"sold"_s).toInteger(), 14ll);
+        QCOMPARE(march.value(u"adr"_s).toDouble(), 252.86);
+        std::tie(rc, out, err) = ctl({u"stats"_s, u"--from"_s, u"2027-03-11"_s, u"--to"_s, u"2027-03-11"_s,
+                                      u"--compare"_s, u"year"_s});
+        QVERIFY2(rc == 0, qPrintable(err));
+        const QStringList compared = out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(compared.size(), 3);
+        QCOMPARE(compared[2].section(u'\t', 0, 0), u"上年同期 2026-03-11"_s);
+        QCOMPARE(compared[2].section(u'\t', 4, 4), u"2000"_s);
+
+        // Refused: reversed, letters, empty, before the hotel's first record, a bad comparison.
         std::tie(rc, out, err) = ctl({u"stats"_s, u"--from"_s, u"2026-03-15"_s, u"--to"_s, u"2026-03-09"_s});
         QVERIFY(rc != 0);
         QVERIFY2(err.contains(u"开始日期不能晚于结束日期"_s), qPrintable(err));
         std::tie(rc, out, err) = ctl({u"stats"_s, u"--from"_s, u"abc"_s, u"--to"_s, u"2026-03-09"_s});
         QVERIFY(rc != 0);
         QVERIFY2(err.contains(u"日期“abc”无效"_s), qPrintable(err));
+        std::tie(rc, out, err) = ctl({u"stats"_s, u"--from"_s, u""_s, u"--to"_s, u"2026-03-09"_s});
+        QVERIFY(rc != 0);
+        QVERIFY2(err.contains(u"无效"_s) || err.contains(u"用法"_s), qPrintable(err));
+        std::tie(rc, out, err) = ctl({u"stats"_s, u"--from"_s, u"2020-01-01"_s, u"--to"_s, u"2020-01-31"_s});
+        QVERIFY(rc != 0);
+        QVERIFY2(err.contains(u"所选时段在酒店开始营业（2026-03-09）之前"_s), qPrintable(err));
+        QVERIFY(out.isEmpty());
+        std::tie(rc, out, err) = ctl({u"stats"_s, u"--from"_s, u"2026-03-09"_s, u"--to"_s, u"2026-03-09"_s,
+                                      u"--compare"_s, u"week"_s});
+        QVERIFY(rc != 0);
+        QVERIFY2(err.contains(u"--compare 只能是 month 或 year"_s), qPrintable(err));
     }
 };
 

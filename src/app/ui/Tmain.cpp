@@ -454,6 +454,7 @@ void Tmain::buildMenus() {
     addItem(m, u"N22"_s, u"挂单管理"_s);
     m = menu(u"业务查询"_s);
     addItem(m, u"N1"_s, u"业务查询"_s);
+    addItem(m, u"actJingyingFenxi"_s, u"经营分析"_s);
     addItem(m, u"actXiaoshouHuizong"_s, u"商品销售汇总"_s);
     addItem(m, u"N47"_s, u"销售产品查询"_s);
     addItem(m, u"actTuicaiChaxun"_s, u"退菜查询"_s);

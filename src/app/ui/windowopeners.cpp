@@ -40,6 +40,7 @@
 #include "members/ui/Thuiyuanka_chaxun.h"
 #include "members/ui/Tkehu_list.h"
 #include "shift/ui/TFjiaoban_guanli.h"
+#include "shift/ui/TFjingying_fenxi.h"
 #include "shift/ui/Tdangri_yewu.h"
 #include "widgets/ui/uiprompt.h"
 
@@ -209,6 +210,12 @@ void registerWindowOpeners(Tmain& board, TDM& dm) {
     });
     board.setOpener(u"N1"_s, [&dm, parent](const QString&, const QString&) {
         auto* w = single<Tdangri_yewu>(dm, parent);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+    board.setOpener(u"actJingyingFenxi"_s, [&dm, parent](const QString&, const QString&) {
+        auto* w = single<TFjingying_fenxi>(dm, parent);
         w->show();
         w->raise();
         w->activateWindow();
