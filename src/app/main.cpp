@@ -8,6 +8,7 @@
 #include "core/hotelerror.h"
 #include "core/hotelhome.h"
 #include "db/tdm.h"
+#include "widgets/ui/keyaccess.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QApplication>
@@ -92,6 +93,7 @@ int main(int argc, char* argv[]) {
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtbase);
     AppStyle::apply(app);
+    KeyAccess::install(&app);
     QuitOnSignal::install();
     args.process(app);
 
