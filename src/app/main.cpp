@@ -2,11 +2,13 @@
 #include "app/ui/Tlogin.h"
 #include "app/ui/Tmain.h"
 #include "app/ui/appstyle.h"
+#include "app/ui/firststart.h"
 #include "app/ui/quitonsignal.h"
 #include "app/ui/windowopeners.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/hotelhome.h"
+#include "db/cannotopen.h"
 #include "db/tdm.h"
 #include "widgets/ui/keyaccess.h"
 #include "widgets/ui/uiprompt.h"
@@ -104,7 +106,18 @@ int main(int argc, char* argv[]) {
         if (args.isSet(u"now"_s))
             Clock::instance().fixFromText(args.value(u"now"_s));
         TDM::setExistingOnly(true);
-        dm = std::make_unique<TDM>(home);
+        // No hotel here yet: the window offers to make one or to set up the server, then tries again.
+        while (!dm) {
+            try {
+                dm = std::make_unique<TDM>(home);
+            } catch (const CannotOpenHotel& e) {
+                if (!e.missing())
+                    throw;
+                FirstStart first(home, QApplication::applicationDirPath(), e.message());
+                if (UiPrompt::runModal(&first) == FirstStart::Quit)
+                    return 0;
+            }
+        }
     } catch (const TDM::ConnectFailed&) {
         UiPrompt::warn(nullptr, TDM::kConnectFailed);
         if (!TDM::startDbsetup(QApplication::applicationDirPath(), home))

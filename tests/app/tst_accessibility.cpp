@@ -86,8 +86,8 @@ private slots:
     // The main windows, built as the openers build them.
     void mainWindowsNameEveryInput_data() {
         QTest::addColumn<QString>("window");
-        for (const char* w : {"board", "check-in", "quick check-in", "check-out", "consumption", "reservation",
-                              "bar counter"})
+        for (const char* w : {"board", "check-in", "quick check-in", "check-out", "consumption",
+                              "reservation", "bar counter"})
             QTest::newRow(w) << QString::fromLatin1(w);
     }
     void mainWindowsNameEveryInput() {
@@ -108,7 +108,8 @@ private slots:
             k->setRoom(u"101"_s, u"新开"_s);
             w.reset(k);
         } else if (window == u"quick check-in"_s) {
-            w.reset(new TFkaidan2(h.dm(), [](const QString&) {}, &board));
+            w.reset(new TFkaidan2(
+                h.dm(), [](const QString&) {}, &board));
         } else if (window == u"check-out"_s) {
             auto* j = new Tjiezhang(h.dm(), &board);
             j->setRoom(u"102"_s, u"102"_s);
@@ -153,8 +154,8 @@ private slots:
             if (top->menu())
                 items << top->menu()->actions();
         for (QAction* a : items) {
-            if (!a->isEnabled() || a->isSeparator() || a->objectName() == u"N26"_s || a->objectName() == u"N25"_s ||
-                a->objectName().isEmpty())
+            if (!a->isEnabled() || a->isSeparator() || a->objectName() == u"N26"_s ||
+                a->objectName() == u"N25"_s || a->objectName().isEmpty())
                 continue;
             a->trigger();
             // windows shown without a modal loop

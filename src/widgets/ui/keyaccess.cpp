@@ -4,10 +4,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
-#include <QCheckBox>
-#include <QRadioButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -15,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextEdit>
@@ -64,8 +64,9 @@ QString withMnemonic(const QString& text, QSet<QChar>* taken) {
 }
 
 bool isInput(const QWidget* w) {
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+           qobject_cast<const QTextEdit*>(w);
 }
 
 // The line edit inside a combo or spin box is spoken as the box itself.
@@ -74,7 +75,6 @@ bool isInnerEdit(const QWidget* w) {
     return qobject_cast<const QLineEdit*>(w) && p &&
            (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p));
 }
-
 
 // The inputs a layout cell holds: the input itself, or those of a row of fields (a date and a
 // time) or of a container widget.
@@ -202,9 +202,8 @@ void labelInputs(QWidget* window) {
         if (const auto* e = qobject_cast<QLineEdit*>(w))
             name = e->placeholderText();
         else if (const auto* p = qobject_cast<QPlainTextEdit*>(w))
-            name = p->placeholderText().isEmpty() && p->isReadOnly()
-                       ? p->toPlainText().section(u'\n', 0, 0)
-                       : p->placeholderText();
+            name = p->placeholderText().isEmpty() && p->isReadOnly() ? p->toPlainText().section(u'\n', 0, 0)
+                                                                     : p->placeholderText();
         else if (const auto* t = qobject_cast<QTextEdit*>(w))
             name = t->placeholderText().isEmpty() && t->isReadOnly() ? t->toPlainText().section(u'\n', 0, 0)
                                                                      : t->placeholderText();
