@@ -113,7 +113,8 @@ int main(int argc, char* argv[]) {
             } catch (const CannotOpenHotel& e) {
                 if (!e.missing())
                     throw;
-                FirstStart first(home, QApplication::applicationDirPath(), e.message());
+                // The first line says what is missing; the window itself replaces the advice after it.
+                FirstStart first(home, QApplication::applicationDirPath(), e.message().section(u'\n', 0, 0));
                 if (UiPrompt::runModal(&first) == FirstStart::Quit)
                     return 0;
             }

@@ -36,7 +36,8 @@ private slots:
     void init() {
         m_messages.clear();
         UiPrompt::setHooks({[this](const QString& t) { m_messages << t; },
-                            [](const QString&, const QString&) { return false; }, [](QDialog*) { return 0; }});
+                            [](const QString&, const QString&) { return false; },
+                            [](QDialog*) { return 0; }});
     }
     void cleanup() { UiPrompt::clearHooks(); }
 

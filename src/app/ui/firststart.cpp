@@ -78,9 +78,9 @@ FirstStart::FirstStart(QString home, QString programDir, const QString& reason, 
     auto* server = choice(this, u"连接数据库服务器（网络版，打开数据库设置）"_s, u"btnServer"_s);
     for (QPushButton* b : {empty, demo, server})
         root->addWidget(b);
-    auto* hint = new QLabel(u"新酒店的操作员为 admin，初始密码为 admin。酒店数据目录：%1"_s.arg(
-                                QDir::toNativeSeparators(m_home)),
-                            this);
+    auto* hint = new QLabel(
+        u"新酒店的操作员为 admin，初始密码为 admin。酒店数据目录：%1"_s.arg(QDir::toNativeSeparators(m_home)),
+        this);
     hint->setWordWrap(true);
     root->addWidget(hint);
     m_status = new QLabel(this);
