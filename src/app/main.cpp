@@ -2,12 +2,15 @@
 #include "app/ui/Tlogin.h"
 #include "app/ui/Tmain.h"
 #include "app/ui/appstyle.h"
+#include "app/ui/firststart.h"
 #include "app/ui/quitonsignal.h"
 #include "app/ui/windowopeners.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/hotelhome.h"
+#include "db/cannotopen.h"
 #include "db/tdm.h"
+#include "widgets/ui/keyaccess.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QApplication>
@@ -92,6 +95,7 @@ int main(int argc, char* argv[]) {
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtbase);
     AppStyle::apply(app);
+    KeyAccess::install(&app);
     QuitOnSignal::install();
     args.process(app);
 
@@ -102,7 +106,19 @@ int main(int argc, char* argv[]) {
         if (args.isSet(u"now"_s))
             Clock::instance().fixFromText(args.value(u"now"_s));
         TDM::setExistingOnly(true);
-        dm = std::make_unique<TDM>(home);
+        // No hotel here yet: the window offers to make one or to set up the server, then tries again.
+        while (!dm) {
+            try {
+                dm = std::make_unique<TDM>(home);
+            } catch (const CannotOpenHotel& e) {
+                if (!e.missing())
+                    throw;
+                // The first line says what is missing; the window itself replaces the advice after it.
+                FirstStart first(home, QApplication::applicationDirPath(), e.message().section(u'\n', 0, 0));
+                if (UiPrompt::runModal(&first) == FirstStart::Quit)
+                    return 0;
+            }
+        }
     } catch (const TDM::ConnectFailed&) {
         UiPrompt::warn(nullptr, TDM::kConnectFailed);
         if (!TDM::startDbsetup(QApplication::applicationDirPath(), home))

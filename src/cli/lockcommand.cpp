@@ -48,7 +48,7 @@ int run(CliContext& ctx) {
                                                 a.value(u"sub-card"_s, u"0"_s),
                                                 DoorCardService::validityText(until)};
             const int code = svc.write(s, f);
-            const QString text = DoorLockEncoder::writeResultText(code);
+            const QString text = encoder->writeResult(code);
             if (code != 0)
                 throw HotelError(text);
             CliTable t({u"手牌号"_s, u"锁号"_s, u"门卡号"_s, u"有效期"_s, u"结果"_s});
@@ -58,7 +58,7 @@ int run(CliContext& ctx) {
         }
         DoorLockEncoder::GuestCard card;
         const int code = svc.read(s, &card);
-        const QString text = DoorLockEncoder::readResultText(code);
+        const QString text = encoder->readResult(code);
         if (code != 0)
             throw HotelError(text);
         CliTable t({u"锁号"_s, u"门卡号"_s, u"子卡号"_s, u"可开子房"_s, u"至"_s, u"有效期"_s, u"结果"_s});

@@ -249,6 +249,17 @@ const QList<Table>& tables(Database which) {
     return patch;
 }
 
+QString moneyView(const QString& table) {
+    const Table* t = find(Database::Main, table);
+    if (!t)
+        return {};
+    for (const Column& c : t->columns) {
+        if (c.kind == Kind::Money)
+            return table + u"_元"_s;
+    }
+    return {};
+}
+
 const Table* find(Database which, const QString& table) {
     for (const Table& t : tables(which)) {
         if (t.name == table)
@@ -339,6 +350,8 @@ QString fingerprint(Database which) {
     if (which == Database::Main)
         text += u"numbers 总流水号计数 流水号日计数,"_s;
     if (which == Database::Main)
+        text += u"views 元 numeric(19,4) read-only,"_s;
+    if (which == Database::Main)
         for (const TypedColumn& tc : kTypedColumns)
             text += u"type %1.%2,"_s.arg(QString::fromUtf16(tc.table), QString::fromUtf16(tc.column));
     return QString::fromLatin1(
@@ -380,6 +393,9 @@ QStringList ensureColumnTypes(const DbSession& db) {
             have == u"numeric"_s || have == u"money"_s || have == u"double precision"_s || have == u"real"_s;
         const QString cast =
             money && decimal ? u"round("_s + column + u"::numeric*10000)::bigint"_s : column + u"::"_s + type;
+        // A view on the column would refuse the change; build() makes it again.
+        if (const QString view = moneyView(table); !view.isEmpty())
+            db.exec(u"DROP VIEW IF EXISTS "_s + view);
         // Table and column names come from the fixed list above.
         db.exec(u"ALTER TABLE "_s + table + u" ALTER COLUMN "_s + column + u" TYPE "_s + type + u" USING "_s +
                 cast);
@@ -415,6 +431,24 @@ bool hasDuplicates(const DbSession& session, const QString& table, const QString
     const bool found = q.next();
     q.raw().finish();
     return found;
+}
+
+// Outside tools (psql, reporting) read yuan from these views instead of dividing by 10000. The WITH
+// makes the server treat a view as not updatable, so nothing can write through it.
+void createMoneyViews(const DbSession& session) {
+    for (const Table& t : tables(Database::Main)) {
+        const QString view = moneyView(t.name);
+        if (view.isEmpty())
+            continue;
+        QStringList cols;
+        for (const Column& c : t.columns)
+            cols << (c.kind == Kind::Money ? u"(%1::numeric / 10000)::numeric(19,4) as %1"_s.arg(c.name)
+                                           : c.name);
+        // Dropped first: a column added to the table changes the view's columns.
+        session.exec(u"DROP VIEW IF EXISTS "_s + view);
+        session.exec(u"CREATE VIEW "_s + view + u" AS WITH 行 AS (SELECT * FROM "_s + t.name +
+                     u") SELECT "_s + cols.join(u", "_s) + u" FROM 行"_s);
+    }
 }
 
 void build(const DbSession& session, Database which) {
@@ -464,6 +498,8 @@ void build(const DbSession& session, Database which) {
         ensureRow(session, u"门锁设置"_s,
                   u"insert into 门锁设置 (酒店标识,酒店密码,门锁型号,通讯端口) values ('','','','COM1')"_s);
     }
+    if (which == Database::Main && session.isPostgres())
+        createMoneyViews(session);
     if (which == Database::Main && session.isPostgres()) {
         // Bill numbers on the server (see BillNumbers): counter rows that the settling transaction
         // holds until it commits, starting at the largest number stored. They replace the sequence

@@ -45,6 +45,10 @@ enum class Database { Main, Scratch, Patch };
 const QList<Table>& tables(Database which);
 const Table* find(Database which, const QString& table);
 
+// On the server, the read-only view of a main table with its amounts in yuan (numeric(19,4)):
+// "消费主表_元" for 消费主表; empty for a table without money columns.
+QString moneyView(const QString& table);
+
 // The column type of a kind on the session's engine.
 QString sqlType(const DbSession& session, const Column& column);
 QString createTableSql(const DbSession& session, const Table& table);

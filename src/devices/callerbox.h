@@ -12,6 +12,8 @@ class CallerIdBox {
 public:
     virtual ~CallerIdBox() = default;
     virtual int init() = 0; // 0: the box is not available
+    // After a failed init(): why the box's port did not open, when that is known.
+    virtual QString problem() const { return {}; }
     virtual void setType(int code) = 0;
     virtual int getCount() = 0; // lines; negative: none
     // -1: end this tick; 0: no new number; otherwise `number` holds the caller's number.
@@ -27,6 +29,7 @@ public:
     static constexpr int kMaxRecordBytes = 6553600;
     virtual ~RecordingBox() = default;
     virtual int init() = 0;
+    virtual QString problem() const { return {}; }
     virtual void setType(int code) = 0;
     virtual int getCount() = 0;
     virtual int checkOffHook(int line) = 0; // -1 box error, 1 lifted, 0 down
@@ -47,6 +50,7 @@ public:
     explicit SerialBoxLink(QString path, int timeoutMs = 2000)
         : m_path(std::move(path)), m_timeoutMs(timeoutMs) {}
     int init();
+    QString problem() const { return m_line.openProblem(); }
     void send(const QByteArray& line);
     // Sends and waits for a line starting with `answer`; false on timeout.
     bool request(const QByteArray& line, const QList<QByteArray>& answers, QByteArray* reply);
@@ -69,6 +73,7 @@ class SerialCallerIdBox : public CallerIdBox {
 public:
     explicit SerialCallerIdBox(QString path) : m_link(std::move(path)) {}
     int init() override { return m_link.init(); }
+    QString problem() const override { return m_link.problem(); }
     void setType(int code) override;
     int getCount() override;
     int receiveCid(int line, QString* number) override;
@@ -81,6 +86,7 @@ class SerialRecordingBox : public RecordingBox {
 public:
     explicit SerialRecordingBox(QString path) : m_link(std::move(path)) {}
     int init() override { return m_link.init(); }
+    QString problem() const override { return m_link.problem(); }
     void setType(int code) override;
     int getCount() override;
     int checkOffHook(int line) override;

@@ -40,6 +40,8 @@ bool CallMonitor::startSerial(CallerIdBox* box, const QString& lines, int port, 
     m_serial = nullptr;
     if (!box || box->init() == 0) {
         *message = u"发生错误，检查2路串口号码来电盒是否安装!"_s;
+        if (box && !box->problem().isEmpty())
+            *message += u'\n' + box->problem();
         return false;
     }
     box->setType(CallerIdBox::typeCode(lines, port));
@@ -82,6 +84,8 @@ bool CallMonitor::startRecording(RecordingBox* box, QString* message) {
     const bool ok = box->init() != 0;
     if (!ok)
         *message = u"发生错误，检查USB电话录音盒是否安装!"_s;
+    if (!ok && !box->problem().isEmpty())
+        *message += u'\n' + box->problem();
     box->setType(2);
     const int lines = box->getCount();
     for (int n = 0; n < lines; ++n)

@@ -75,6 +75,15 @@ QString DoorLockEncoder::readResultText(int code) {
     return resultText(code, false);
 }
 
+QString DoorLockEncoder::writeResult(int code) const {
+    return code == 0 || m_problem.isEmpty() ? writeResultText(code)
+                                            : writeResultText(code) + u'\n' + m_problem;
+}
+
+QString DoorLockEncoder::readResult(int code) const {
+    return code == 0 || m_problem.isEmpty() ? readResultText(code) : readResultText(code) + u'\n' + m_problem;
+}
+
 std::unique_ptr<DoorLockEncoder> DoorLockEncoder::forHotel(const QString& home, int port) {
     const QString library =
         IniFile(QDir(home).filePath(u"sz.ini"_s)).setting(u"门锁动态库"_s, u"路径"_s, QString());
@@ -87,8 +96,11 @@ std::unique_ptr<DoorLockEncoder> DoorLockEncoder::forHotel(const QString& home, 
 
 int SerialDoorLockEncoder::exchange(const QByteArray& request, QList<QByteArray>* reply) {
     SerialLine line;
-    if (!line.open(m_path))
+    m_problem.clear();
+    if (!line.open(m_path)) {
+        m_problem = line.openProblem();
         return kPortMissing;
+    }
     if (!line.writeLine(request))
         return kPortNotOpen;
     QByteArray answer;

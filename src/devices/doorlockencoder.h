@@ -38,9 +38,15 @@ public:
     // key "路径") when there is one, else the serial encoder on the port of the parameters.
     static std::unique_ptr<DoorLockEncoder> forHotel(const QString& home, int port);
 
-    // The status-bar texts: the code in decimal, then the text of the code.
+    // The status-bar texts: the code in decimal, then the text of the code; then what the last
+    // call found wrong with the port, when it knows (a missing permission names dialout).
+    QString writeResult(int code) const;
+    QString readResult(int code) const;
     static QString writeResultText(int code);
     static QString readResultText(int code);
+
+protected:
+    QString m_problem; // why the last call could not reach the encoder, for people
 };
 
 // An encoder on a serial device (a real port or the simulator's pseudo-terminal).

@@ -1,6 +1,9 @@
 #include "modemcallerid.h"
 
+#include "serialline.h"
+
 #include <QDeadlineTimer>
+#include <cerrno>
 
 #include <optional>
 
@@ -48,8 +51,13 @@ int ModemCallerId::init() {
     m_port = std::make_unique<QSerialPort>();
     m_port->setPortName(m_path);
     m_port->setBaudRate(QSerialPort::Baud9600);
-    if (!m_port->open(QIODevice::ReadWrite))
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        const QSerialPort::SerialPortError e = m_port->error();
+        m_problem = serialOpenProblem(m_path, e == QSerialPort::PermissionError       ? EACCES
+                                              : e == QSerialPort::DeviceNotFoundError ? ENOENT
+                                                                                      : 0);
         return 0;
+    }
     if (!command("ATZ"))
         return 0;
     if (!command("AT+VCID=1") && !command("AT#CID=1"))

@@ -22,6 +22,7 @@ public:
     explicit ModemCallerId(QString path, int timeoutMs = 2000)
         : m_path(std::move(path)), m_timeoutMs(timeoutMs) {}
     int init() override;
+    QString problem() const override { return m_problem; }
     void setType(int) override {}
     int getCount() override;
     int receiveCid(int line, QString* number) override;
@@ -34,6 +35,7 @@ private:
     void pump();
 
     QString m_path;
+    QString m_problem;
     int m_timeoutMs;
     std::unique_ptr<QSerialPort> m_port;
     QByteArray m_buffer;

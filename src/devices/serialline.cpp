@@ -19,9 +19,12 @@ SerialLine::~SerialLine() {
 
 bool SerialLine::open(const QString& path) {
     close();
+    m_problem.clear();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        m_problem = serialOpenProblem(path, errno);
         return false;
+    }
     termios t{};
     if (tcgetattr(fd, &t) == 0) {
         cfmakeraw(&t);
@@ -113,4 +116,18 @@ QString serialDevicePath(const QString& home, int port) {
     if (!configured.isEmpty())
         return configured;
     return u"/dev/ttyS%1"_s.arg(port - 1);
+}
+
+QString serialOpenProblem(const QString& path, int error) {
+    if (error == EACCES || error == EPERM) {
+        // Serial ports belong to the group dialout on Debian; membership counts from the next login.
+        const QString user = qEnvironmentVariable("USER", u"用户名"_s);
+        return u"没有权限打开串口 %1：请把用户 %2 加入 dialout 组（sudo adduser %2 dialout），"
+               "然后注销并重新登录"_s.arg(path, user);
+    }
+    if (error == ENOENT || error == ENODEV || error == ENXIO)
+        return u"串口 %1 不存在：请检查设备是否连接，或在 sz.ini 中设置端口的设备"_s.arg(path);
+    if (error == EBUSY)
+        return u"串口 %1 正被其他程序使用"_s.arg(path);
+    return {};
 }

@@ -14,7 +14,9 @@ public:
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
 
+    // False when the device cannot be opened; openProblem() then says why, for people.
     bool open(const QString& path);
+    const QString& openProblem() const { return m_problem; }
     void close();
     bool isOpen() const { return m_fd >= 0; }
 
@@ -30,7 +32,12 @@ private:
 
     int m_fd = -1;
     QByteArray m_buffer;
+    QString m_problem;
 };
+
+// Why a serial device did not open, as the user reads it: a missing permission names the
+// dialout group the user must join; empty when errno says nothing useful.
+QString serialOpenProblem(const QString& path, int error);
 
 // The device path behind a port number: sz.ini section "COM<n>", key "设备", else the n-th
 // serial port of the machine.

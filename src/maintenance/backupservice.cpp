@@ -645,6 +645,20 @@ QString BackupService::restore(const QString& file, const Progress& progress) {
                {u"--clean"_s, u"--if-exists"_s, u"--no-owner"_s, u"--no-privileges"_s, u"-f"_s,
                 script.fileName(), source}}
             .run({}, 1);
+        // The views on the money tables would stop the archive's DROP TABLE; an older archive
+        // does not drop them itself, and the structure check makes them again after the restore.
+        QFile restore(script.fileName());
+        if (!restore.open(QIODevice::ReadOnly))
+            throw HotelError(restore.errorString());
+        QByteArray text;
+        for (const Schema::Table& t : Schema::tables(Schema::Database::Main))
+            if (const QString view = Schema::moneyView(t.name); !view.isEmpty())
+                text += "DROP VIEW IF EXISTS " + view.toUtf8() + ";\n";
+        text += restore.readAll();
+        restore.close();
+        if (!restore.open(QIODevice::WriteOnly | QIODevice::Truncate) || restore.write(text) != text.size())
+            throw HotelError(restore.errorString());
+        restore.close();
         QFile end(script.fileName());
         if (!end.open(QIODevice::Append | QIODevice::WriteOnly))
             throw HotelError(end.errorString());

@@ -41,9 +41,24 @@ double layoutToMm(double units) {
 
 } // namespace
 
+// WenQuanYi first: Qt writes a PDF's text layer from the font's own character map, lowest code
+// first, and Noto Sans CJK maps the Kangxi radicals (U+2F00…) to the glyphs of 入, 金, 日, 用 …,
+// so a PDF set in Noto alone reads "⼊住" where the page shows 入住. Noto Sans CJK SC, not the
+// Japanese face fontconfig would pick, when WenQuanYi is missing.
+const QStringList& ReportDocument::fontFamilies() {
+    static const QStringList families{u"WenQuanYi Zen Hei"_s, u"Noto Sans CJK SC"_s};
+    return families;
+}
+
 const QString& ReportDocument::fontFamily() {
-    static const QString family = u"WenQuanYi Zen Hei"_s;
-    return family;
+    return fontFamilies().constFirst();
+}
+
+QFont ReportDocument::font(double pointSize) {
+    QFont f(fontFamily());
+    f.setFamilies(fontFamilies());
+    f.setPointSizeF(pointSize);
+    return f;
 }
 
 ReportDocument::ReportDocument(const ReportTemplate& tpl, const ReportData& data)
@@ -53,9 +68,7 @@ ReportDocument::ReportDocument(const ReportTemplate& tpl, const ReportData& data
     m_html = ex.html;
 
     m_doc->documentLayout()->setPaintDevice(layoutDevice());
-    QFont font(fontFamily());
-    font.setPointSizeF(m_setup.isRoll() ? 9 : 10.5);
-    m_doc->setDefaultFont(font);
+    m_doc->setDefaultFont(font(m_setup.isRoll() ? 9 : 10.5));
     m_doc->setDocumentMargin(0);
     m_doc->setHtml(m_html);
 

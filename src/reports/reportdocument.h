@@ -4,6 +4,7 @@
 #include "reportdata.h"
 #include "reporttemplate.h"
 
+#include <QFont>
 #include <QPageLayout>
 #include <QStringList>
 #include <QTextDocument>
@@ -16,7 +17,9 @@ class QPrinter;
 // printer prints and the PDF holds, page for page the same.
 class ReportDocument {
 public:
-    static const QString& fontFamily(); // "WenQuanYi Zen Hei"
+    static const QString& fontFamily();       // "WenQuanYi Zen Hei"
+    static const QStringList& fontFamilies(); // the family, then its fallback
+    static QFont font(double pointSize);
 
     ReportDocument(const ReportTemplate& tpl, const ReportData& data);
     ~ReportDocument();

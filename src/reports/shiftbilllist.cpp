@@ -30,7 +30,7 @@ ReportTemplate ShiftBillList::layout() {
     const QString html =
         u"<html><head><meta name=\"纸张\" content=\"A4\"><meta name=\"方向\" content=\"横向\">"
         "<meta name=\"边距\" content=\"12\"></head>"
-        "<body style=\"font-family:'WenQuanYi Zen Hei'; font-size:9pt;\">"
+        "<body style=\"font-family:'WenQuanYi Zen Hei','Noto Sans CJK SC'; font-size:9pt;\">"
         "<p align=\"center\" style=\"font-size:16pt; font-weight:bold;\">%1</p>"
         "<p>交接员工：[交接员工]　　当班时间：[当班时间]</p>"
         "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "

@@ -163,8 +163,6 @@ QString VisualTemplate::fromDocument(const QTextDocument& doc, const Meta& meta)
 }
 
 void VisualTemplate::load(QTextDocument* doc, const QString& source) {
-    QFont font(ReportDocument::fontFamily());
-    font.setPointSizeF(PageSetup::fromTemplate(source).isRoll() ? 9 : 10.5);
-    doc->setDefaultFont(font);
+    doc->setDefaultFont(ReportDocument::font(PageSetup::fromTemplate(source).isRoll() ? 9 : 10.5));
     doc->setHtml(toEditable(source));
 }

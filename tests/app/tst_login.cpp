@@ -197,7 +197,9 @@ private slots:
         QCOMPARE(Schema::ensureColumnTypes(h.db()), QStringList());
         if (!h.db().isPostgres())
             return;
-        // a server database whose column lost its type gets it back, with its values
+        // a server database whose column lost its type gets it back, with its values (an older
+        // database, without the yuan view on the table)
+        h.db().exec(u"drop view 消费主表_元"_s);
         h.db().exec(u"alter table 消费主表 alter column 时间 type text"_s);
         h.db().exec(
             u"insert into 消费主表 (流水号,总流水号,时间) values ('202603150001',1,'2026-03-15 08:00:00')"_s);
@@ -215,6 +217,7 @@ private slots:
         TestHotel h;
         if (!h.db().isPostgres())
             QSKIP("the declared type of a SQLite column does not hold its values");
+        h.db().exec(u"drop view 酒店手牌表_元"_s); // an older database has no views yet
         h.db().exec(u"alter table 酒店手牌表 alter column 实收房费单价 type numeric(18,4)"_s);
         h.db().exec(u"insert into 酒店手牌表 (手牌号,实收房费单价) values ('909',168.5)"_s);
         QVERIFY(!Schema::ensure(h.db(), Schema::Database::Main)); // the digest says up to date

@@ -612,7 +612,7 @@ private slots:
     // An error after the first write rolls everything back and is logged to bug.txt.
     void failureLeavesEverythingUntouched() {
         example(u"8888"_s, u"8"_s, u"1000"_s);
-        h->db().exec(u"drop table 消费详细"_s);
+        h->db().exec(h->db().isPostgres() ? u"drop table 消费详细 cascade"_s : u"drop table 消费详细"_s);
         QString message;
         try {
             svc().settle(member());

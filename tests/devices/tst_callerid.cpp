@@ -301,12 +301,16 @@ private slots:
         TestHotel hotel;
         CallDesk desk(hotel.dm(), nullptr);
         desk.startSerial(std::make_unique<SerialCallerIdBox>(u"/nonexistent/tty"_s));
-        QCOMPARE(m_prompts, QStringList{u"发生错误，检查2路串口号码来电盒是否安装!"_s});
+        QCOMPARE(
+            m_prompts,
+            QStringList{u"发生错误，检查2路串口号码来电盒是否安装!\n"
+                        "串口 /nonexistent/tty 不存在：请检查设备是否连接，或在 sz.ini 中设置端口的设备"_s});
         desk.tick(); // carries on without it
         QVERIFY(desk.windows().isEmpty());
         desk.startRecording(std::make_unique<SerialRecordingBox>(u"/nonexistent/usb"_s));
         QCOMPARE(m_prompts.size(), 2);
-        QCOMPARE(m_prompts.last(), u"发生错误，检查USB电话录音盒是否安装!"_s);
+        QVERIFY(m_prompts.last().startsWith(
+            u"发生错误，检查USB电话录音盒是否安装!\n串口 /nonexistent/usb 不存在"_s));
         desk.tick();
         QCOMPARE(desk.statusText(), u"检查USB电话录音盒是否安装!"_s);
     }

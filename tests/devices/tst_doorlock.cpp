@@ -6,6 +6,7 @@
 #include "core/inifile.h"
 #include "db/sqlquery.h"
 #include "devices/doorcardservice.h"
+#include "devices/doorlockencoder.h"
 #include "devices/ui/TFzhizuo_menka.h"
 #include "simprocess.h"
 #include "support/processrun.h"
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -221,6 +224,43 @@ private slots:
         const DoorCardService svc(h.hotel.db(), encoder);
         QCOMPARE(svc.write(svc.setup(u"0101"_s), h.fields(u"9"_s)), 1);
         QCOMPARE(h.cardNumber(), u"777"_s);
+    }
+
+    // A port the user may not open (not in dialout) says what to do, where the result is shown:
+    // the window's status line and hotelctl's error.
+    void portWithoutPermissionNamesDialout() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                              QFile::ExeGroup);
+        const QString port = dir.filePath(u"ttyUSB0"_s);
+        QFile f(port);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        SerialDoorLockEncoder encoder(port, 200);
+        int code = -1;
+        {
+            // root opens anything: the check runs as nobody for the moment of the call
+            const bool root = ::geteuid() == 0;
+            if (!root)
+                QVERIFY(f.setPermissions({}));
+            QVERIFY(!root || ::seteuid(65534) == 0);
+            code = encoder.writeGuestCard({}, "id", "pw", {});
+            QVERIFY(!root || ::seteuid(0) == 0);
+        }
+        QCOMPARE(code, 1);
+        const QString text = encoder.writeResult(code);
+        QVERIFY2(text.startsWith(DoorLockEncoder::writeResultText(1) + u'\n'), qPrintable(text));
+        QVERIFY2(text.contains(u"没有权限打开串口 "_s + port) && text.contains(u"dialout"_s),
+                 qPrintable(text));
+        QCOMPARE(encoder.readResult(0), DoorLockEncoder::readResultText(0));
+
+        SerialDoorLockEncoder missing(dir.filePath(u"ttyUSB9"_s), 200);
+        QCOMPARE(missing.writeGuestCard({}, "id", "pw", {}), 1);
+        QVERIFY(missing.writeResult(1).contains(u"不存在"_s));
+        QVERIFY(!missing.writeResult(1).contains(u"dialout"_s));
     }
 
     void settingsRefuseCards_data() {

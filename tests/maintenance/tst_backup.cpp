@@ -269,7 +269,10 @@ private slots:
             << QStringList{u"update 登陆 set 用户=''"_s} << u"没有任何操作员"_s;
         QTest::newRow("a column missing") << QStringList{u"alter table 酒店设置 drop column 酒店电话"_s}
                                           << u"表 酒店设置 缺少列 酒店电话"_s;
-        QTest::newRow("a table missing") << QStringList{u"drop table 会员卡表"_s} << u"缺少表 会员卡表"_s;
+        QTest::newRow("a table missing")
+            << QStringList{TestHotel::usePostgres() ? u"drop table 会员卡表 cascade"_s
+                                                    : u"drop table 会员卡表"_s}
+            << u"缺少表 会员卡表"_s;
         QTest::newRow("a newer structure")
             << QStringList{u"delete from 版本号"_s,
                            u"insert into 版本号 (版本号) values ('2999.12.31.2359')"_s}

@@ -10,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -543,6 +545,75 @@ private slots:
         QVERIFY(bareText.contains(u"找零：14"_s));
         for (const QString& chain : kChainNames)
             QVERIFY(!bareText.contains(chain) && !ownText.contains(chain));
+    }
+
+    // The bill's text layer (search, copy, pdftotext) must hold the characters the page shows, with
+    // each Chinese font of the package alone on the machine: a private fontconfig that knows only
+    // that font's file.
+    void billTextLayerWithEachFont_data() {
+        QTest::addColumn<QStringList>("fontFiles");
+        QTest::addColumn<QString>("embedded"); // what pdffonts must list
+        QTest::addColumn<bool>("textLayerRight");
+        const QString wqy = u"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"_s;
+        const QString noto = u"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"_s;
+        QTest::newRow("WenQuanYi Zen Hei alone") << QStringList{wqy} << u"WenQuanYi"_s << true;
+        QTest::newRow("both") << QStringList{wqy, noto} << u"WenQuanYi"_s << true;
+        // Qt's PDF writer maps each glyph back to the lowest code point that the font maps to it,
+        // and Noto Sans CJK maps the Kangxi radicals to the glyphs of 入, 金, 日 …: hence the
+        // package's dependency on WenQuanYi.
+        QTest::newRow("Noto Sans CJK alone") << QStringList{noto} << u"NotoSansCJKsc"_s << false;
+    }
+    void billTextLayerWithEachFont() {
+        QFETCH(QStringList, fontFiles);
+        QFETCH(QString, embedded);
+        QFETCH(bool, textLayerRight);
+        if (!QFile::exists(hotelctl()))
+            QSKIP("hotelctl is not built");
+        for (const QString& f : fontFiles)
+            if (!QFile::exists(f))
+                QSKIP(qPrintable(f + u" is not installed"_s));
+        QTemporaryDir fonts;
+        QVERIFY(fonts.isValid());
+        QVERIFY(QDir(fonts.path()).mkdir(u"files"_s));
+        for (const QString& f : fontFiles)
+            QVERIFY(QFile::link(f, fonts.filePath(u"files/"_s + QFileInfo(f).fileName())));
+        QFile conf(fonts.filePath(u"fonts.conf"_s));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(u"<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                   "<dir>%1</dir>\n<cachedir>%2</cachedir>\n</fontconfig>\n"_s
+                       .arg(fonts.filePath(u"files"_s), fonts.filePath(u"cache"_s))
+                       .toUtf8());
+        conf.close();
+
+        const QString pdf = path(u"fonts-%1.pdf"_s.arg(QString::fromLatin1(QTest::currentDataTag())));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"FONTCONFIG_FILE"_s, conf.fileName());
+        p.setProcessEnvironment(env);
+        p.start(hotelctl(), {u"--home"_s, m_home.path(), u"render"_s, u"结帐报表1.html"_s, u"--sample"_s,
+                             u"--pdf"_s, pdf});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+
+        // The bill was set in that font (embedded), and in nothing else.
+        const QString fontList = QString::fromUtf8(run(u"pdffonts"_s, {pdf}));
+        QVERIFY2(fontList.contains(embedded), qPrintable(fontList));
+        if (fontFiles.size() == 1)
+            for (const QString& other : {u"WenQuanYi"_s, u"NotoSansCJK"_s})
+                if (!embedded.startsWith(other))
+                    QVERIFY2(!fontList.contains(other), qPrintable(fontList));
+
+        const QString text = pdfText(pdf);
+        QVERIFY2(!text.isEmpty(), "no text layer at all");
+        const bool radicals =
+            text.contains(QRegularExpression(u"[\\x{2E80}-\\x{2FDF}]"_s)); // radicals stand for ideographs
+        const bool right = text.contains(u"入住"_s) && text.contains(u"现金"_s) && !radicals;
+        if (!textLayerRight) {
+            QVERIFY2(!right, "Noto alone now gives a right text layer: the fonts' order may change");
+            QVERIFY2(radicals, qPrintable(text.left(200)));
+            return;
+        }
+        QVERIFY2(right, qPrintable(text.left(300)));
     }
 
     void renderCommand() {

@@ -289,7 +289,7 @@ private slots:
     void failureStampsNothing() {
         workedBills();
         const ShiftService::Figures f = svc().current();
-        h->db().exec(u"drop table 消费详细"_s);
+        h->db().exec(h->db().isPostgres() ? u"drop table 消费详细 cascade"_s : u"drop table 消费详细"_s);
         try {
             svc().handOver(u"admin"_s, f, Money(), Money());
             QFAIL("a failed handover reported success");

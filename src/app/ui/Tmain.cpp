@@ -26,6 +26,7 @@
 #include "roompagemodel.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/keyaccess.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 
@@ -425,7 +426,19 @@ QAction* Tmain::addItem(QMenu* menu, const QString& objectName, const QString& c
 void Tmain::buildMenus() {
     QMenuBar* bar = menuBar();
     auto menu = [bar](const QString& caption) { return bar->addMenu(caption); };
-    QMenu* m = menu(u"基础资料"_s);
+    // The board's keys, where people look for them: each item shows its key.
+    QMenu* m = menu(u"前台操作"_s);
+    m->setObjectName(u"menuKeys"_s);
+    for (const auto& [key, caption] : {std::pair{Qt::Key_F1, u"快速开单"_s},
+                                       {Qt::Key_F2, u"查找房间"_s},
+                                       {Qt::Key_F5, u"快速结帐"_s},
+                                       {Qt::Key_Slash, u"显示/隐藏营业额"_s}})
+        for (QAction* a : actions())
+            if (a->shortcut() == QKeySequence(key)) {
+                a->setText(caption);
+                m->addAction(a);
+            }
+    m = menu(u"基础资料"_s);
     addItem(m, u"N4"_s, u"基础资料设置"_s);
     addItem(m, u"N5"_s, u"服务员设置"_s);
     addItem(m, u"N44"_s, u"供货商管理"_s);
@@ -470,6 +483,11 @@ void Tmain::buildMenus() {
     m_helpMenu = menu(u"帮助"_s);
     addItem(m_helpMenu, u"N26"_s, u"帮助"_s);
     addItem(m_helpMenu, u"N25"_s, u"关于"_s);
+    // Alt+letter for every menu and item, from the captions' pinyin; later items get theirs too.
+    KeyAccess::addMnemonics(bar->actions());
+    for (QAction* top : bar->actions())
+        if (top->menu())
+            KeyAccess::addMnemonics(top->menu()->actions());
 
     // The windows that exist open through these openers; the others stay disabled until theirs does.
     setOpener(u"N7"_s, [this](const QString&, const QString&) { openRightsWindow(); });

@@ -26,6 +26,13 @@ void apply(QStandardItem* it, const RoomBoardService::RoomTile& t) {
     if (t.arrival.isValid())
         tip += u"\n预抵时间："_s + t.arrival.toString(u"yyyy-MM-dd HH:mm"_s);
     it->setToolTip(tip);
+    // What a screen reader says of the tile: the icon alone tells the state only to the eye.
+    QString spoken = u"房间 "_s + t.room + u' ' + t.state;
+    if (!t.guest.isEmpty())
+        spoken += u" 宾客 "_s + t.guest;
+    if (t.groupSize > 1)
+        spoken += u" 同组主房 "_s + t.mainRoom;
+    it->setData(spoken, Qt::AccessibleTextRole);
 }
 
 } // namespace

@@ -217,7 +217,7 @@ void TFzhizuo_menka::writeClick() {
     try {
         auto encoder = DoorLockEncoder::forHotel(m_dm.home(), m_setup.params.port);
         const int code = DoorCardService(m_dm.main(), *encoder).write(m_setup, fields());
-        showResult(DoorLockEncoder::writeResultText(code));
+        showResult(encoder->writeResult(code));
         if (code != 0)
             return;
         UiPrompt::info(this, u"制卡成功"_s);
@@ -240,7 +240,7 @@ void TFzhizuo_menka::readClick() {
         const QString raw = QString::fromLatin1(card.validity);
         const QDateTime until = QDateTime::fromString(u"20"_s + raw, u"yyyyMMddHHmm"_s);
         m_readValidity->setText(until.isValid() ? until.toString(u"yyyy-MM-dd HH:mm"_s) : raw);
-        showResult(DoorLockEncoder::readResultText(code));
+        showResult(encoder->readResult(code));
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
     }

@@ -44,7 +44,13 @@ Tdangri_yewu::Tdangri_yewu(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     auto* root = new QVBoxLayout(this);
     auto* cond = new QGroupBox(u"查询条件"_s, this);
     cond->setObjectName(u"GroupBox1"_s);
-    auto* cl = new QHBoxLayout(cond);
+    // Conditions on one row, the buttons on the next: the date boxes that 任意时间段 shows
+    // never push 导出到EXCEL out of the window.
+    auto* rows = new QVBoxLayout(cond);
+    auto* cl = new QHBoxLayout;
+    auto* buttons = new QHBoxLayout;
+    rows->addLayout(cl);
+    rows->addLayout(buttons);
     m_today = new QRadioButton(u"当日"_s, cond);
     m_today->setObjectName(u"RadioButton1"_s);
     m_today->setChecked(true);
@@ -67,9 +73,12 @@ Tdangri_yewu::Tdangri_yewu(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     auto* reprint = button(cond, u"补偿打印"_s, "btnReprint");
     auto* exportButton = button(cond, u"导出到EXCEL"_s, "btnExport");
     for (QWidget* w : std::initializer_list<QWidget*>{m_today, m_period, m_from, m_toLabel, m_to, m_byRoom,
-                                                      m_room, m_byName, m_name, query, reprint, exportButton})
+                                                      m_room, m_byName, m_name})
         cl->addWidget(w);
     cl->addStretch();
+    for (QWidget* w : std::initializer_list<QWidget*>{query, reprint, exportButton})
+        buttons->addWidget(w);
+    buttons->addStretch();
     root->addWidget(cond);
 
     auto* split = new QSplitter(Qt::Vertical, this);
