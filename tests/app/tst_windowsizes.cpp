@@ -89,19 +89,25 @@ class TestWindowSizes : public QObject {
                                                                 QItemSelectionModel::ClearAndSelect);
     }
 
-    // Shows a window as the program does and lists what does not fit.
+    // Shows a window as the program does and lists what does not fit; with $WINDOW_SHOTS set,
+    // leaves a picture of it there to look at.
     static QStringList shownMisfits(QWidget* w) {
         w->show();
         if (!QTest::qWaitForWindowExposed(w))
             return {u"never shown"_s};
         QCoreApplication::processEvents();
+        const QString shots = qEnvironmentVariable("WINDOW_SHOTS");
+        if (!shots.isEmpty())
+            w->grab().save(shots + u'/' + QString::fromLatin1(w->metaObject()->className()) + u".png"_s);
         return misfits(w);
     }
 
 private slots:
     void initTestCase() {
         AppStyle::apply(*qApp);
-        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(kWidth, kHeight));
+        // $WINDOW_SCREEN ("1366x728") looks at another screen; the checks hold for any larger one.
+        const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY(area.width() >= kWidth && area.height() >= kHeight);
     }
     void init() {
         HOTEL_REQUIRE_ENGINE();
@@ -245,6 +251,8 @@ private slots:
                 if (w->isVisible() && name == windowClass) {
                     opened << name;
                     QCoreApplication::processEvents();
+                    if (const QString shots = qEnvironmentVariable("WINDOW_SHOTS"); !shots.isEmpty())
+                        w->grab().save(shots + u'/' + name + u".png"_s);
                     for (const QString& p : misfits(w))
                         problems << name + u": "_s + p;
                     w->close();
@@ -329,8 +337,16 @@ int main(int argc, char* argv[]) {
     QFile f(config);
     if (!f.open(QIODevice::WriteOnly))
         return 2;
-    f.write(QByteArrayLiteral(R"({"screens":[{"name":"small","x":0,"y":0,"width":1280,"height":680,)"
-                              R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})"));
+    int width = kWidth, height = kHeight;
+    if (const QString s = qEnvironmentVariable("WINDOW_SCREEN"); s.contains(u'x')) {
+        width = std::max(kWidth, s.section(u'x', 0, 0).toInt());
+        height = std::max(kHeight, s.section(u'x', 1, 1).toInt());
+    }
+    f.write(QStringLiteral(R"({"screens":[{"name":"small","x":0,"y":0,"width":%1,"height":%2,)"
+                           R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+                .arg(width)
+                .arg(height)
+                .toUtf8());
     f.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     QApplication app(argc, argv);
