@@ -1,5 +1,6 @@
 #include "loginservice.h"
 
+#include "access/operationslog.h"
 #include "access/operatorservice.h"
 #include "billing/roomcharges.h"
 #include "core/appsettings.h"
@@ -7,6 +8,7 @@
 #include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
+#include "core/privatefile.h"
 #include "db/sqlquery.h"
 #include "db/tdm.h"
 
@@ -32,6 +34,24 @@ LoginService::DeviceChoices LoginService::deviceChoices() const {
     rec.exec();
     c.recording = rec.next() && !rec.text(u"录音设备"_s).isEmpty();
     return c;
+}
+
+namespace {
+
+const QString kStationFile = u"station.ini"_s;
+const QString kLastUser = u"上次登陆用户"_s;
+
+} // namespace
+
+QString LoginService::lastUser() const {
+    return IniFile(m_dm.path(kStationFile)).setting(OperationsLog::station(), kLastUser, QString());
+}
+
+void LoginService::rememberUser(const QString& user) const {
+    const QString path = m_dm.path(kStationFile);
+    if (!PrivateFile::ensure(path))
+        throw HotelError(u"无法写入"_s + path);
+    IniFile(path).write(OperationsLog::station(), kLastUser, user);
 }
 
 bool LoginService::checkPassword(const QString& user, const QString& password) const {

@@ -28,6 +28,12 @@ public:
 
     DeviceChoices deviceChoices() const;
 
+    // The operator who last logged in on this station, kept in the hotel folder's station.ini
+    // under the station's name (not in the shared database: each desk has its own); empty when none.
+    QString lastUser() const;
+    // Records `user` as that operator; the file is private to the hotel's account (0600).
+    void rememberUser(const QString& user) const;
+
     // Exact check of user and password. A row that still holds a plain-text password is
     // rewritten as a hash once it has matched.
     bool checkPassword(const QString& user, const QString& password) const;

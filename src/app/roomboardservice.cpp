@@ -2,6 +2,7 @@
 
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
+#include "frontdesk/reservationservice.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,7 +33,9 @@ QList<RoomBoardService::RoomTile> RoomBoardService::tiles(const QString& where, 
                      " and (g.使用状态=:占用 or g.使用状态=:钟点房 or g.使用状态=:长包房)) as 组房数,"
                      "(select min(r.预抵时间) from 预定信息 r where r.手牌号=h.手牌号) as 预抵,"
                      "(select min(r.宾客姓名) from 预定信息 r where r.手牌号=h.手牌号 and r.预抵时间="
-                     " (select min(r2.预抵时间) from 预定信息 r2 where r2.手牌号=h.手牌号)) as 预定客人 "
+                     " (select min(r2.预抵时间) from 预定信息 r2 where r2.手牌号=h.手牌号)) as 预定客人,"
+                     "(select min(r.宾客电话) from 预定信息 r where r.手牌号=h.手牌号 and r.预抵时间="
+                     " (select min(r2.预抵时间) from 预定信息 r2 where r2.手牌号=h.手牌号)) as 预定电话 "
                      "from 酒店手牌表 h left join 酒店手牌表 m on m.手牌号=h.主牌 "_s +
                          where + u" order by h.手牌号"_s);
     q.bind(u"占用"_s, u"占用"_s).bind(u"钟点房"_s, u"钟点房"_s).bind(u"长包房"_s, u"长包房"_s);
@@ -53,9 +56,31 @@ QList<RoomBoardService::RoomTile> RoomBoardService::tiles(const QString& where, 
         } else if (t.state == u"预定"_s) {
             t.arrival = SqlQuery::dateTimeFromVariant(q.value(6));
             t.guest = q.text(7);
+            t.phone = q.text(8);
         }
         out << t;
     }
+    return out;
+}
+
+QList<RoomBoardService::Arrival> RoomBoardService::arrivalsOn(const QDate& day) const {
+    // A half-open day; a room someone is staying in is taken up (checked in, or not yet free).
+    SqlQuery q(m_db, u"select r.手牌号,r.宾客姓名,r.宾客电话,r.人数,r.备注,r.预抵时间 from 预定信息 r "
+                     "where r.预抵时间>=:从 and r.预抵时间<:到 and coalesce(r.作废,'')<>:是 and not exists "
+                     "(select 1 from 酒店手牌表 h where h.手牌号=r.手牌号 and "
+                     "(h.使用状态=:占用 or h.使用状态=:钟点房 or h.使用状态=:长包房)) "
+                     "order by r.预抵时间,r.手牌号"_s);
+    q.bind(u"从"_s, QDateTime(day, QTime(0, 0)))
+        .bind(u"到"_s, QDateTime(day.addDays(1), QTime(0, 0)))
+        .bind(u"是"_s, u"是"_s)
+        .bind(u"占用"_s, u"占用"_s)
+        .bind(u"钟点房"_s, u"钟点房"_s)
+        .bind(u"长包房"_s, u"长包房"_s)
+        .exec();
+    QList<Arrival> out;
+    while (q.next())
+        out << Arrival{q.text(0), q.text(1), q.text(2),
+                       q.text(3), q.text(4), SqlQuery::dateTimeFromVariant(q.value(5))};
     return out;
 }
 
@@ -85,6 +110,18 @@ RoomBoardService::RoomInfo RoomBoardService::roomInfo(const QString& room) const
     info.deposit = q.money(u"押金"_s);
     info.mainRoom = q.text(u"主牌"_s);
     info.occupied = isOccupied(info.state);
+    if (info.state == u"预定"_s) {
+        // Who is coming and when: what the receptionist is asked on the phone.
+        if (const auto r = ReservationService(m_db).nextFor(info.room)) {
+            info.reserved = true;
+            info.guestName = r->name;
+            info.phone = r->phone;
+            info.guests = r->guests;
+            info.arrival = r->arrive;
+            info.remark = r->remark;
+        }
+        return info;
+    }
     if (!info.occupied)
         return info;
     SqlQuery g(m_db, u"select * from 酒店手牌表 where 手牌号=:手牌号"_s);

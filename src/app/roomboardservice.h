@@ -28,6 +28,7 @@ public:
         QDateTime since;   // check-in time of the group while occupied
         QDateTime arrival; // the earliest booked arrival while reserved
         int groupSize = 0; // occupied rooms sharing this room's main room
+        QString phone;     // the booking's phone while reserved
     };
     struct RoomInfo {
         bool found = false;
@@ -35,6 +36,14 @@ public:
         Money deposit;
         bool occupied = false; // 占用 or 钟点房: the guest fields come from the main room's row
         QString checkInTime, guestName, guests, idType, idNumber, phone, company, remark;
+        // 预定: the guest fields come from the room's next booking (the earliest not voided).
+        bool reserved = false;
+        QDateTime arrival;
+    };
+    // A booking arriving on a day whose room is not yet taken up.
+    struct Arrival {
+        QString room, name, phone, guests, remark;
+        QDateTime arrival;
     };
     struct BillLine {
         QString item;
@@ -75,6 +84,8 @@ public:
     static QString takingsSql();
     Counts counts() const;
     QList<Call> callsOn(const QDate& day) const;
+    // Bookings (not voided) arriving on `day` whose room nobody is staying in yet, by arrival.
+    QList<Arrival> arrivalsOn(const QDate& day) const;
 
 private:
     QList<RoomTile> tiles(const QString& where, const QString& name, const QString& value) const;

@@ -277,10 +277,10 @@ void CheckoutService::moveLines(const Quote& q, const QString& billNo, qint64 to
         last = std::max(last, l.id);
     const QString insert =
         u"insert into 消费详细 (流水号,消费项目,单价,消费数量,金额,技师,总流水号,消费日期,"
-        "手牌号,退菜,退菜原因,交班完毕,消费时间,操作员) select :流水号,coalesce(消费项目,''),"
+        "手牌号,退菜,退菜原因,交班完毕,消费时间,操作员,参与打折) select :流水号,coalesce(消费项目,''),"
         "coalesce(单价,0),coalesce(消费数量,0),coalesce(金额,0),coalesce(技师,''),:总流水号,"
         "消费时间,coalesce(手牌号,''),coalesce(退菜,''),coalesce(退菜原因,''),:交班完毕,"
-        "消费时间,coalesce(操作员,'') from "_s;
+        "消费时间,coalesce(操作员,''),coalesce(参与打折,'') from "_s;
     const auto run = [&](SqlQuery& s) {
         s.bind(u"流水号"_s, billNo)
             .bind(u"总流水号"_s, totalNo)
@@ -292,10 +292,11 @@ void CheckoutService::moveLines(const Quote& q, const QString& billNo, qint64 to
     if (m_db.isPostgres()) {
         // One statement on the server, which also releases the rooms: each statement is a round trip.
         SqlQuery move(
-            m_db, u"with moved as (delete from 店内消费记录 where 主牌=:主牌 and ID<=:最后 returning "
-                  "ID,消费项目,单价,消费数量,金额,技师,消费时间,手牌号,退菜,退菜原因,操作员), released as "
-                  "(update 酒店手牌表 set "_s +
-                      kRelease + u" where 主牌=:主牌) "_s + insert + u"moved order by ID"_s);
+            m_db,
+            u"with moved as (delete from 店内消费记录 where 主牌=:主牌 and ID<=:最后 returning "
+            "ID,消费项目,单价,消费数量,金额,技师,消费时间,手牌号,退菜,退菜原因,操作员,参与打折), released as "
+            "(update 酒店手牌表 set "_s +
+                kRelease + u" where 主牌=:主牌) "_s + insert + u"moved order by ID"_s);
         move.bind(u"使用状态"_s, u"脏台"_s)
             .bind(u"空"_s, QString())
             .bind(u"押金"_s, Money())

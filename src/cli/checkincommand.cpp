@@ -13,18 +13,46 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// "102=0.8,103=0.9": the further rooms' own 折扣率 or 现房价, as the group page of the window sets them.
+QList<QPair<QString, QString>> roomValues(const FrontDeskArgs& a, const QString& option) {
+    QList<QPair<QString, QString>> out;
+    for (const QString& part : a.value(option).split(u',', Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(u'=');
+        if (eq <= 0 || eq == part.size() - 1)
+            throw UsageError(u"--%1 的格式为 房间=值[,房间=值]：%2"_s.arg(option, part));
+        out << qMakePair(part.left(eq).trimmed(), part.mid(eq + 1).trimmed());
+    }
+    return out;
+}
+
 // Checks a room in (with further rooms as one group) or corrects an occupied room (--modify),
 // through the same service and scratch table as the check-in window; lists the rooms written.
 int run(CliContext& ctx) {
-    const FrontDeskArgs a = FrontDeskArgs::parse(
-        ctx.args,
-        {u"group"_s, u"price"_s, u"ratio"_s, u"deposit"_s, u"guest"_s, u"sex"_s, u"phone"_s, u"id-type"_s,
-         u"id"_s, u"guests"_s, u"card"_s, u"company"_s, u"address"_s, u"remark"_s, u"receipt"_s},
-        {u"hourly"_s, u"modify"_s});
+    const FrontDeskArgs a =
+        FrontDeskArgs::parse(ctx.args,
+                             {u"group"_s, u"group-ratio"_s, u"group-price"_s, u"price"_s, u"ratio"_s,
+                              u"deposit"_s, u"guest"_s, u"sex"_s, u"phone"_s, u"id-type"_s, u"id"_s,
+                              u"guests"_s, u"card"_s, u"company"_s, u"address"_s, u"remark"_s, u"receipt"_s},
+                             {u"hourly"_s, u"modify"_s});
     if (a.positional.size() != 1)
         throw HotelError(u"用法：hotelctl checkin ROOM [选项]"_s);
     if (a.has(u"price"_s) && a.has(u"ratio"_s))
         throw HotelError(u"--price 和 --ratio 只能给一个"_s);
+    const auto groupRatios = roomValues(a, u"group-ratio"_s);
+    const auto groupPrices = roomValues(a, u"group-price"_s);
+    {
+        QStringList group;
+        for (const QString& r : a.value(u"group"_s).split(u',', Qt::SkipEmptyParts))
+            group << r.trimmed();
+        QStringList priced;
+        for (const auto& [room, value] : groupRatios + groupPrices) {
+            if (!group.contains(room))
+                throw UsageError(u"房间%1不在 --group 之中"_s.arg(room));
+            if (priced.contains(room))
+                throw UsageError(u"房间%1的折扣率和现房价只能给一个"_s.arg(room));
+            priced << room;
+        }
+    }
     CliOperator::require(Rights::kCheckIn);
     try {
         TDM dm(ctx.home, u"cli"_s);
@@ -71,6 +99,15 @@ int run(CliContext& ctx) {
         svc.clearGroup();
         for (const QString& r : a.value(u"group"_s).split(u',', Qt::SkipEmptyParts))
             svc.addToGroup(r.trimmed());
+        try {
+            for (const auto& [room, ratio] : groupRatios)
+                svc.setGroupRatio(room, ratio);
+            for (const auto& [room, price] : groupPrices)
+                svc.setGroupPrice(room, price);
+        } catch (const HotelError&) {
+            svc.clearGroup(); // nothing checked in, nothing left in the scratch table
+            throw;
+        }
         const CheckInService::Result res = svc.checkIn(in, svc.group());
         svc.clearGroup();
 
@@ -95,7 +132,8 @@ int run(CliContext& ctx) {
 
 const CliCommand::Registrar
     reg(u"checkin"_s,
-        u"checkin    ROOM [--group R2,R3] [--hourly] [--price P | --ratio R] [--deposit D] [--guest NAME] "
+        u"checkin    ROOM [--group R2,R3 [--group-ratio R2=0.8,…] [--group-price R3=150,…]] [--hourly] "
+        u"[--price P | --ratio R] [--deposit D] [--guest NAME] "
         "[--sex 男|女] [--phone TEL] [--id-type T] [--id NO] [--guests N] [--card NO] [--company C] "
         "[--address A] [--remark R] [--modify] [--receipt FILE.pdf] [--operator USER]  开单/修改登记"_s,
         run);

@@ -51,6 +51,15 @@ QStringList BillMergeService::bills() const {
     return out;
 }
 
+QHash<QString, QString> BillMergeService::guestNames() const {
+    SqlQuery q(m_db, u"select 手牌号,主客姓名 from 酒店手牌表 where "_s + kOpen);
+    bindOpen(q).exec();
+    QHash<QString, QString> out;
+    while (q.next())
+        out.insert(q.text(0), q.text(1).trimmed());
+    return out;
+}
+
 QList<BillMergeService::Bill> BillMergeService::splittable() const {
     SqlQuery q(m_db, u"select 主牌 from 酒店手牌表 where 主牌 is not null and 主牌<>:主牌 and "_s + kOpen +
                          u" group by 主牌 having count(手牌号)>=2 order by 主牌"_s);

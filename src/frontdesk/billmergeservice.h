@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,8 @@ public:
 
     // Every open bill (one per main room of the occupied rooms), by main room.
     QStringList bills() const;
+    // The guest of each occupied room (主客姓名), by room: what the lists show beside the numbers.
+    QHash<QString, QString> guestNames() const;
     // The bills of at least two rooms, with their rooms.
     QList<Bill> splittable() const;
     // HotelError "该房间为主单…" for a main room; HotelError for a room without a group to leave.

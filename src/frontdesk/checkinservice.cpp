@@ -520,6 +520,7 @@ ReportData CheckInService::receipt(const AppSettings& settings, const QString& t
     d.setVariable(u"押金金额"_s, deposit);
     d.setVariable(u"押金合计"_s, deposit); // a top-up's receipt replaces it with the new total
     d.setVariable(u"开单时间"_s, DateText::displayDateTime(at, settings.dateSeparator));
+    d.setVariable(u"时间名称"_s, u"开单时间"_s); // the caption of that time on the receipt
     d.setVariable(u"证件号码"_s, idNumber);
     return d;
 }

@@ -58,5 +58,7 @@ DepositService::Result DepositService::topUp(const QString& room, const QString&
 ReportData DepositService::receipt(const AppSettings& settings, const QString& room, const Result& r) {
     ReportData d = CheckInService::receipt(settings, room, r.added.toString(), r.at, QString());
     d.setVariable(u"押金合计"_s, r.total.toString());
+    // The receipt's time is when the money was taken, not when the guest checked in.
+    d.setVariable(u"时间名称"_s, u"续交时间"_s);
     return d;
 }

@@ -32,11 +32,11 @@ QList<ReportCatalog::Entry> buildEntries() {
         list << ReportCatalog::Entry{u"结帐报表%1.html"_s.arg(i), u"结帐单（样式%1）"_s.arg(styles.at(i - 1)),
                                      billVariables(), billColumns()};
     list << ReportCatalog::Entry{u"结帐报表.html"_s, u"结帐单（补打）"_s, billVariables(), billColumns()};
-    list << ReportCatalog::Entry{
-        u"客房开单小票.html"_s,
-        u"开单小票 / 押金小票"_s,
-        {u"酒店名称"_s, u"手牌名称"_s, u"押金金额"_s, u"押金合计"_s, u"开单时间"_s, u"证件号码"_s},
-        {}};
+    list << ReportCatalog::Entry{u"客房开单小票.html"_s,
+                                 u"开单小票 / 押金小票"_s,
+                                 {u"酒店名称"_s, u"手牌名称"_s, u"押金金额"_s, u"押金合计"_s, u"开单时间"_s,
+                                  u"时间名称"_s, u"证件号码"_s},
+                                 {}};
     list << ReportCatalog::Entry{u"会员卡办卡收据.html"_s,
                                  u"会员卡充值收据"_s,
                                  {u"会员卡类型"_s, u"会员卡号"_s, u"支付金额"_s, u"入卡金额"_s, u"客户姓名"_s,
@@ -118,6 +118,7 @@ Samples buildSamples() {
         {u"入住时间"_s, u"2024-05-01 14:20:00"_s},
         {u"退房时间"_s, u"2024-05-03 11:05:00"_s},
         {u"开单时间"_s, u"2024-05-01 14:20:00"_s},
+        {u"时间名称"_s, u"开单时间"_s},
         {u"押金金额"_s, u"200"_s},
         {u"押金合计"_s, u"500"_s},
         {u"会员卡号"_s, u"80010008"_s},

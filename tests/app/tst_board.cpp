@@ -4,6 +4,7 @@
 #include "apptestdata.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "db/sqlquery.h"
 #include "support/testhotel.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/hotelevents.h"
@@ -18,10 +19,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -120,10 +123,16 @@ private slots:
                                              << QDateTime() << 1 << u"101\n0时00分"_s;
         QTest::newRow("arrives today")
             << u"预定"_s << QString() << u"赵敏"_s << QDateTime()
-            << QDateTime(QDate(2026, 3, 15), QTime(18, 30)) << 0 << u"101\n预抵 18:30"_s;
+            << QDateTime(QDate(2026, 3, 15), QTime(18, 30)) << 0 << u"101\n赵敏 18:30"_s;
         QTest::newRow("arrives tomorrow")
             << u"预定"_s << QString() << u"赵敏"_s << QDateTime()
+            << QDateTime(QDate(2026, 3, 16), QTime(9, 0)) << 0 << u"101\n赵敏 03-16"_s;
+        QTest::newRow("booked without a name")
+            << u"预定"_s << QString() << QString() << QDateTime()
             << QDateTime(QDate(2026, 3, 16), QTime(9, 0)) << 0 << u"101\n预抵 03-16 09:00"_s;
+        QTest::newRow("long name booked")
+            << u"预定"_s << QString() << u"欧阳娜娜娜娜"_s << QDateTime()
+            << QDateTime(QDate(2026, 3, 15), QTime(18, 30)) << 0 << u"101\n欧阳娜娜… 18:30"_s;
     }
     void tileCaptions() {
         QFETCH(QString, state);
@@ -165,7 +174,11 @@ private slots:
         };
         QCOMPARE(text(m, u"102"_s), u"102 ▣102\n张伟"_s);
         QCOMPARE(text(m, u"103"_s), u"103 ▣102\n张伟"_s);
-        QCOMPARE(text(main.pageModel(1), u"201"_s), u"201\n预抵 18:30"_s);
+        QCOMPARE(text(main.pageModel(1), u"201"_s), u"201\n赵敏 18:30"_s);
+        QVERIFY(main.pageModel(1)
+                    ->item(main.pageModel(1)->rowOf(u"201"_s))
+                    ->toolTip()
+                    .contains(u"联系电话：138"_s));
         const int all = RoomBoardService::kMaxPages;
         QCOMPARE(main.pages()->tabText(all), u"全部"_s);
         QVERIFY(main.pages()->isTabVisible(all));
@@ -239,6 +252,70 @@ private slots:
         QCOMPARE(main.billModel()->rowCount(), 0);
         QCOMPARE(field("name"), QString());
         QCOMPARE(field("state"), u"空闲"_s);
+    }
+
+    // A booked room says who comes, their phone and when; today's list holds the bookings of the
+    // day whose room nobody is staying in yet, and Enter on one shows its room.
+    void reservedRoomAndTodaysArrivals() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        seed(h.db());
+        room(h.db(), u"202"_s, u"大床房"_s);
+        room(h.db(), u"203"_s, u"大床房"_s, u"预定"_s);
+        auto book = [&h](const QString& room, const QString& name, const QDateTime& at,
+                         const QString& voided) {
+            SqlQuery(h.db(),
+                     u"insert into 预定信息 (手牌号,宾客姓名,宾客电话,人数,预抵时间,保留时间,备注,作废) "
+                     "values (:r,:n,'13900001111','2',:t,:t,'要无烟房',:v)"_s)
+                .bind(u"r"_s, room)
+                .bind(u"n"_s, name)
+                .bind(u"t"_s, at)
+                .bind(u"v"_s, voided)
+                .exec();
+        };
+        const QDate today(2026, 3, 15);
+        book(u"201"_s, u"赵敏"_s, QDateTime(today, QTime(18, 30)), QString());
+        book(u"203"_s, u"钱七"_s, QDateTime(today.addDays(1), QTime(0, 0)), QString()); // tomorrow
+        book(u"202"_s, u"孙八"_s, QDateTime(today, QTime(0, 0)), QString());            // an idle room, today
+        book(u"101"_s, u"李四"_s, QDateTime(today, QTime(12, 0)), u"是"_s);             // voided
+        book(u"102"_s, u"周九"_s, QDateTime(today, QTime(23, 59, 59)), QString());      // 102 is occupied
+        Tmain main(h.dm());
+        main.show();
+        select(main, 1, u"201"_s);
+        auto field = [&main](const char* f) {
+            for (QLabel* l : main.findChildren<QLabel*>(u"infoValue"_s)) {
+                if (l->property("field").toString() == QString::fromLatin1(f))
+                    return l->text();
+            }
+            return QString();
+        };
+        QCOMPARE(field("state"), u"预定"_s);
+        QCOMPARE(field("name"), u"赵敏"_s);
+        QCOMPARE(field("phone"), u"13900001111"_s);
+        QCOMPARE(field("guests"), u"2"_s);
+        QCOMPARE(field("arrival"), u"2026-03-15 18:30:00"_s);
+        QCOMPARE(main.findChild<QPlainTextEdit*>(u"remark"_s)->toPlainText(), u"要无烟房"_s);
+        // An idle room shows no booking's guest.
+        select(main, 1, u"202"_s);
+        QCOMPARE(field("name"), QString());
+        QCOMPARE(field("arrival"), QString());
+
+        QTableWidget* list = main.arrivalsList();
+        QStringList rows;
+        for (int r = 0; r < list->rowCount(); ++r)
+            rows << list->item(r, 0)->text() + u' ' + list->item(r, 1)->text() + u' ' +
+                        list->item(r, 3)->text();
+        QCOMPARE(rows, (QStringList{u"202 孙八 00:00"_s, u"201 赵敏 18:30"_s}));
+        list->setCurrentCell(1, 0);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(main.pages()->currentIndex(), int(RoomBoardService::kMaxPages));
+        QCOMPARE(field("room"), u"201"_s);
+        QCOMPARE(field("name"), u"赵敏"_s);
+        // Checked in elsewhere: the room event takes it off the list.
+        SqlQuery(h.db(), u"update 酒店手牌表 set 使用状态='占用',主牌='201' where 手牌号='201'"_s).exec();
+        main.shuaxindan(u"201"_s);
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->item(0, 0)->text(), u"202"_s);
     }
 
     // A mouse click shows the room; a room event after a check-in redraws the shown room,

@@ -1,3 +1,4 @@
+#include "access/operationslog.h"
 #include "app/loginservice.h"
 #include "app/ui/Tlogin.h"
 #include "app/ui/Tmain.h"
@@ -11,8 +12,10 @@
 #include "support/testhotel.h"
 #include "widgets/ui/uiprompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -189,6 +192,56 @@ private slots:
         pw->setText(u"admin"_s);
         QTest::keyClick(pw, Qt::Key_Return);
         QVERIFY(main.isVisible());
+    }
+
+    // The user box starts with the operator who last logged in on this desk; another desk of the
+    // same hotel folder keeps its own, and a wrong password changes nothing.
+    void userBoxStartsWithThisStationsLastOperator_data() {
+        QTest::addColumn<QString>("nextStation");
+        QTest::addColumn<bool>("goodPassword");
+        QTest::addColumn<QString>("preset");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("same desk") << u"前台一"_s << true << u"前台"_s << u"前台姓名"_s;
+        QTest::newRow("other desk") << u"前台二"_s << true << QString() << QString();
+        QTest::newRow("refused login") << u"前台一"_s << false << u"admin"_s << u"admin姓名"_s;
+    }
+    void userBoxStartsWithThisStationsLastOperator() {
+        HOTEL_REQUIRE_ENGINE();
+        QFETCH(QString, nextStation);
+        QFETCH(bool, goodPassword);
+        QFETCH(QString, preset);
+        QFETCH(QString, name);
+        TestHotel h;
+        operatorRow(h.db(), u"admin"_s, PasswordHash::hash(u"admin"_s), true);
+        operatorRow(h.db(), u"前台"_s, PasswordHash::hash(u"1"_s), true);
+        Tmain main(h.dm());
+        OperationsLog::setStation(u"前台一"_s);
+        {
+            Tlogin w(h.dm(), &main);
+            w.show();
+            type(w, u"admin"_s, u"admin"_s);
+            press(w);
+        }
+        {
+            Tlogin w(h.dm(), &main);
+            w.show();
+            QCOMPARE(w.findChild<QComboBox*>(u"ComboBox1"_s)->currentText(), u"admin"_s);
+            type(w, u"前台"_s, goodPassword ? u"1"_s : u"2"_s);
+            press(w);
+        }
+        OperationsLog::setStation(nextStation);
+        Tlogin w(h.dm(), &main);
+        w.show();
+        QCOMPARE(w.findChild<QComboBox*>(u"ComboBox1"_s)->currentText(), preset);
+        QCOMPARE(w.findChild<QLineEdit*>(u"Edit1"_s)->text(), name);
+        // With a name there, the cursor waits in the password box.
+        QCOMPARE(w.focusWidget() == w.findChild<QLineEdit*>(u"Edit2"_s), !preset.isEmpty());
+        // Kept in the hotel folder, not in the shared database, readable by the owner alone.
+        const QFileInfo file(h.dm().path(u"station.ini"_s));
+        QVERIFY(file.exists());
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        OperationsLog::setStation(QString());
     }
 
     void columnTypesChangeNothingWhenRight() {

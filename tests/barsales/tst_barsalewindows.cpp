@@ -13,9 +13,11 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
@@ -180,7 +182,7 @@ private slots:
             return int(QDialog::Accepted);
         };
         QTest::keyClick(w.codeEdit(), Qt::Key_F5);
-        QCOMPARE(m_messages, QStringList{});
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
         QCOMPARE(dueSeen, m(u"32"_s));
         QCOMPARE(w.lastBillNo(), u"202603150001"_s);
         QCOMPARE(w.linesGrid()->rowCount(), 0);
@@ -218,6 +220,91 @@ private slots:
             QVERIFY2(text.contains(part), qPrintable(part + u" missing in: "_s + text));
         if (!qEnvironmentVariableIsEmpty("BARSALE_SHOTS"))
             QFile::copy(pdf, qEnvironmentVariable("BARSALE_SHOTS") + u"/吧台报表1.pdf"_s);
+    }
+
+    // After a sale the screen says what was handed over and given back, until the next item.
+    void tenderedShownUntilNextItem_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cash with change") << u"cash"_s << u"50"_s << u"收 50 找 14"_s;
+        QTest::newRow("exact cash") << u"cash"_s << u"36"_s << u"收 36 找 0"_s;
+        QTest::newRow("cash and voucher") << u"mixed"_s << u"26"_s << u"收 36 找 0"_s;
+        QTest::newRow("free of charge") << u"free"_s << QString() << u"免单"_s;
+    }
+    void tenderedShownUntilNextItem() {
+        QFETCH(QString, kind);
+        QFETCH(QString, cash);
+        QFETCH(QString, shown);
+        TFxiaoshou_fukuan w(h->dm());
+        w.show();
+        scan(w, u"1002"_s);
+        scan(w, u"1002"_s);
+        scan(w, u"mj"_s);
+        QCOMPARE(w.totalLabel()->text(), u"共:￥36"_s);
+        QVERIFY(w.tenderedLabel()->text().isEmpty());
+        if (kind == u"free"_s)
+            w.freeBox()->click();
+        m_modal = [&](QDialog* d) {
+            auto* p = qobject_cast<TFshoukuan_tishi*>(d);
+            if (!p)
+                return int(QDialog::Rejected);
+            p->show();
+            if (kind == u"mixed"_s) {
+                QTest::keyClick(p, Qt::Key_F3);
+                p->tick(PaymentSplit::Voucher)->click();
+                p->amount(PaymentSplit::Voucher)->setText(u"10"_s);
+                p->tick(PaymentSplit::Cash)->click();
+                p->amount(PaymentSplit::Cash)->setText(cash);
+            } else if (!cash.isEmpty()) {
+                p->receivedEdit()->setText(cash);
+            }
+            p->okClick();
+            return int(QDialog::Accepted);
+        };
+        QTest::keyClick(w.codeEdit(), Qt::Key_F5);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(u'|')));
+        QCOMPARE(count(u"消费主表"_s), 1);
+        QCOMPARE(w.totalLabel()->text(), u"共:￥0"_s);
+        QCOMPARE(w.tenderedLabel()->text(), shown);
+        QVERIFY(w.tenderedLabel()->isVisible());
+        saveShot(&w, u"TFxiaoshou_fukuan_"_s + kind);
+        // The next customer's first item takes it away.
+        scan(w, u"mj"_s);
+        QVERIFY(w.tenderedLabel()->text().isEmpty());
+    }
+
+    // Opened maximised over the screen's free area; every column shows its whole title and figures,
+    // and no key of the legend is broken over two lines.
+    void opensMaximisedAndColumnsFit() {
+        TFxiaoshou_fukuan w(h->dm());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.frameGeometry(), w.screen()->availableGeometry());
+        scan(w, u"1002"_s);
+        for (int i = 0; i < 3; ++i)
+            scan(w, u"mj"_s);
+        QCoreApplication::processEvents();
+        QTableWidget* g = w.linesGrid();
+        QHeaderView* header = g->horizontalHeader();
+        int used = 0;
+        for (int c = 0; c < g->columnCount(); ++c) {
+            const QString title = g->horizontalHeaderItem(c)->text();
+            const int needed = std::max(header->sectionSizeHint(c),
+                                        static_cast<QAbstractItemView*>(g)->sizeHintForColumn(c));
+            QVERIFY2(header->sectionSize(c) >= needed,
+                     qPrintable(u"%1: %2 < %3"_s.arg(title).arg(header->sectionSize(c)).arg(needed)));
+            used += header->sectionSize(c);
+        }
+        QVERIFY2(used <= g->viewport()->width(),
+                 qPrintable(u"columns %1 wide in %2"_s.arg(used).arg(g->viewport()->width())));
+        const auto keys = w.findChild<QWidget*>(u"keyLegend"_s)->findChildren<QLabel*>();
+        QCOMPARE(keys.size(), 7);
+        for (QLabel* k : keys) {
+            QVERIFY(!k->wordWrap());
+            QVERIFY2(k->width() >= k->sizeHint().width(), qPrintable(k->text()));
+            QVERIFY(w.rect().contains(QRect(k->mapTo(&w, QPoint(0, 0)), k->size())));
+        }
     }
 
     // A refusal from the settlement is shown and the sale stays on screen; F5 on an empty sale and

@@ -198,7 +198,7 @@ private slots:
         room(h->db(), u"303"_s, u"303"_s);
         line(h->db(), u"301"_s, u"301"_s, u"房费"_s, u"168"_s, u"1"_s);
         line(h->db(), u"302"_s, u"301"_s, u"房费"_s, u"168"_s, u"1"_s);
-        line(h->db(), u"302"_s, u"301"_s, u"可乐"_s, u"5"_s, u"3"_s);
+        line(h->db(), u"302"_s, u"301"_s, u"可乐"_s, u"5"_s, u"3"_s, u"否"_s);
         line(h->db(), u"303"_s, u"303"_s, u"房费"_s, u"168"_s, u"1"_s);
         QFETCH(QString, from);
         CheckoutService::Options o;
@@ -214,6 +214,10 @@ private slots:
                        u"select count(*) from 消费详细 where 流水号=:k and 总流水号=1 and 交班完毕='否'"_s,
                        r.billNo),
                  u"3"_s);
+        // Each settled line keeps whether it took part in the discount (the business query shows it).
+        QCOMPARE(value(h->db(), u"select count(*) from 消费详细 where 消费项目='房费' and 参与打折='是'"_s),
+                 u"2"_s);
+        QCOMPARE(value(h->db(), u"select 参与打折 from 消费详细 where 消费项目='可乐'"_s), u"否"_s);
         QCOMPARE(value(h->db(), u"select 手牌号 from 消费主表 where 流水号=:k"_s, r.billNo), from);
         QCOMPARE(moneyOf(h->db(), u"select 现金收取 from 消费主表 where 流水号=:k"_s, r.billNo), m(u"351"_s));
         QCOMPARE(moneyOf(h->db(), u"select 找零 from 消费主表 where 流水号=:k"_s, r.billNo), m(u"99"_s));

@@ -877,6 +877,34 @@ private slots:
         QCOMPARE(state(u"101"_s), u"占用"_s);
     }
 
+    // Return lines (a negative quantity) are drawn apart from the others in the check-out's grid.
+    void returnLinesMarked_data() {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("sale") << u"2"_s << false;
+        QTest::newRow("return") << u"-1"_s << true;
+        QTest::newRow("part return") << u"-0.5"_s << true;
+    }
+    void returnLinesMarked() {
+        QFETCH(QString, quantity);
+        QFETCH(bool, marked);
+        room(db(), u"101"_s, u"101"_s);
+        line(db(), u"101"_s, u"101"_s, u"房费"_s, u"168"_s, u"1"_s);
+        line(db(), u"101"_s, u"101"_s, u"啤酒"_s, u"20"_s, quantity);
+        Tjiezhang w(h->dm());
+        open(w);
+        const QAbstractItemModel* model = w.findChild<DataGrid*>(u"DBGrid1"_s)->view()->model();
+        QCOMPARE(model->rowCount(), 2);
+        for (int r = 0; r < 2; ++r) {
+            const bool beer = model->index(r, 2).data().toString() == u"啤酒"_s;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QVariant fg = model->index(r, c).data(Qt::ForegroundRole);
+                QCOMPARE(fg.isValid() && fg.value<QColor>() == RowsModel::returnText(), beer && marked);
+                QCOMPARE(model->index(r, c).data(Qt::BackgroundRole).isValid(), beer && marked);
+            }
+        }
+    }
+
     // Two hang bills of 100 and 50 found by name, repaid together: 149 is refused, 200 gives 50 back.
     void hangBillsRepaid() {
         for (const auto& [r, amount] : {std::pair{u"101"_s, u"100"_s}, std::pair{u"102"_s, u"50"_s}}) {
@@ -894,6 +922,8 @@ private slots:
         w.nameEdit()->setText(u"王"_s);
         QTest::keyClick(w.nameEdit(), Qt::Key_Return);
         QCOMPARE(w.bills()->rowCount(), 2);
+        for (int i = 0; i < 2; ++i) // the name beside each number
+            QCOMPARE(w.bills()->item(i, 1)->text(), u"王五"_s);
         child<QPushButton>(&w, "btnRepay")->click();
         QCOMPARE(m_messages, QStringList{u"您没有选择任何挂单项目！！"_s});
         m_messages.clear();
@@ -945,8 +975,9 @@ private slots:
         RowsModel* model = w.periodGrid()->model();
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(model->text(0, u"应收"_s), u"88"_s);
-        QCOMPARE(model->text(0, u"会员姓名"_s), u"客人101"_s);
-        QCOMPARE(model->text(0, u"非会员姓名"_s), QString());
+        // Hung without a card: the guest's name is shown as 非会员姓名.
+        QCOMPARE(model->text(0, u"非会员姓名"_s), u"客人101"_s);
+        QCOMPARE(model->text(0, u"会员姓名"_s), QString());
         saveShot(&w, u"Tguadan_chaxun_period"_s);
         w.fromEdit()->setDate(kNow.date().addDays(1));
         w.toEdit()->setDate(kNow.date().addDays(1));

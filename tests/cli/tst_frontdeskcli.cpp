@@ -83,7 +83,66 @@ private slots:
     void stayFromCheckInToReservation();
     void failuresWriteNothing_data();
     void failuresWriteNothing();
+    void groupRoomsPricedEach_data();
+    void groupRoomsPricedEach();
 };
+
+// The further rooms of a group take their own 折扣率 or 现房价, as on the window's group page; the
+// main room keeps its own price. A mistake in them checks nothing in.
+void TstFrontDeskCli::groupRoomsPricedEach_data() {
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<int>("rc");
+    QTest::addColumn<QStringList>("rows"); // 手牌号 房费打折 应收房费单价 实收房费单价, or the message
+    auto args = [](std::initializer_list<const char*> l) {
+        const std::vector<const char*> v(l);
+        return words(v.data(), int(v.size()));
+    };
+    QTest::newRow("ratio and price") << args({"--group-ratio", "102=0.8", "--group-price", "103=150"}) << 0
+                                     << QStringList{u"101 1 168 168"_s, u"102 0.8 168 134.4"_s,
+                                                    u"103 0.8929 168 150"_s};
+    QTest::newRow("two ratios") << args({"--group-ratio", "102=0.5,103=0.9"}) << 0
+                                << QStringList{u"101 1 168 168"_s, u"102 0.5 168 84"_s,
+                                               u"103 0.9 168 151.2"_s};
+    QTest::newRow("main room priced too")
+        << args({"--price", "150", "--group-price", "102=120"}) << 0
+        << QStringList{u"101 0.8929 168 150"_s, u"102 0.7143 168 120"_s, u"103 1 168 168"_s};
+    QTest::newRow("room not in the group")
+        << args({"--group-ratio", "104=0.8"}) << 2 << QStringList{u"房间104不在 --group 之中"_s};
+    QTest::newRow("ratio and price for one room")
+        << args({"--group-ratio", "102=0.8", "--group-price", "102=100"}) << 2
+        << QStringList{u"房间102的折扣率和现房价只能给一个"_s};
+    QTest::newRow("no value") << args({"--group-price", "102"}) << 2
+                              << QStringList{u"--group-price 的格式为 房间=值[,房间=值]：102"_s};
+    QTest::newRow("ratio letters") << args({"--group-ratio", "102=abc"}) << 1
+                                   << QStringList{u"折扣率必须是数字：abc"_s};
+}
+
+void TstFrontDeskCli::groupRoomsPricedEach() {
+    QFETCH(QStringList, extra);
+    QFETCH(int, rc);
+    QFETCH(QStringList, rows);
+    DEMO_HOTEL(h);
+    const QString before = h.state();
+    const Run r = h.run(QStringList{u"checkin"_s, u"101"_s, u"--group"_s, u"102,103"_s} + extra);
+    QCOMPARE(r.rc, rc);
+    if (rc != 0) {
+        QCOMPARE(r.err.section(u'\n', 0, 0), rows.first());
+        QCOMPARE(h.state(), before);
+        return;
+    }
+    QStringList got;
+    for (const QString& l : r.lines().mid(1)) {
+        const QStringList c = l.split(u'\t');
+        got << QStringList{c[0], c[4], c[5], c[6]}.join(u' ');
+    }
+    QCOMPARE(got, rows);
+    // Stored as shown: the room charges the board and the check-out read.
+    const Run stored =
+        h.run({u"sql"_s, u"select 手牌号,实收房费单价 from 酒店手牌表 where 主牌='101' order by 手牌号"_s});
+    QCOMPARE(stored.rc, 0);
+    for (int i = 0; i < rows.size(); ++i)
+        QCOMPARE(stored.lines().value(i + 1).section(u'\t', 1, 1), rows[i].section(u' ', 3, 3));
+}
 
 // A group check-in, a charge with its stock, the lines closed and one returned, a deposit
 // top-up and a reservation, each checked in the command's own output.

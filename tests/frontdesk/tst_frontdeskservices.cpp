@@ -1059,6 +1059,11 @@ void TestFrontDeskServices::depositTopUp() {
     const ReportData receipt = DepositService::receipt(AppSettings::instance(), u"101"_s, r);
     QCOMPARE(receipt.variable(u"押金金额"_s), u"300"_s);
     QCOMPARE(receipt.variable(u"押金合计"_s), u"500"_s);
+    // The time on a top-up's receipt is labelled as the top-up's, not as the check-in's.
+    QCOMPARE(receipt.variable(u"时间名称"_s), u"续交时间"_s);
+    QCOMPARE(CheckInService::receipt(AppSettings::instance(), u"101"_s, u"200"_s, QDateTime(), QString())
+                 .variable(u"时间名称"_s),
+             u"开单时间"_s);
     QCOMPARE(dep.topUp(u"101"_s, u"0"_s).total.toString(), u"500"_s);
     // Some may be handed back, down to nothing.
     QCOMPARE(dep.topUp(u"101"_s, u"-500"_s).total.toString(), u"0"_s);

@@ -15,6 +15,7 @@
 #include "frontdesk/ui/Tyuding.h"
 #include "frontdesk/ui/receiptprinter.h"
 #include "support/testhotel.h"
+#include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QApplication>
@@ -521,6 +522,12 @@ private slots:
         };
         w.returnClick();
         QCOMPARE(lines().last(), u"102 101 可口可乐 5 -2 -10"_s);
+        // The return line stands out by colour in the bill grid; the line it returns does not.
+        const int last = w.bill()->rowCount() - 1;
+        for (int c = 0; c < w.bill()->columnCount(); ++c) {
+            QCOMPARE(w.bill()->item(last, c)->foreground().color(), RowsModel::returnText());
+            QVERIFY(w.bill()->item(1, c)->foreground().color() != RowsModel::returnText());
+        }
         QCOMPARE(stock(u"可口可乐"_s), u"95"_s);
         QCOMPARE(w.returnButton()->text(), u"删单F9"_s);
         QTest::keyClick(&w, Qt::Key_F9);

@@ -86,14 +86,14 @@ class TestRegroupWindows : public QObject {
             out << QStringList{q.text(0), q.text(1), q.text(2), q.money(3).toString()}.join(u' ');
         return out;
     }
-    void checkIn(const QString& main, const QStringList& others = {}) {
+    void checkIn(const QString& main, const QStringList& others = {}, const QString& guest = u"王五"_s) {
         CheckInService svc(db(), m_hotel->dm().scratch(), AppSettings::instance(), Clock::instance());
         svc.clearGroup();
         for (const QString& r : others)
             svc.addToGroup(r);
         CheckInService::Input in;
         in.room = main;
-        in.guest.name = u"王五"_s;
+        in.guest.name = guest;
         in.guest.cardNo = u"VIP0009"_s;
         svc.checkIn(in, svc.group());
         svc.clearGroup();
@@ -248,19 +248,19 @@ private slots:
     void mergeByKeys() {
         HOTEL_REQUIRE_ENGINE();
         checkIn(u"101"_s, {u"102"_s});
-        checkIn(u"201"_s);
+        checkIn(u"201"_s, {}, u"赵六"_s);
         Tzhangdan_hebin w(m_hotel->dm());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(items(w.guestList()), (QStringList{u"101"_s, u"201"_s}));
+        QCOMPARE(items(w.guestList()), (QStringList{u"101　王五"_s, u"201　赵六"_s}));
         QCOMPARE(w.mainRoomEdit()->text(), QString());
         QVERIFY(w.mainRoomEdit()->isReadOnly());
 
         w.guestList()->setFocus();
         QTest::keyClick(w.guestList(), Qt::Key_Down); // 201
-        QCOMPARE(w.guestList()->currentItem()->text(), u"201"_s);
+        QCOMPARE(w.guestList()->currentItem()->text(), u"201　赵六"_s);
         press(&w, "Button3");
-        QCOMPARE(items(w.mergeList()), QStringList{u"201"_s});
+        QCOMPARE(items(w.mergeList()), QStringList{u"201　赵六"_s});
         QCOMPARE(w.mainRoomEdit()->text(), u"201"_s);
         press(&w, "Button1");
         QCOMPARE(m_messages, QStringList{u"只有2个以上的帐单才可以合并！！"_s});
@@ -270,13 +270,13 @@ private slots:
         press(&w, "Button4");
         QVERIFY(items(w.mergeList()).isEmpty());
         QCOMPARE(w.mainRoomEdit()->text(), QString());
-        QCOMPARE(items(w.guestList()), (QStringList{u"101"_s, u"201"_s}));
+        QCOMPARE(items(w.guestList()), (QStringList{u"101　王五"_s, u"201　赵六"_s}));
 
         w.guestList()->setFocus();
         w.guestList()->setCurrentRow(0);
         press(&w, "Button3"); // 101
         press(&w, "Button3"); // 201
-        QCOMPARE(items(w.mergeList()), (QStringList{u"101"_s, u"201"_s}));
+        QCOMPARE(items(w.mergeList()), (QStringList{u"101　王五"_s, u"201　赵六"_s}));
         QCOMPARE(w.mainRoomEdit()->text(), u"101"_s);
         saveShot(&w, u"Tzhangdan_hebin"_s);
         press(&w, "Button1");
@@ -291,14 +291,14 @@ private slots:
     void mergeOfASettledBill() {
         HOTEL_REQUIRE_ENGINE();
         checkIn(u"101"_s);
-        checkIn(u"201"_s);
-        checkIn(u"202"_s);
+        checkIn(u"201"_s, {}, u"赵六"_s);
+        checkIn(u"202"_s, {}, u"孙七"_s);
         Tzhangdan_hebin w(m_hotel->dm());
         w.show();
         w.guestList()->setCurrentRow(0);
         press(&w, "Button3");
         press(&w, "Button3");
-        QCOMPARE(items(w.mergeList()), (QStringList{u"101"_s, u"201"_s}));
+        QCOMPARE(items(w.mergeList()), (QStringList{u"101　王五"_s, u"201　赵六"_s}));
         CheckoutService::Options o;
         o.room = u"201"_s;
         o.paid = u"1000"_s;
@@ -306,8 +306,8 @@ private slots:
         press(&w, "Button1");
         QCOMPARE(m_messages, QStringList{u"帐单201已经结帐或已在其他地点合并，请重新打开帐单合并！！"_s});
         QVERIFY(w.isVisible());
-        QCOMPARE(items(w.mergeList()), QStringList{u"101"_s});
-        QCOMPARE(items(w.guestList()), QStringList{u"202"_s});
+        QCOMPARE(items(w.mergeList()), QStringList{u"101　王五"_s});
+        QCOMPARE(items(w.guestList()), QStringList{u"202　孙七"_s});
         QCOMPARE(w.mainRoomEdit()->text(), u"101"_s);
         QCOMPARE(room(u"101"_s), u"占用 101"_s);
     }
@@ -316,7 +316,7 @@ private slots:
     void splitByKeys() {
         HOTEL_REQUIRE_ENGINE();
         checkIn(u"101"_s, {u"102"_s, u"103"_s});
-        checkIn(u"201"_s);
+        checkIn(u"201"_s, {}, u"赵六"_s);
         Tzhangdan_chaifen w(m_hotel->dm());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -326,6 +326,8 @@ private slots:
         QCOMPARE(root->text(0), u"可供拆分的帐单"_s);
         QCOMPARE(root->childCount(), 1); // 201 alone cannot be split
         QCOMPARE(root->child(0)->text(0), u"101"_s);
+        QCOMPARE(root->child(0)->text(1), u"王五"_s); // whose bill it is, beside its number
+        QCOMPARE(root->child(0)->child(1)->text(1), u"王五"_s);
         QCOMPARE(root->child(0)->childCount(), 3);
         QVERIFY(root->isExpanded() && root->child(0)->isExpanded());
 
@@ -344,7 +346,7 @@ private slots:
         QTest::keyClick(tree, Qt::Key_Down); // room 102
         QCOMPARE(tree->currentItem()->text(0), u"102"_s);
         press(&w, "Button3");
-        QCOMPARE(items(w.splitList()), QStringList{u"102"_s});
+        QCOMPARE(items(w.splitList()), QStringList{u"102　王五"_s});
         QCOMPARE(root->child(0)->childCount(), 2);
         saveShot(&w, u"Tzhangdan_chaifen"_s);
         press(&w, "Button1");

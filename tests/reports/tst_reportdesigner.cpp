@@ -7,9 +7,11 @@
 
 #include "reports/ui/reportpreview.h"
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
@@ -88,6 +90,15 @@ private slots:
         const QRect avail = dialog.screen()->availableGeometry();
         QVERIFY2(dialog.width() >= avail.width() * 85 / 100, qPrintable(QString::number(dialog.width())));
         QVERIFY(bar->widgetForAction(print) && bar->widgetForAction(print)->isVisible());
+        // The zoom box shows a zoom such as 108.4% whole.
+        const QList<QComboBox*> zooms = bar->findChildren<QComboBox*>();
+        QCOMPARE(zooms.size(), 1);
+        QComboBox* zoom = zooms.first();
+        zoom->setEditText(u"108.4%"_s);
+        QVERIFY(zoom->lineEdit());
+        const int needed = zoom->lineEdit()->fontMetrics().horizontalAdvance(u"108.4%"_s);
+        QVERIFY2(zoom->lineEdit()->width() > needed,
+                 qPrintable(u"%1 < %2"_s.arg(zoom->lineEdit()->width()).arg(needed)));
         // On a reception screen every tool is laid out inside the bar, none pushed into an overflow.
         if (avail.width() >= 1280) {
             for (QAction* a : bar->actions()) {

@@ -298,6 +298,13 @@ private slots:
         QCOMPARE(rows(w->billsGrid()), 1);
         w->billsGrid()->view()->setCurrentIndex(w->billsGrid()->view()->model()->index(0, 0));
         QCOMPARE(rows(w->linesGrid()), 2);
+        // Every column of both grids is wide enough for its values: no date shown as "2026-03-…".
+        for (DataGrid* g : {w->billsGrid(), w->linesGrid()}) {
+            QTableView* v = g->view();
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                QVERIFY2(v->columnWidth(c) >= static_cast<QAbstractItemView*>(v)->sizeHintForColumn(c),
+                         qPrintable(v->model()->headerData(c, Qt::Horizontal).toString()));
+        }
 
         w->periodRadio()->setChecked(true);
         QVERIFY(!w->fromEdit()->isHidden());

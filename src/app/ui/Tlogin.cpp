@@ -114,6 +114,12 @@ Tlogin::Tlogin(TDM& dm, Tmain* main, QWidget* parent) : QDialog(parent), m_dm(dm
 
     m_user->addItems(OperatorService(dm.main()).users());
     m_user->setCurrentIndex(-1);
+    // The desk's last operator is most likely the one at the keyboard now.
+    const QString last = LoginService(dm, AppSettings::instance(), Clock::instance()).lastUser();
+    if (const int at = m_user->findText(last); !last.isEmpty() && at >= 0) {
+        m_user->setCurrentIndex(at);
+        m_name->setText(OperatorService(dm.main()).fullName(last));
+    }
     showCallerIdFields(false);
 }
 
@@ -188,6 +194,11 @@ void Tlogin::BitBtn1Click() {
             return;
         }
         login.startSession(user);
+        try {
+            login.rememberUser(user);
+        } catch (const HotelError&) {
+            // A read-only hotel folder only costs the next login its preset name.
+        }
         if (m_main)
             m_main->ApplyRights();
         LoginService::DeviceChoices c;

@@ -55,6 +55,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -235,6 +236,21 @@ void Tmain::buildUi() {
     m_callsGrid->verticalHeader()->hide();
     left->addTab(m_callsGrid, u"来电记录"_s);
 
+    // Today's bookings not yet taken up; Enter or a double click shows the room on the 全部 page.
+    m_arrivals = new QTableWidget(0, 4);
+    m_arrivals->setObjectName(u"arrivalsGrid"_s);
+    m_arrivals->setHorizontalHeaderLabels({u"手牌号"_s, u"宾客姓名"_s, u"联系电话"_s, u"预抵时间"_s});
+    m_arrivals->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_arrivals->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_arrivals->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_arrivals->verticalHeader()->hide();
+    m_arrivals->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_arrivals->horizontalHeader()->setStretchLastSection(true);
+    m_arrivals->installEventFilter(this);
+    connect(m_arrivals, &QTableWidget::cellDoubleClicked, this, [this](int row) { showArrival(row); });
+    m_leftTabs = left;
+    m_arrivalsTab = left->addTab(m_arrivals, u"今日预抵"_s);
+
     // Centre: the room pages over the bill lines of the selected room.
     auto* centre = new QSplitter(Qt::Vertical);
     m_pages = new QTabWidget;
@@ -299,6 +315,7 @@ void Tmain::buildUi() {
                                     u"金额"_s,     u"主牌"_s, u"消费时间"_s};
     m_billGrid->model()->setColumns(billFields);
     m_billGrid->model()->setMoneyColumns({u"单价"_s, u"消费数量"_s, u"金额"_s});
+    m_billGrid->model()->setReturnMark(u"消费数量"_s);
     m_billGrid->setFooterSums({u"金额"_s});
     m_billGrid->view()->horizontalHeader()->setStretchLastSection(true);
     m_billGrid->view()->setColumnWidth(0, 180);
@@ -334,7 +351,7 @@ void Tmain::buildUi() {
         {u"room"_s, u"房间名称"_s},    {u"type"_s, u"所属区域"_s},    {u"state"_s, u"当前状态"_s},
         {u"deposit"_s, u"押    金"_s}, {u"name"_s, u"姓    名"_s},    {u"guests"_s, u"人    数"_s},
         {u"idType"_s, u"证件类别"_s},  {u"idNo"_s, u"证件号码"_s},    {u"phone"_s, u"联系电话"_s},
-        {u"since"_s, u"入住时间"_s},   {u"company"_s, u"公司名称"_s},
+        {u"since"_s, u"入住时间"_s},   {u"arrival"_s, u"预抵时间"_s}, {u"company"_s, u"公司名称"_s},
     };
     for (const auto& f : fields) {
         QLabel* v = valueLabel();
@@ -725,6 +742,7 @@ void Tmain::shuaxinmain() {
     const int current = m_pages->currentIndex();
     if (current != RoomBoardService::kMaxPages && current >= std::max<qsizetype>(1, types.size()))
         m_pages->setCurrentIndex(0);
+    loadArrivals();
 }
 
 void Tmain::reloadPage(int page) {
@@ -755,12 +773,14 @@ void Tmain::tianconglistv(int page, const QString& type) {
 
 void Tmain::shuaxindan(const QString& room) {
     const RoomBoardService::RoomTile tile = m_board.room(room);
+    loadArrivals(); // a check-in or a booking changes today's list
     // Stay on the page shown when it holds the room, else go to the room's type page.
     int target = -1;
     const int current = m_pages->currentIndex();
     for (int p = 0; p < m_models.size(); ++p) {
         if (m_models[p]->refresh(
-                tile.found ? tile : RoomBoardService::RoomTile{room, {}, {}, false, {}, {}, {}, 0}) >= 0 &&
+                tile.found ? tile : RoomBoardService::RoomTile{room, {}, {}, false, {}, {}, {}, 0, {}}) >=
+                0 &&
             (target < 0 || p == current))
             target = p;
     }
@@ -811,6 +831,15 @@ void Tmain::listviewdj(QListView*, const QString& room) {
         u"color:%1;font-weight:600;"_s.arg(RoomIcons::colour(info.state).name()));
     m_info[u"deposit"_s]->setText(info.deposit.toString());
     m_currentMainRoom = info.mainRoom;
+    if (info.reserved) { // who is booked, how to reach them, when they come
+        m_info[u"name"_s]->setText(info.guestName);
+        m_info[u"guests"_s]->setText(info.guests);
+        m_info[u"phone"_s]->setText(info.phone);
+        m_info[u"arrival"_s]->setText(
+            DateText::displayDateTime(info.arrival, AppSettings::instance().dateSeparator));
+        m_remark->setPlainText(info.remark);
+        return;
+    }
     if (!info.occupied)
         return;
     showBillLines(m_board.billLines(room));
@@ -840,6 +869,26 @@ void Tmain::showBillLines(const QList<RoomBoardService::BillLine>& lines) {
 
 RowsModel* Tmain::billModel() const {
     return m_billGrid->model();
+}
+
+void Tmain::loadArrivals() {
+    const QList<RoomBoardService::Arrival> arrivals = m_board.arrivalsOn(Clock::instance().now().date());
+    m_arrivals->setRowCount(int(arrivals.size()));
+    for (int r = 0; r < arrivals.size(); ++r) {
+        const auto& a = arrivals[r];
+        const QStringList cells{a.room, a.name, a.phone, a.arrival.toString(u"HH:mm"_s)};
+        for (int c = 0; c < cells.size(); ++c)
+            m_arrivals->setItem(r, c, new QTableWidgetItem(cells[c]));
+    }
+    m_leftTabs->setTabText(m_arrivalsTab, u"今日预抵(%1)"_s.arg(arrivals.size()));
+}
+
+void Tmain::showArrival(int row) {
+    if (row < 0 || row >= m_arrivals->rowCount())
+        return;
+    const QString room = m_arrivals->item(row, 0)->text();
+    m_pages->setCurrentIndex(RoomBoardService::kMaxPages);
+    shuaxindan(room);
 }
 
 void Tmain::loadCalls() {
@@ -891,6 +940,7 @@ void Tmain::FormShow() {
     shuaxinmain();
     shuaxinyye();
     loadCalls();
+    loadArrivals();
     m_timers[0]->start();
     shuaxinkaitai();
     applyDirtyRoomTimer();
@@ -1106,6 +1156,10 @@ bool Tmain::eventFilter(QObject* watched, QEvent* e) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (list && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             roomEnter(list);
+            return true;
+        }
+        if (watched == m_arrivals && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            showArrival(m_arrivals->currentRow());
             return true;
         }
     }

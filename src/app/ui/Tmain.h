@@ -21,6 +21,7 @@ class QSplitter;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
+class QTableWidget;
 class QTimer;
 class ChangeListener;
 class RoomPageModel;
@@ -76,6 +77,7 @@ public:
     QListView* pageList(int page) const;
     RoomPageModel* pageModel(int page) const;
     QTabWidget* pages() const { return m_pages; }
+    QTableWidget* arrivalsList() const { return m_arrivals; }
     TFchakan_kongfang* vacantWindow() const { return m_vacantWindow; }
     QListView* activeList() const;
     QString selectedRoom(QListView* list) const;
@@ -126,6 +128,9 @@ private:
     void showBillLines(const QList<RoomBoardService::BillLine>& lines);
     void clearRoomInfo();
     void loadCalls();
+    void loadArrivals();
+    // Shows the room of an arrival on the 全部 page, selected, ready for its check-in.
+    void showArrival(int row);
     bool runOpener(const QString& actionName, const QString& room, const QString& mainRoom);
     int pageOf(QListView* list) const;
     QListView* menuList() const;
@@ -164,6 +169,9 @@ private:
     QLabel* m_open = nullptr;
     QLineEdit* m_quickSearch = nullptr;
     QTableView* m_callsGrid = nullptr;
+    QTabWidget* m_leftTabs = nullptr;
+    QTableWidget* m_arrivals = nullptr; // today's bookings not yet taken up
+    int m_arrivalsTab = -1;
     QStandardItemModel* m_callsModel = nullptr;
     QLabel* m_status[4] = {};
     QHash<QString, QLabel*> m_legendCounts;

@@ -1,6 +1,7 @@
 #include "appstyle.h"
 
 #include "core/inifile.h"
+#include "widgets/ui/screenfit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -113,6 +114,8 @@ void apply(QApplication& app) {
     p.setColor(QPalette::WindowText, QColor(0x2b3640));
     app.setPalette(p);
     setBaseFont(app, pointSize(g_desktopPointSize, QString()));
+    // A low screen (1366×768 with a panel, 1080 lines at 150 %) keeps every window on it.
+    ScreenFit::install(app);
 }
 
 qreal applyHotelFont(QApplication& app, const QString& szIniPath) {

@@ -23,6 +23,8 @@ void apply(QStandardItem* it, const RoomBoardService::RoomTile& t) {
         tip += u"\n同组主房："_s + t.mainRoom;
     if (t.since.isValid())
         tip += u"\n入住时间："_s + t.since.toString(u"yyyy-MM-dd HH:mm"_s);
+    if (!t.phone.isEmpty())
+        tip += u"\n联系电话："_s + t.phone;
     if (t.arrival.isValid())
         tip += u"\n预抵时间："_s + t.arrival.toString(u"yyyy-MM-dd HH:mm"_s);
     it->setToolTip(tip);
@@ -49,9 +51,15 @@ QString RoomPageModel::caption(const RoomBoardService::RoomTile& t, const QDateT
         const qint64 minutes = std::max<qint64>(0, t.since.secsTo(now) / 60);
         second = u"%1时%2分"_s.arg(minutes / 60).arg(minutes % 60, 2, 10, QChar(u'0'));
     } else if (t.state == u"预定"_s) {
-        if (t.arrival.isValid())
-            second = u"预抵 "_s +
-                     t.arrival.toString(t.arrival.date() == now.date() ? u"HH:mm"_s : u"MM-dd HH:mm"_s);
+        // Who comes and when; a named guest leaves room for the day only when not today (the
+        // hour is in the tooltip and the room's details).
+        const bool today = t.arrival.date() == now.date();
+        if (t.arrival.isValid() && !t.guest.isEmpty())
+            second = shortName(t.guest) + u' ' + t.arrival.toString(today ? u"HH:mm"_s : u"MM-dd"_s);
+        else if (t.arrival.isValid())
+            second = u"预抵 "_s + t.arrival.toString(today ? u"HH:mm"_s : u"MM-dd HH:mm"_s);
+        else
+            second = shortName(t.guest);
     } else if (!t.guest.isEmpty()) {
         second = shortName(t.guest);
     }

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -64,6 +67,19 @@ Money parseTyped(const QString& text) {
     return out;
 }
 
+// "收 X 找 Y": everything handed over (cash and the other tenders) and the change given.
+QString tenderedText(const BarSaleService::Result& r) {
+    if (r.free)
+        return u"免单"_s;
+    const CheckoutService::Settlement& s = r.settlement;
+    if (r.payment.page == BarSaleService::Page::Signed)
+        return u"签单 "_s + r.total.toString();
+    Money handed = s.cashHanded.value_or(s.cash.value_or(Money()));
+    for (const std::optional<Money>& t : {s.card, s.voucher, s.creditCard, s.oneCard})
+        handed += t.value_or(Money());
+    return u"收 %1 找 %2"_s.arg(handed.toString(), s.change.toString());
+}
+
 } // namespace
 
 void TFxiaoshou_fukuan::setPrinter(Printer p) {
@@ -86,14 +102,23 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(TDM& dm, QWidget* parent)
     m_total = new QLabel(this);
     m_total->setObjectName(u"Label_heji"_s);
     m_total->setStyleSheet(u"color: #c00000; font-size: 28pt; font-weight: bold;"_s);
+    // What the last customer handed over and got back, while the cashier counts the change.
+    m_tendered = new QLabel(this);
+    m_tendered->setObjectName(u"Label_shouzhao"_s);
+    m_tendered->setStyleSheet(u"color: #1b7a3a; font-size: 20pt; font-weight: bold;"_s);
     top->addWidget(codeLabel);
     top->addWidget(m_code, 1);
     top->addSpacing(20);
+    top->addWidget(m_tendered);
+    top->addSpacing(12);
     top->addWidget(m_total);
     left->addLayout(top);
     m_lines = grid({u"序号"_s, u"条形码"_s, u"品名"_s, u"销售价"_s, u"数量"_s, u"打折%"_s, u"金额合计"_s},
                    "DBGridEh1", this);
     m_lines->setStyleSheet(u"font-size: 12pt;"_s);
+    // Every column as wide as its title and figures; the name takes the rest.
+    m_lines->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_lines->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_lines->setContextMenuPolicy(Qt::CustomContextMenu);
     left->addWidget(m_lines, 1);
     root->addLayout(left, 3);
@@ -133,11 +158,17 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(TDM& dm, QWidget* parent)
     m_noteLabel->hide();
     m_note->hide();
     right->addStretch();
-    auto* keys = new QLabel(u"付款/结账:F5    修改折扣:F6    修改数量:F8    会员:Ins    删除当前:delete     "
-                            "删除全部:End    F7:空格"_s,
-                            this);
-    keys->setWordWrap(true);
-    keys->setStyleSheet(u"color: #1a4f8b; font-size: 11pt;"_s);
+    // Each key in a label of its own: a wrapped legend broke inside a key's name.
+    auto* keys = new QWidget(this);
+    keys->setObjectName(u"keyLegend"_s);
+    keys->setStyleSheet(u"QLabel { color: #1a4f8b; font-size: 11pt; }"_s);
+    auto* kl = new QGridLayout(keys);
+    kl->setContentsMargins(0, 0, 0, 0);
+    kl->setVerticalSpacing(2);
+    const QStringList legend = {u"付款/结账:F5"_s,    u"修改折扣:F6"_s,  u"修改数量:F8"_s, u"会员:Ins"_s,
+                                u"删除当前:delete"_s, u"删除全部:End"_s, u"F7:空格"_s};
+    for (int i = 0; i < legend.size(); ++i)
+        kl->addWidget(new QLabel(legend[i], keys), i / 2, i % 2);
     right->addWidget(keys);
     root->addLayout(right, 1);
 
@@ -159,6 +190,9 @@ TFxiaoshou_fukuan::TFxiaoshou_fukuan(TDM& dm, QWidget* parent)
                        static_cast<QWidget*>(m_goods), static_cast<QWidget*>(m_note)})
         w->installEventFilter(this);
     reload(-1);
+    // Without a window manager maximising does nothing: the screen's free area from the start.
+    if (QScreen* s = screen())
+        setGeometry(s->availableGeometry());
 }
 
 TFxiaoshou_fukuan::~TFxiaoshou_fukuan() {
@@ -171,10 +205,13 @@ TFxiaoshou_fukuan::~TFxiaoshou_fukuan() {
 
 void TFxiaoshou_fukuan::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    if (e->spontaneous())
+        return; // the window system showing it again (a state change) is no new sale
     m_svc.clear();
     hideGoods();
     reload(-1);
     m_print->setChecked(BarSaleService::printEnabled(m_dm.home()));
+    m_tendered->clear();
     setWindowState(windowState() | Qt::WindowMaximized);
     m_code->setFocus();
 }
@@ -200,19 +237,10 @@ void TFxiaoshou_fukuan::reload(int currentRow) {
         m_lines->setItem(i, 6, cell(l.amount.toString(), true));
         total += l.amount;
     }
-    fitColumns();
     if (!lines.isEmpty())
         m_lines->selectRow(
             std::clamp(currentRow < 0 ? int(lines.size()) - 1 : currentRow, 0, int(lines.size()) - 1));
     m_total->setText(u"共:￥"_s + total.toString());
-}
-
-void TFxiaoshou_fukuan::fitColumns() {
-    // Shares of the grid's width, as the counter's screen lays them out.
-    const int widths[7] = {5, 20, 27, 10, 10, 10, 14};
-    const int full = m_lines->viewport()->width() - 2;
-    for (int c = 0; c < 7; ++c)
-        m_lines->setColumnWidth(c, full * widths[c] / 96);
 }
 
 qint64 TFxiaoshou_fukuan::currentLine() const {
@@ -287,6 +315,7 @@ void TFxiaoshou_fukuan::add(const BarSaleService::Goods& g) {
         m_code->blockSignals(true);
         m_code->clear();
         m_code->blockSignals(false);
+        m_tendered->clear(); // a new customer
         reload(at);
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
@@ -401,6 +430,7 @@ void TFxiaoshou_fukuan::settle() {
         return;
     }
     m_lastBill = r.billNo;
+    m_tendered->setText(tenderedText(r));
     reload(-1);
     for (QLineEdit* f : m_member)
         f->clear();
@@ -443,8 +473,6 @@ bool TFxiaoshou_fukuan::eventFilter(QObject* watched, QEvent* e) {
         m_code->setText(u" "_s); // the whole catalogue, to pick from
         return false;
     }
-    if (e->type() == QEvent::Resize && watched == m_lines)
-        fitColumns();
     if (e->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, e);
     const int key = static_cast<QKeyEvent*>(e)->key();

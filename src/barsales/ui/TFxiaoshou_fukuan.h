@@ -29,6 +29,8 @@ public:
     QTableWidget* linesGrid() const { return m_lines; }
     QTableWidget* goodsList() const { return m_goods; }
     QLabel* totalLabel() const { return m_total; }
+    // "收 X 找 Y" of the last sale, until the next item is added.
+    QLabel* tenderedLabel() const { return m_tendered; }
     QCheckBox* freeBox() const { return m_free; }
     QLineEdit* noteEdit() const { return m_note; }
     QCheckBox* printBox() const { return m_print; }
@@ -58,7 +60,6 @@ private:
     void hideGoods();
     void add(const BarSaleService::Goods& g);
     void reload(int currentRow);
-    void fitColumns();
     qint64 currentLine() const;
     void moveLine(int step);
     bool anywhereKey(int key);
@@ -70,6 +71,7 @@ private:
     QLineEdit* m_code;
     QTableWidget *m_lines, *m_goods;
     QLabel* m_total;
+    QLabel* m_tendered;
     QCheckBox *m_free, *m_print;
     QLabel* m_noteLabel;
     QLineEdit* m_note;

@@ -17,6 +17,7 @@
 #include "widgets/ui/gridrows.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/screenfit.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QButtonGroup>
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -87,13 +89,14 @@ Tjichu_ziliao::Tjichu_ziliao(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(d
     setWindowTitle(u"基础资料设置"_s);
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(u"PageControl1"_s);
-    m_pages->addTab(buildCategoryPage(), u"服务类别设置"_s);
-    m_pages->addTab(buildItemPage(), u"服务项目设置"_s);
-    m_pages->addTab(buildRoomPage(), u"房间及房间区域设置"_s);
-    m_pages->addTab(buildCardTypePage(), u"会员卡类型"_s);
-    m_pages->addTab(buildOtherPage(), u"其他设置"_s);
-    m_pages->addTab(buildDoorLockPage(), u"门锁设置"_s);
-    m_pages->addTab(buildPrintingPage(), u"打印设置"_s);
+    // Each page scrolls on a low screen (1080 lines at 150 %) rather than push the window off it.
+    m_pages->addTab(ScreenFit::scrolling(buildCategoryPage()), u"服务类别设置"_s);
+    m_pages->addTab(ScreenFit::scrolling(buildItemPage()), u"服务项目设置"_s);
+    m_pages->addTab(ScreenFit::scrolling(buildRoomPage()), u"房间及房间区域设置"_s);
+    m_pages->addTab(ScreenFit::scrolling(buildCardTypePage()), u"会员卡类型"_s);
+    m_pages->addTab(ScreenFit::scrolling(buildOtherPage()), u"其他设置"_s);
+    m_pages->addTab(ScreenFit::scrolling(buildDoorLockPage()), u"门锁设置"_s);
+    m_pages->addTab(ScreenFit::scrolling(buildPrintingPage()), u"打印设置"_s);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     resize(900, 600);

@@ -66,14 +66,15 @@ Tguadan_chaxun::Tguadan_chaxun(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
     auto* search = button(repay, u"查询"_s, "btnSearch");
     modes->addWidget(search);
     rl->addLayout(modes);
-    m_bills = new QTableWidget(0, 4, repay);
+    // Whose bill it is beside its number: a name search finds every guest of that name.
+    m_bills = new QTableWidget(0, 5, repay);
     m_bills->setObjectName(u"ListView1"_s);
-    m_bills->setHorizontalHeaderLabels({u"流水号"_s, u"应收"_s, u"实收"_s, u"时间"_s});
+    m_bills->setHorizontalHeaderLabels({u"流水号"_s, u"姓名"_s, u"应收"_s, u"实收"_s, u"时间"_s});
     m_bills->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_bills->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_bills->verticalHeader()->hide();
     m_bills->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_bills->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    m_bills->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     rl->addWidget(m_bills, 1);
     auto* rb = new QHBoxLayout;
     auto* repayButton = button(repay, u"归还欠款"_s, "btnRepay");
@@ -154,10 +155,10 @@ void Tguadan_chaxun::fillBills(const QList<HangBillService::Bill>& bills) {
         no->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         no->setCheckState(Qt::Unchecked);
         m_bills->setItem(i, 0, no);
-        const QStringList cells{b.due.toString(), b.paid.toString(), b.time};
+        const QStringList cells{b.name, b.due.toString(), b.paid.toString(), b.time};
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
-            if (c < 2)
+            if (c == 1 || c == 2)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_bills->setItem(i, c + 1, item);
         }
@@ -196,12 +197,13 @@ void Tguadan_chaxun::periodClick() {
     QList<QVariantList> rows;
     for (const HangBillService::Bill& b :
          HangBillService(m_dm.main(), Clock::instance()).inPeriod(m_from->date(), m_to->date()))
+        // A bill hung without a card holds its guest's name in the member name column.
         rows << QVariantList{b.billNo,
                              QVariant::fromValue(b.due.raw()),
                              QVariant::fromValue(b.paid.raw()),
-                             QString(),
+                             b.cardNo.isEmpty() ? b.name : QString(),
                              b.cardNo,
-                             b.name};
+                             b.cardNo.isEmpty() ? QString() : b.name};
     m_grid->model()->setRows(rows);
     m_grid->refreshFooter();
 }

@@ -13,6 +13,7 @@
 #include "widgets/ui/formfields.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/rowsmodel.h"
+#include "widgets/ui/screenfit.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -115,7 +117,6 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     who->addWidget(m_guestBox);
     for (int c : {1, 3, 5, 7})
         g->setColumnStretch(c, 1);
-    root->addWidget(guestBox);
 
     // The lines on the left, the money on the right.
     auto* body = new QHBoxLayout;
@@ -126,6 +127,7 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     m_grid->model()->setColumns({u"手牌号"_s, u"消费时间"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s,
                                  u"金额"_s, u"技师"_s, u"参与打折"_s});
     m_grid->model()->setMoneyColumns({u"单价"_s, u"消费数量"_s, u"金额"_s});
+    m_grid->model()->setReturnMark(u"消费数量"_s);
     m_grid->setFooterSums({u"金额"_s});
     m_grid->view()->setFocusPolicy(Qt::NoFocus);
     // The item takes what room is left; every other column fits its contents.
@@ -134,6 +136,10 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     header->setMinimumSectionSize(52); // room for the footer's sums
     header->setSectionResizeMode(2, QHeaderView::Stretch);
     lb->addWidget(m_grid);
+    // The bill's particulars under the lines: the money column then fits a low screen.
+    auto* particulars = new QGridLayout;
+    particulars->setHorizontalSpacing(8);
+    lb->addLayout(particulars);
     body->addWidget(linesBox, 3);
 
     auto* moneyBox = new QGroupBox(u"结算"_s, this);
@@ -168,31 +174,43 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     add(label(moneyBox, u"实收金额"_s), m_net);
     add(m_payCaption, m_paid);
     add(label(moneyBox, u"找    零"_s), m_change);
-    m_unit = edit(moneyBox, "edtUnit");
-    m_invoice = edit(moneyBox, "edtInvoice");
+    m_unit = edit(linesBox, "edtUnit");
+    m_invoice = edit(linesBox, "edtInvoice");
     alignMoney(m_invoice);
-    m_remark = edit(moneyBox, "edtRemark");
-    add(label(moneyBox, u"客户单位"_s), m_unit);
-    add(label(moneyBox, u"发票金额"_s), m_invoice);
-    add(label(moneyBox, u"结账备注"_s), m_remark);
-    auto* ticks = new QHBoxLayout;
-    m_hang = new QCheckBox(u"挂单(F8)"_s, moneyBox);
+    m_remark = edit(linesBox, "edtRemark");
+    particulars->addWidget(label(linesBox, u"客户单位"_s), 0, 0);
+    particulars->addWidget(m_unit, 0, 1);
+    particulars->addWidget(label(linesBox, u"发票金额"_s), 0, 2);
+    particulars->addWidget(m_invoice, 0, 3);
+    particulars->addWidget(label(linesBox, u"结账备注"_s), 1, 0);
+    particulars->addWidget(m_remark, 1, 1, 1, 3);
+    particulars->setColumnStretch(1, 2);
+    particulars->setColumnStretch(3, 1);
+    m_hang = new QCheckBox(u"挂单(F8)"_s, this);
     m_hang->setObjectName(u"chkHang"_s);
-    m_waive = new QCheckBox(u"免单(F9)"_s, moneyBox);
+    m_waive = new QCheckBox(u"免单(F9)"_s, this);
     m_waive->setObjectName(u"chkWaive"_s);
-    m_print = new QCheckBox(u"打印"_s, moneyBox);
+    m_print = new QCheckBox(u"打印"_s, this);
     m_print->setObjectName(u"chkPrint"_s);
     m_print->setChecked(true);
-    ticks->addStretch();
-    for (QCheckBox* c : {m_hang, m_waive, m_print})
-        ticks->addWidget(c);
-    mg->addLayout(ticks, row++, 0, 1, 2);
+    mg->setRowStretch(row, 1);
     mg->setColumnStretch(1, 1);
     moneyBox->setMinimumWidth(330);
     body->addWidget(moneyBox, 2);
-    root->addLayout(body, 1);
+    // Everything above the buttons scrolls when a large desktop font still makes it too tall.
+    auto* upper = new QWidget(this);
+    upper->setObjectName(u"checkoutBody"_s);
+    auto* ul = new QVBoxLayout(upper);
+    ul->setContentsMargins(0, 0, 0, 0);
+    ul->setSpacing(8);
+    ul->addWidget(guestBox);
+    ul->addLayout(body, 1);
+    root->addWidget(ScreenFit::scrolling(upper, this), 1);
 
+    // The ticks of the bill beside the buttons that settle it.
     auto* buttons = new QHBoxLayout;
+    for (QCheckBox* c : {m_hang, m_waive, m_print})
+        buttons->addWidget(c);
     m_mixed = button(this, u"联合结帐F6"_s, "btnMixed");
     m_settle = button(this, u"立即结帐F5"_s, "btnSettle");
     m_settle->setStyleSheet(u"QPushButton { font-weight: bold; padding: 0 18px; }"_s);
@@ -220,7 +238,7 @@ Tjiezhang::Tjiezhang(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     setTabOrder(m_guest, m_writeOff);
     setTabOrder(m_writeOff, m_paid);
     setTabOrder(m_paid, m_unit);
-    resize(1000, 620);
+    resize(1000, 640);
 }
 
 Tjiezhang::~Tjiezhang() {

@@ -12,6 +12,7 @@
 #include "frontdesk/consumptionservice.h"
 #include "frontdesk/returnsservice.h"
 #include "widgets/ui/hotelevents.h"
+#include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QCloseEvent>
@@ -198,6 +199,10 @@ void Txiaofei::reloadBill(bool toLast) {
                 it->setFlags(it->flags() & ~Qt::ItemIsEditable);
             if (c == ColItem)
                 it->setData(Qt::UserRole, l.id);
+            if (l.isReturn()) { // told apart by more than the minus sign
+                it->setForeground(RowsModel::returnText());
+                it->setBackground(RowsModel::returnBackground());
+            }
             m_bill->setItem(r, c, it);
         }
     }

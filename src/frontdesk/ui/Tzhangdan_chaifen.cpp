@@ -51,6 +51,8 @@ Tzhangdan_chaifen::Tzhangdan_chaifen(TDM& dm, QWidget* parent) : QDialog(parent)
     m_tree = new QTreeWidget(this);
     m_tree->setObjectName(u"TreeView1"_s);
     m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(2); // the room, its guest
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_split = new QListWidget(this);
     m_split->setObjectName(u"ListBox1"_s);
     g->addWidget(new QLabel(kCaption, this), 0, 0);
@@ -85,10 +87,12 @@ void Tzhangdan_chaifen::fill() {
     m_split->clear();
     auto* root = new QTreeWidgetItem(m_tree, {kCaption});
     try {
-        for (const BillMergeService::Bill& b : service(m_dm).splittable()) {
-            auto* bill = new QTreeWidgetItem(root, {b.mainRoom});
+        const BillMergeService svc = service(m_dm);
+        m_names = svc.guestNames();
+        for (const BillMergeService::Bill& b : svc.splittable()) {
+            auto* bill = new QTreeWidgetItem(root, {b.mainRoom, m_names.value(b.mainRoom)});
             for (const QString& room : b.rooms)
-                new QTreeWidgetItem(bill, {room});
+                new QTreeWidgetItem(bill, {room, m_names.value(room)});
         }
     } catch (const HotelError& err) {
         UiPrompt::warn(this, err.message());
@@ -114,15 +118,17 @@ void Tzhangdan_chaifen::toSplitClick() {
         return;
     }
     // The bill the room was listed under goes along: a regroup meanwhile refuses the split.
-    auto* moved = new QListWidgetItem(room, m_split);
+    const QString name = m_names.value(room);
+    auto* moved = new QListWidgetItem(name.isEmpty() ? room : room + u"　"_s + name, m_split);
     moved->setData(Qt::UserRole, it->parent()->text(0));
+    moved->setData(Qt::UserRole + 1, room);
     delete it;
 }
 
 void Tzhangdan_chaifen::Button1Click() {
     QList<BillMergeService::SplitRoom> rooms;
     for (int i = 0; i < m_split->count(); ++i)
-        rooms << BillMergeService::SplitRoom{m_split->item(i)->text(),
+        rooms << BillMergeService::SplitRoom{m_split->item(i)->data(Qt::UserRole + 1).toString(),
                                              m_split->item(i)->data(Qt::UserRole).toString()};
     try {
         const BillMergeService::Result r = service(m_dm).split(rooms);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 
 class TDM;
 class QListWidget;
@@ -15,6 +16,7 @@ public:
     explicit Tzhangdan_chaifen(TDM& dm, QWidget* parent = nullptr);
 
     QTreeWidget* billTree() const { return m_tree; }
+    // Items read "room　guest"; Qt::UserRole + 1 holds the room, Qt::UserRole the bill it left.
     QListWidget* splitList() const { return m_split; }
 
     void toSplitClick(); // ">>"
@@ -31,4 +33,5 @@ private:
     QTreeWidget* m_tree;
     QListWidget* m_split;
     QPushButton *m_ok, *m_cancel;
+    QHash<QString, QString> m_names; // guest by room
 };

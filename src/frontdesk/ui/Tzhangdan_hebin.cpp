@@ -76,13 +76,27 @@ Tzhangdan_hebin::Tzhangdan_hebin(TDM& dm, QWidget* parent) : QDialog(parent), m_
 
     // Created for each use: the bills as they are now.
     try {
-        m_guests->addItems(service(m_dm).bills());
+        const BillMergeService svc = service(m_dm);
+        m_names = svc.guestNames();
+        for (const QString& bill : svc.bills())
+            addBill(m_guests, bill);
     } catch (const HotelError& err) {
         UiPrompt::warn(this, err.message());
     }
     if (m_guests->count() > 0)
         m_guests->setCurrentRow(0);
     showMainRoom();
+}
+
+QString Tzhangdan_hebin::billOf(const QListWidgetItem* it) {
+    return it->data(Qt::UserRole).toString();
+}
+
+void Tzhangdan_hebin::addBill(QListWidget* list, const QString& bill) {
+    // The number, then whose bill it is: the receptionist knows the guests better than the rooms.
+    const QString name = m_names.value(bill);
+    auto* it = new QListWidgetItem(name.isEmpty() ? bill : bill + u"　"_s + name, list);
+    it->setData(Qt::UserRole, bill);
 }
 
 void Tzhangdan_hebin::moveSelected(QListWidget* from, QListWidget* to) {
@@ -105,13 +119,13 @@ void Tzhangdan_hebin::fromMergeClick() {
 }
 
 void Tzhangdan_hebin::showMainRoom() {
-    m_main->setText(m_merge->count() > 0 ? m_merge->item(0)->text() : QString());
+    m_main->setText(m_merge->count() > 0 ? billOf(m_merge->item(0)) : QString());
 }
 
 void Tzhangdan_hebin::Button1Click() {
     QStringList bills;
     for (int i = 0; i < m_merge->count(); ++i)
-        bills << m_merge->item(i)->text();
+        bills << billOf(m_merge->item(i));
     try {
         const BillMergeService::Result r = service(m_dm).merge(bills);
         for (const QString& room : r.rooms)
@@ -129,18 +143,23 @@ void Tzhangdan_hebin::reload() {
     // A bill settled or merged elsewhere leaves both lists; the merge area keeps its order.
     QStringList open;
     try {
-        open = service(m_dm).bills();
+        const BillMergeService svc = service(m_dm);
+        open = svc.bills();
+        m_names = svc.guestNames();
     } catch (const HotelError&) {
         return;
     }
+    QStringList merging;
     for (int i = m_merge->count() - 1; i >= 0; --i) {
-        if (!open.contains(m_merge->item(i)->text()))
+        if (!open.contains(billOf(m_merge->item(i))))
             delete m_merge->takeItem(i);
+        else
+            merging << billOf(m_merge->item(i));
     }
     m_guests->clear();
     for (const QString& bill : open) {
-        if (m_merge->findItems(bill, Qt::MatchExactly).isEmpty())
-            m_guests->addItem(bill);
+        if (!merging.contains(bill))
+            addBill(m_guests, bill);
     }
     showMainRoom();
 }

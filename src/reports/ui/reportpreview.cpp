@@ -4,6 +4,7 @@
 #include "reports/reportdocument.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -53,6 +54,14 @@ QAction* ReportPreview::arrange(QPrintPreviewDialog& dialog) {
         if (print && bar->actions().first() != print) {
             bar->insertAction(bar->actions().first(), print);
             bar->insertSeparator(bar->actions().at(1));
+        }
+    }
+    // The zoom box is sized for "100%": a zoom such as 108.4% lost its first digit.
+    if (bar) {
+        for (auto* zoom : bar->findChildren<QComboBox*>()) {
+            zoom->setMinimumContentsLength(7);
+            zoom->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            zoom->setMinimumWidth(zoom->fontMetrics().horizontalAdvance(u"1000.0%"_s) + 36);
         }
     }
     if (print) {

@@ -4,6 +4,8 @@
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/rowsmodel.h"
 
+#include <QTableView>
+
 using namespace Qt::StringLiterals;
 
 namespace ShiftGrids {
@@ -21,6 +23,8 @@ DataGrid* make(QWidget* parent, const char* objectName, const QStringList& field
 
 void show(DataGrid* grid, const QueryRows& rows) {
     grid->model()->setRows(rows.rows);
+    // Dates and times whole, not cut to "2026-03-…": the grid scrolls sideways instead.
+    grid->view()->resizeColumnsToContents();
     grid->refreshFooter();
 }
 

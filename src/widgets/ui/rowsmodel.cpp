@@ -108,6 +108,25 @@ int RowsModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_fields.size());
 }
 
+void RowsModel::setReturnMark(const QString& quantityField) {
+    m_returnColumn = fieldIndex(quantityField);
+}
+
+bool RowsModel::isReturnRow(int row) const {
+    if (m_returnColumn < 0 || row < 0 || row >= m_rows.size())
+        return false;
+    const QVariant v = m_rows[row].value(m_returnColumn);
+    return !v.isNull() && v.toLongLong() < 0;
+}
+
+QColor RowsModel::returnText() {
+    return QColor(0xb3, 0x26, 0x1e);
+}
+
+QColor RowsModel::returnBackground() {
+    return QColor(0xfd, 0xe8, 0xe6);
+}
+
 QVariant RowsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
@@ -123,6 +142,10 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const {
     case Qt::TextAlignmentRole:
         return money ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
                      : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::ForegroundRole:
+        return isReturnRow(index.row()) ? QVariant(returnText()) : QVariant();
+    case Qt::BackgroundRole:
+        return isReturnRow(index.row()) ? QVariant(returnBackground()) : QVariant();
     default:
         return {};
     }

@@ -3,6 +3,7 @@
 #include "core/money.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -21,6 +22,12 @@ public:
     // Column titles (what the header shows) and field names (what the rows hold).
     void setColumns(const QStringList& fields, const QStringList& titles = {});
     void setMoneyColumns(const QStringList& fields);
+    // Rows whose money `quantityField` is below zero (the lines of a return) are drawn in red on
+    // pink, so that they stand out by more than their minus sign.
+    void setReturnMark(const QString& quantityField);
+    bool isReturnRow(int row) const;
+    static QColor returnText();
+    static QColor returnBackground();
     // Replaces the rows with the query's remaining rows, by field name.
     void fill(SqlQuery& query);
     void setRows(const QList<QVariantList>& rows);
@@ -47,5 +54,6 @@ private:
     QStringList m_footerSums;
     QString m_footerCaption;
     QList<bool> m_money;
+    int m_returnColumn = -1;
     QList<QVariantList> m_rows;
 };
