@@ -6,6 +6,17 @@
 
 using namespace Qt::StringLiterals;
 
+bool CliCommand::splitInline(const QString& word, QString* name, QString* value) {
+    const qsizetype eq = word.indexOf(u'=');
+    if (!word.startsWith(u"--"_s) || eq < 3)
+        return false;
+    // `name` may be `word` itself.
+    QString rest = word.mid(eq + 1);
+    *name = word.left(eq);
+    *value = std::move(rest);
+    return true;
+}
+
 FrontDeskArgs FrontDeskArgs::parse(const QStringList& args, const QStringList& valued,
                                    const QStringList& flags) {
     FrontDeskArgs a;

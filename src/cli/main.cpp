@@ -97,17 +97,6 @@ QString CliCommand::help(const QString& name) {
     return text;
 }
 
-bool CliCommand::splitInline(const QString& word, QString* name, QString* value) {
-    const qsizetype eq = word.indexOf(u'=');
-    if (!word.startsWith(u"--"_s) || eq < 3)
-        return false;
-    // `name` may be `word` itself.
-    QString rest = word.mid(eq + 1);
-    *name = word.left(eq);
-    *value = std::move(rest);
-    return true;
-}
-
 namespace {
 
 // Reports render through QTextDocument and fonts, which need a GUI application (without a
