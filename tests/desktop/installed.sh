@@ -34,7 +34,9 @@ check_tree() {
     # hotelweb's unit ships for the installed program; nothing enables it.
     local unit=$scratch/root/usr/lib/systemd/system/hotelweb@.service
     grep -qx 'ExecStart=/usr/bin/hotelweb' "$unit" || fail "no hotelweb unit starting /usr/bin/hotelweb"
-    "$usr/bin/hotelweb" --help >/dev/null 2>&1 || fail "the installed hotelweb does not run"
+    local webhelp
+    webhelp=$("$usr/bin/hotelweb" --help 2>/dev/null) || fail "the installed hotelweb does not run"
+    grep -q '^usage: hotelweb' <<<"$webhelp" || fail "hotelweb --help writes no usage on standard output"
     # The scheduled backup's service and timer ship the same way, enabled by nobody.
     local backup=$scratch/root/usr/lib/systemd/system/hotel-backup@.service
     grep -qx 'ExecStart=/usr/bin/hotelctl backup --auto' "$backup" || fail "no backup unit running hotelctl backup --auto"
@@ -75,7 +77,7 @@ check_tree() {
 
     # The documents a Debian package needs: the copyright in the machine-readable format naming the
     # licence the metainfo states, the changelog (gzip without a time stamp) with this version on
-    # top, and a manual page for each program but hotelweb, made from its --help.
+    # top, and a manual page for every program, made from its --help.
     local doc=$usr/share/doc/hotel
     head -1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
         fail "copyright is not machine-readable"
@@ -84,7 +86,7 @@ check_tree() {
     [ "$(gzip -dc "$doc/changelog.gz" | head -1)" = "hotel ($version) unstable; urgency=medium" ] ||
         fail "the changelog's top entry is not $version: $(gzip -dc "$doc/changelog.gz" | head -1)"
     local program page
-    for program in dbsetup hotel hotelctl; do
+    for program in $programs; do
         page=$usr/share/man/man1/$program.1.gz
         [ -f "$page" ] || fail "no manual page $page"
         # No name or time stamp in the gzip header: the same sources give the same file.
