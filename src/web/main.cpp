@@ -22,11 +22,24 @@ int main(int argc, char** argv) {
         Clock::instance().fixFromEnvironment();
         while (!args.isEmpty()) {
             const QString opt = args.takeFirst();
-            if (opt == u"--help"_s) {
-                err << "usage: hotelweb [--home DIR]\n"
+            // Asked for, help and version go to standard output (the manual page is made from them).
+            if (opt == u"--help"_s || opt == u"-h"_s) {
+                QTextStream out(stdout);
+                out.setEncoding(QStringConverter::Utf8);
+                out << "usage: hotelweb [--home DIR] [--now TIME]\n"
                        "  Serves the housekeeping pages (room states from a phone) of the hotel in DIR.\n"
                        "  sz.ini: 手机网页地址 / 手机网页端口 (default 127.0.0.1:8080),\n"
-                       "          手机网页证书 / 手机网页私钥 (PEM files: HTTPS).\n";
+                       "          手机网页证书 / 手机网页私钥 (PEM files: HTTPS).\n"
+                       "\n"
+                       "  --home DIR    the hotel's folder (else $HOTEL_HOME, the program's folder,\n"
+                       "                $XDG_DATA_HOME/hotel)\n"
+                       "  --now TIME    fixes the clock, \"yyyy-MM-dd HH:mm:ss\" (else $HOTEL_NOW)\n"
+                       "  --help, -h    this text\n"
+                       "  --version     the program's version\n";
+                return 0;
+            }
+            if (opt == u"--version"_s) {
+                QTextStream(stdout) << "hotelweb " HOTEL_VERSION "\n";
                 return 0;
             }
             if (opt == u"--home"_s && !args.isEmpty())

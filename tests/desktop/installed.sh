@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the program as `cmake --install` lays it out, from a scratch root, as a package ships it.
-#   installed.sh tree    BUILD_DIR SOURCE_DIR VERSION  desktop entry, metainfo, icon, installed hotelctl
+#   installed.sh tree    BUILD_DIR SOURCE_DIR VERSION  desktop entry, metainfo, icon, documents, installed hotelctl
 #   installed.sh windows BUILD_DIR SOURCE_DIR VERSION  the installed programs' X11 windows (under Xvfb)
 set -euo pipefail
 part=$1 build=$2 source=$3 version=$4
@@ -34,7 +34,9 @@ check_tree() {
     # hotelweb's unit ships for the installed program; nothing enables it.
     local unit=$scratch/root/usr/lib/systemd/system/hotelweb@.service
     grep -qx 'ExecStart=/usr/bin/hotelweb' "$unit" || fail "no hotelweb unit starting /usr/bin/hotelweb"
-    "$usr/bin/hotelweb" --help >/dev/null 2>&1 || fail "the installed hotelweb does not run"
+    local webhelp
+    webhelp=$("$usr/bin/hotelweb" --help 2>/dev/null) || fail "the installed hotelweb does not run"
+    grep -q '^usage: hotelweb' <<<"$webhelp" || fail "hotelweb --help writes no usage on standard output"
     # The scheduled backup's service and timer ship the same way, enabled by nobody.
     local backup=$scratch/root/usr/lib/systemd/system/hotel-backup@.service
     grep -qx 'ExecStart=/usr/bin/hotelctl backup --auto' "$backup" || fail "no backup unit running hotelctl backup --auto"
@@ -65,13 +67,35 @@ check_tree() {
     # The program sets this WM_CLASS (the windows part checks the real window).
     [ "$wmclass" = hotel ] || fail "StartupWMClass=$wmclass"
 
-    # The metainfo: valid, launching this entry, carrying the project's version. The id "hotel"
-    # equals the desktop id, WM_CLASS and binary; the validator only advises reverse-DNS ids.
-    local meta=$usr/share/metainfo/hotel.metainfo.xml
-    report=$(appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info "$meta" 2>&1) ||
-        fail "appstreamcli validate: $report"
+    # The metainfo: valid (reverse-DNS id, licences), launching this entry, carrying the version.
+    local meta=$usr/share/metainfo/example.hotel_frontdesk.Hotel.metainfo.xml
+    report=$(appstreamcli validate --no-net --pedantic "$meta" 2>&1) || fail "appstreamcli validate: $report"
+    grep -q '<id>example.hotel_frontdesk.Hotel</id>' "$meta" || fail "metainfo id"
+    grep -q '<project_license>GPL-3.0-or-later</project_license>' "$meta" || fail "metainfo project_license"
     grep -q '<launchable type="desktop-id">hotel.desktop</launchable>' "$meta" || fail "metainfo launchable"
     grep -q "<release version=\"$version\"" "$meta" || fail "metainfo release is not $version"
+
+    # The documents a Debian package needs: the copyright in the machine-readable format naming the
+    # licence the metainfo states, the changelog (gzip without a time stamp) with this version on
+    # top, and a manual page for every program, made from its --help.
+    local doc=$usr/share/doc/hotel
+    head -1 "$doc/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+        fail "copyright is not machine-readable"
+    grep -qx 'License: GPL-3.0-or-later' "$doc/copyright" || fail "copyright names another licence"
+    gzip -t "$doc/changelog.gz" || fail "changelog.gz"
+    [ "$(gzip -dc "$doc/changelog.gz" | head -1)" = "hotel ($version) unstable; urgency=medium" ] ||
+        fail "the changelog's top entry is not $version: $(gzip -dc "$doc/changelog.gz" | head -1)"
+    local program page
+    for program in $programs; do
+        page=$usr/share/man/man1/$program.1.gz
+        [ -f "$page" ] || fail "no manual page $page"
+        # No name or time stamp in the gzip header: the same sources give the same file.
+        [ "$(od -An -tx1 -j3 -N5 "$page" | tr -d ' ')" = 0000000000 ] || fail "$page has a gzip name or time"
+        gzip -dc "$page" | grep -q "^\\.TH \"\?${program^^}\"\? \"\?1" || fail "$page is not a section 1 page"
+    done
+    gzip -dc "$usr/share/man/man1/hotelctl.1.gz" | grep -q 'init \\-\\-demo\|init \[\\-\\-demo\]' ||
+        fail "the hotelctl page lists no init"
+    gzip -dc "$usr/share/man/man1/hotel.1.gz" | grep -q '酒店数据目录' || fail "the hotel page lost its Chinese texts"
 
     # The installed hotelctl runs and creates a hotel with the templates installed beside it.
     local help
