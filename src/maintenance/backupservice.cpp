@@ -189,6 +189,13 @@ bool isSqliteFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+// A backup must hold every table of the hotel.
+void requireHotelTables(const QStringList& tables) {
+    for (const QString& t : hotelTables())
+        if (!tables.contains(t))
+            throw HotelError(u"备份文件中没有表 %1"_s.arg(t));
+}
+
 // Throws unless `path` is a whole SQLite database of a hotel: the integrity check over every
 // page, then every table read. Returns what it found.
 QString verifySqlite(const QString& path) {
@@ -204,9 +211,7 @@ QString verifySqlite(const QString& path) {
         throw HotelError(u"没有通过完整性检查：%1"_s.arg(check.mid(0, 3).join(u"; "_s)));
     const QStringList tables =
         f.column("select name from sqlite_master where type='table' and name not like 'sqlite_%'");
-    for (const QString& t : hotelTables())
-        if (!tables.contains(t))
-            throw HotelError(u"备份文件中没有表 %1"_s.arg(t));
+    requireHotelTables(tables);
     qint64 rows = 0;
     for (QString t : tables) {
         const QByteArray sql = "select count(*) from \"" + t.replace(u'"', u"\"\""_s).toUtf8() + '"';
@@ -458,9 +463,7 @@ QString BackupService::backupInto(const QString& target, bool replace, const Pro
                        QStringList{u"-Fc"_s, u"-v"_s, u"-f"_s, work, p.database}}
                 .run(progress, total);
             const QStringList tables = archiveTables(p, work);
-            for (const QString& t : hotelTables())
-                if (!tables.contains(t))
-                    throw HotelError(u"备份文件中没有表 %1"_s.arg(t));
+            requireHotelTables(tables);
             if (progress)
                 progress(total, total);
         } else {
@@ -520,9 +523,7 @@ QString BackupService::verify(const QString& file) {
             // Reading the table of contents needs no server.
             static const DbSession::ServerParams none;
             const QStringList tables = archiveTables(none, file);
-            for (const QString& t : hotelTables())
-                if (!tables.contains(t))
-                    throw HotelError(u"备份文件中没有表 %1"_s.arg(t));
+            requireHotelTables(tables);
             // The table of contents comes first: a copy cut short or damaged further on shows
             // only when every entry is read.
             PgTool{none, u"pg_restore"_s, {u"-f"_s, u"/dev/null"_s, file}}.run({}, 1);
