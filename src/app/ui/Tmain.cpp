@@ -249,7 +249,9 @@ void Tmain::buildUi() {
     m_arrivals->installEventFilter(this);
     connect(m_arrivals, &QTableWidget::cellDoubleClicked, this, [this](int row) { showArrival(row); });
     m_leftTabs = left;
-    m_arrivalsTab = left->addTab(m_arrivals, u"今日预抵"_s);
+    // A short caption: three tabs share the narrow left column without scroll arrows.
+    m_arrivalsTab = left->addTab(m_arrivals, u"预抵"_s);
+    left->setTabToolTip(m_arrivalsTab, u"今日预抵：今天到达、尚未入住的预定"_s);
 
     // Centre: the room pages over the bill lines of the selected room.
     auto* centre = new QSplitter(Qt::Vertical);
@@ -880,7 +882,7 @@ void Tmain::loadArrivals() {
         for (int c = 0; c < cells.size(); ++c)
             m_arrivals->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
-    m_leftTabs->setTabText(m_arrivalsTab, u"今日预抵(%1)"_s.arg(arrivals.size()));
+    m_leftTabs->setTabText(m_arrivalsTab, u"预抵(%1)"_s.arg(arrivals.size()));
 }
 
 void Tmain::showArrival(int row) {
