@@ -177,7 +177,8 @@ QList<Table> mainTables() {
     t << Tb(u"操作日志",
             {A(u"id"), DT(u"时间"), T(u"工作站"), T(u"操作员"), T(u"操作"), T(u"对象"), Memo(u"修改前"),
              Memo(u"修改后")},
-            {Ix("ix_oplog_time", {u"时间"}), Ix("ix_oplog_operator", {u"操作员"})});
+            {Ix("ix_oplog_time", {u"时间"}), Ix("ix_oplog_operator", {u"操作员"}),
+             Ix("ix_oplog_action", {u"操作"})});
     // What each station changed, for the others' boards; trimmed to the last days.
     t << Tb(u"变更通知",
             {A(u"id"), DT(u"时间"), T(u"工作站"), T(u"操作员"), T(u"类型"), T(u"房间", 255), T(u"流水号"),
@@ -198,6 +199,20 @@ QList<Table> mainTables() {
              T(u"联系地址"), T(u"处理结果"), T(u"录音文件")},
             {Ix("ix_call_time", {u"来电时间"})});
     t << Tb(u"版本号", {T(u"版本号")});
+
+    // 经营分析's figures of the bills settled on one day, kept so that a year reads in
+    // milliseconds. A row is valid only while present: every write to the bills removes the
+    // row of the bill's day (triggers, see statsTriggers), and the service computes what is
+    // missing. 整日钟点 is the full-day hour the nights were counted with.
+    t << Tb(u"经营日汇总",
+            {T(u"日期", 10), I(u"整日钟点"), M(u"现金"), M(u"会员卡"), M(u"代金卷"), M(u"信用卡"),
+             M(u"一卡通"), M(u"挂帐"), M(u"免单"), M(u"抹零"), M(u"客房"), M(u"吧台"), M(u"日租房费"),
+             M(u"钟点房费"), I(u"钟点房数")},
+            {Ix("ux_stats_day", {u"日期"}, true)});
+    t << Tb(u"经营房型汇总", {T(u"日期", 10), T(u"房型"), M(u"金额")}, {Ix("ix_stats_type_day", {u"日期"})});
+    // The nights that the stays settled on 日期 covered, per night.
+    t << Tb(u"经营间夜汇总", {T(u"日期", 10), T(u"夜", 10), I(u"间夜")},
+            {Ix("ix_stats_night_day", {u"日期"}), Ix("ix_stats_night", {u"夜"})});
     return t;
 }
 
@@ -352,6 +367,8 @@ QString fingerprint(Database which) {
     if (which == Database::Main)
         text += u"views 元 numeric(19,4) read-only,"_s;
     if (which == Database::Main)
+        text += u"stats triggers per statement,"_s;
+    if (which == Database::Main)
         for (const TypedColumn& tc : kTypedColumns)
             text += u"type %1.%2,"_s.arg(QString::fromUtf16(tc.table), QString::fromUtf16(tc.column));
     return QString::fromLatin1(
@@ -451,6 +468,88 @@ void createMoneyViews(const DbSession& session) {
     }
 }
 
+// Keeps 经营日汇总 honest whatever writes the bills: a change to a bill or its lines removes the
+// row of the bill's settlement day (before and after the change), a change to the rooms' numbers
+// or types removes every row (the figures by room type read them). On the server the bill
+// triggers run once per statement over its rows, so that emptying the tables stays one pass.
+void statsTriggers(const DbSession& session) {
+    const QString billDay = u"日期 IN (SELECT to_char(时间,'YYYY-MM-DD') FROM %1)"_s;
+    const QString lineDay = u"日期 IN (SELECT to_char(b.时间,'YYYY-MM-DD') FROM 消费主表 b JOIN %1 r ON "
+                            "b.流水号=r.流水号)"_s;
+    struct Event {
+        const char* name;
+        const char16_t* table;
+        const char* when; // INSERT, DELETE or UPDATE
+    };
+    constexpr Event kEvents[] = {
+        {"stats_bill_ins", u"消费主表", "INSERT"},   {"stats_bill_del", u"消费主表", "DELETE"},
+        {"stats_bill_upd", u"消费主表", "UPDATE"},   {"stats_line_ins", u"消费详细", "INSERT"},
+        {"stats_line_del", u"消费详细", "DELETE"},   {"stats_line_upd", u"消费详细", "UPDATE"},
+        {"stats_room_ins", u"酒店手牌表", "INSERT"}, {"stats_room_del", u"酒店手牌表", "DELETE"},
+        {"stats_room_upd", u"酒店手牌表", "UPDATE"},
+    };
+    for (const Event& e : kEvents) {
+        const QString name = QString::fromLatin1(e.name), table = QString::fromUtf16(e.table),
+                      when = QString::fromLatin1(e.when);
+        const bool room = table == u"酒店手牌表"_s, line = table == u"消费详细"_s;
+        const bool ins = when == u"INSERT"_s, del = when == u"DELETE"_s;
+        if (session.isPostgres()) {
+            QString body;
+            if (room) {
+                body = u"DELETE FROM 经营日汇总;"_s;
+            } else {
+                const QString day = line ? lineDay : billDay;
+                QStringList days;
+                if (!ins)
+                    days << day.arg(u"旧行"_s);
+                if (!del)
+                    days << day.arg(u"新行"_s);
+                body = u"DELETE FROM 经营日汇总 WHERE "_s + days.join(u" OR "_s) + u';';
+            }
+            session.exec(u"CREATE OR REPLACE FUNCTION "_s + name +
+                         u"() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "_s + body +
+                         u" RETURN NULL; END $$"_s);
+            session.exec(u"DROP TRIGGER IF EXISTS "_s + name + u" ON "_s + table);
+            QString how;
+            if (room && !ins && !del) {
+                how = u"AFTER UPDATE ON 酒店手牌表 FOR EACH ROW WHEN (old.手牌号 IS DISTINCT FROM new.手牌号 "
+                      u"OR "
+                      "old.包房类型 IS DISTINCT FROM new.包房类型)"_s;
+            } else {
+                how = u"AFTER "_s + when + u" ON "_s + table;
+                if (!room)
+                    how += u" REFERENCING"_s + (ins ? QString() : u" OLD TABLE AS 旧行"_s) +
+                           (del ? QString() : u" NEW TABLE AS 新行"_s);
+                how += u" FOR EACH STATEMENT"_s;
+            }
+            session.exec(u"CREATE TRIGGER "_s + name + u' ' + how + u" EXECUTE FUNCTION "_s + name + u"()"_s);
+            continue;
+        }
+        QString body;
+        if (room) {
+            body = u"DELETE FROM 经营日汇总;"_s;
+        } else {
+            for (const QString& row : {u"old"_s, u"new"_s}) {
+                if ((row == u"old"_s && ins) || (row == u"new"_s && del))
+                    continue;
+                body += line
+                            ? u"DELETE FROM 经营日汇总 WHERE 日期 IN (SELECT substr(时间,1,10) FROM 消费主表 "
+                              "WHERE 流水号=%1.流水号);"_s.arg(row)
+                            : u"DELETE FROM 经营日汇总 WHERE 日期=substr(%1.时间,1,10);"_s.arg(row);
+            }
+        }
+        QString how = u"AFTER "_s + when + u" ON "_s + table;
+        if (room && !ins && !del)
+            how = u"AFTER UPDATE OF 手牌号,包房类型 ON 酒店手牌表 FOR EACH ROW WHEN old.手牌号 IS NOT "
+                  u"new.手牌号 OR "
+                  "old.包房类型 IS NOT new.包房类型"_s;
+        session.exec(u"DROP TRIGGER IF EXISTS "_s + name);
+        session.exec(u"CREATE TRIGGER "_s + name + u' ' + how + u" BEGIN "_s + body + u" END"_s);
+    }
+    // Rows kept before the triggers were (re)made may be stale.
+    session.exec(u"DELETE FROM 经营日汇总"_s);
+}
+
 void build(const DbSession& session, Database which) {
     for (const Table& t : tables(which)) {
         if (!session.tableExists(t.name)) {
@@ -513,6 +612,8 @@ void build(const DbSession& session, Database which) {
         session.exec(u"DROP TABLE IF EXISTS 流水号日基数"_s);
         session.exec(u"DROP SEQUENCE IF EXISTS 总流水号序列"_s);
     }
+    if (which == Database::Main)
+        statsTriggers(session);
     session.exec(u"CREATE TABLE IF NOT EXISTS 结构版本 (结构版本 text)"_s);
     session.exec(u"delete from 结构版本"_s);
     SqlQuery(session, u"insert into 结构版本 (结构版本) values (:结构版本)"_s)

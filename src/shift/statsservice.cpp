@@ -85,6 +85,38 @@ Money perUnit(Money amount, qint64 n) {
     return amount.mulDiv(Money::fromRaw(Money::Scale / 100), n).mulInt(100);
 }
 
+// A stay is one room of one bill. Each accruing 房费 line in it is a room of its own: a room that
+// walked out (先走不结帐) hands its line to its partner, where it keeps accruing. The first of
+// them begins at the room's earliest day-rate line, so a room change (原房费 then 房费) stays one
+// stay; the others begin at their own lines.
+struct Stay {
+    qint64 earliest = -1; // of the 原房费 lines
+    QList<qint64> accruing;
+    bool hourly = false;
+    qint64 ended = -1;
+};
+
+void addLine(Stay& st, const QString& item, qint64 at) {
+    if (item == kDayItems[0])
+        st.accruing << at;
+    else if (item == kDayItems[1] && (st.earliest < 0 || at < st.earliest))
+        st.earliest = at;
+    else if (kHourItems.contains(item))
+        st.hourly = true;
+}
+
+template <typename Cover> void coverStay(Stay& st, qint64 ended, const Cover& cover) {
+    if (st.accruing.isEmpty()) {
+        cover(st.earliest, ended);
+        return;
+    }
+    std::sort(st.accruing.begin(), st.accruing.end());
+    const qint64 first = st.accruing.first();
+    cover(st.earliest >= 0 && st.earliest < first ? st.earliest : first, ended);
+    for (qsizetype k = 1; k < st.accruing.size(); ++k)
+        cover(st.accruing[k], ended);
+}
+
 } // namespace
 
 QStringList StatsService::tenders() {
@@ -128,32 +160,36 @@ void StatsService::Figures::add(const Figures& o) {
 StatsService::StatsService(const DbSession& db, const AppSettings& settings, const Clock& clock)
     : m_db(db), m_settings(settings), m_clock(clock) {}
 
-QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& to) const {
-    Rights::require(m_settings, kBusinessQuery);
-    if (!from.isValid() || !to.isValid())
-        throw HotelError(u"请选择正确的查询日期！"_s);
-    if (from > to)
-        throw HotelError(u"开始日期不能晚于结束日期！"_s);
-    if (from.daysTo(to) + 1 > kMaxDays)
-        throw HotelError(u"查询的时间段不能超过%1天！"_s.arg(kMaxDays));
-    bool ok = false;
-    const int fullDayHour = m_settings.fullDayHour.toInt(&ok);
-    if (!ok || fullDayHour < 0 || fullDayHour > 23)
-        throw HotelError(u"追加一天时间“%1”不是有效的钟点（0-23）"_s.arg(m_settings.fullDayHour));
+struct StatsService::Settled {
+    QMap<QString, Money> takings, sources, roomTypes;
+    Money dayRevenue, hourlyRevenue;
+    qint64 hourlyStays = 0;
+    QMap<qint64, qint64> nights; // nights covered by the stays settled that day, by Julian day
+};
 
-    const qsizetype n = from.daysTo(to) + 1;
-    QList<Figures> out(n);
-    for (qsizetype i = 0; i < n; ++i) {
-        Figures& f = out[i];
-        f.from = f.to = from.addDays(i);
-        f.period = f.from.toString(u"yyyy-MM-dd"_s);
+namespace {
+
+QDate dayFromText(const QString& text) {
+    return QDate::fromString(text.left(10), u"yyyy-MM-dd"_s);
+}
+
+QString dayText(const QDate& d) {
+    return d.toString(u"yyyy-MM-dd"_s);
+}
+
+} // namespace
+
+StatsService::SettledDays StatsService::compute(const QDate& from, const QDate& to, int fullDayHour) const {
+    SettledDays out;
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+        Settled& f = out[d.toJulianDay()];
         for (const QString& t : tenders())
             f.takings[t] = Money();
         for (const QString& s : sourceNames())
             f.sources[s] = Money();
     }
-    const auto indexOf = [&](const QDate& d) -> qsizetype {
-        return d.isValid() && d >= from && d <= to ? from.daysTo(d) : -1;
+    const auto at = [&](const QDate& d) -> Settled* {
+        return d.isValid() && d >= from && d <= to ? &out[d.toJulianDay()] : nullptr;
     };
     const QDateTime start(from, QTime(0, 0)), end(to.addDays(1), QTime(0, 0));
 
@@ -178,13 +214,13 @@ QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& 
         .bind(u"时间2"_s, end)
         .exec();
     while (b.next()) {
-        const qsizetype i = indexOf(QDate::fromString(b.text(u"日"_s), u"yyyy-MM-dd"_s));
-        if (i < 0)
+        Settled* f = at(dayFromText(b.text(u"日"_s)));
+        if (!f)
             continue;
         for (const QString& t : tenders())
-            out[i].takings[t] += b.money(t);
+            f->takings[t] += b.money(t);
         for (const QString& s : sourceNames())
-            out[i].sources[s] += b.money(s);
+            f->sources[s] += b.money(s);
     }
 
     // Room revenue per settlement day, item and the room's type.
@@ -198,64 +234,36 @@ QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& 
     bindList(r, u"项"_s, kDayItems + kHourItems);
     r.bind(u"时间1"_s, start).bind(u"时间2"_s, end).exec();
     while (r.next()) {
-        const qsizetype i = indexOf(QDate::fromString(r.text(u"日"_s), u"yyyy-MM-dd"_s));
-        if (i < 0)
+        Settled* f = at(dayFromText(r.text(u"日"_s)));
+        if (!f)
             continue;
         const Money amount = r.money(u"金额"_s);
-        (kDayItems.contains(r.text(u"项目"_s)) ? out[i].dayRevenue : out[i].hourlyRevenue) += amount;
+        (kDayItems.contains(r.text(u"项目"_s)) ? f->dayRevenue : f->hourlyRevenue) += amount;
         QString type = r.text(u"房型"_s);
         if (type.isEmpty())
             type = u"（未知）"_s;
-        out[i].roomTypes[type] += amount;
+        f->roomTypes[type] += amount;
     }
 
     // Nights: a day-rate stay covers the night of day d when it began on d or before and was still
     // running at d's full-day hour, the hour from which the room charge counts d as a whole day.
-    const qint64 firstDay = from.toJulianDay(), lastDay = to.toJulianDay();
+    // They are kept under the day the stay was settled; a stay of more than kMaxDays nights counts
+    // its last kMaxDays only, the longest range a query reads.
     const auto cover = [&](qint64 began, qint64 ended) {
         if (began < 0 || ended < 0)
             return;
-        for (qint64 d = std::max(began / 1440, firstDay); d <= lastDay; ++d) {
-            if (ended < d * 1440 + fullDayHour * 60)
-                break;
-            ++out[d - firstDay].sold;
-        }
-    };
-    // A stay is one room of one bill. Each accruing 房费 line in it is a room of its own: a room
-    // that walked out (先走不结帐) hands its line to its partner, where it keeps accruing. The
-    // first of them begins at the room's earliest day-rate line, so a room change (原房费 then
-    // 房费) stays one stay; the others begin at their own lines.
-    struct Stay {
-        qint64 earliest = -1; // of the 原房费 lines
-        QList<qint64> accruing;
-        bool hourly = false;
-        qint64 ended = -1;
-    };
-    const auto coverStay = [&](Stay& st, qint64 ended) {
-        if (st.accruing.isEmpty()) {
-            cover(st.earliest, ended);
+        Settled* f = at(QDate::fromJulianDay(ended / 1440));
+        if (!f)
             return;
-        }
-        std::sort(st.accruing.begin(), st.accruing.end());
-        const qint64 first = st.accruing.first();
-        cover(st.earliest >= 0 && st.earliest < first ? st.earliest : first, ended);
-        for (qsizetype k = 1; k < st.accruing.size(); ++k)
-            cover(st.accruing[k], ended);
+        for (qint64 d = std::max(began / 1440, ended / 1440 - kMaxDays); d * 1440 + fullDayHour * 60 <= ended;
+             ++d)
+            ++f->nights[d];
     };
-    const auto addLine = [](Stay& st, const QString& item, qint64 at) {
-        if (item == kDayItems[0])
-            st.accruing << at;
-        else if (item == kDayItems[1] && (st.earliest < 0 || at < st.earliest))
-            st.earliest = at;
-        else if (kHourItems.contains(item))
-            st.hourly = true;
-    };
-    SqlQuery s(m_db,
-               u"select 消费详细.流水号 as 单,消费详细.手牌号 as 房,消费主表.时间 as 结帐,"
-               "消费详细.消费项目 as 项目,消费详细.消费日期 as 开始 from 消费详细 join 消费主表 on "
-               "消费主表.流水号=消费详细.流水号 where 消费主表.时间>=:时间1 and 消费详细.消费日期<:时间2 "
-               "and 消费详细.消费项目 in "_s +
-                   inList(u"项"_s, int(kDayItems.size() + kHourItems.size())));
+    SqlQuery s(m_db, u"select 消费详细.流水号 as 单,消费详细.手牌号 as 房,消费主表.时间 as 结帐,"
+                     "消费详细.消费项目 as 项目,消费详细.消费日期 as 开始 from 消费详细 join 消费主表 on "
+                     "消费主表.流水号=消费详细.流水号 where 消费主表.时间>=:时间1 and 消费主表.时间<:时间2 "
+                     "and 消费详细.消费项目 in "_s +
+                         inList(u"项"_s, int(kDayItems.size() + kHourItems.size())));
     bindList(s, u"项"_s, kDayItems + kHourItems);
     s.bind(u"时间1"_s, start).bind(u"时间2"_s, end).exec();
     QHash<QString, Stay> settled; // by bill and room
@@ -266,23 +274,122 @@ QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& 
     }
     for (Stay& st : settled) {
         if (!st.accruing.isEmpty() || st.earliest >= 0)
-            coverStay(st, st.ended);
-        else if (st.hourly && st.ended >= 0 && st.ended / 1440 >= firstDay && st.ended / 1440 <= lastDay)
-            ++out[st.ended / 1440 - firstDay].hourlyStays;
+            coverStay(st, st.ended, cover);
+        else if (st.hourly && st.ended >= 0)
+            if (Settled* f = at(QDate::fromJulianDay(st.ended / 1440)))
+                ++f->hourlyStays;
     }
+    return out;
+}
+QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& to) const {
+    Rights::require(m_settings, kBusinessQuery);
+    if (!from.isValid() || !to.isValid())
+        throw HotelError(u"请选择正确的查询日期！"_s);
+    if (from > to)
+        throw HotelError(u"开始日期不能晚于结束日期！"_s);
+    if (from.daysTo(to) + 1 > kMaxDays)
+        throw HotelError(u"查询的时间段不能超过%1天！"_s.arg(kMaxDays));
+    bool ok = false;
+    const int fullDayHour = m_settings.fullDayHour.toInt(&ok);
+    if (!ok || fullDayHour < 0 || fullDayHour > 23)
+        throw HotelError(u"追加一天时间“%1”不是有效的钟点（0-23）"_s.arg(m_settings.fullDayHour));
+
+    const qsizetype n = from.daysTo(to) + 1;
+    QList<Figures> out(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        Figures& f = out[i];
+        f.from = f.to = from.addDays(i);
+        f.period = dayText(f.from);
+        for (const QString& t : tenders())
+            f.takings[t] = Money();
+        for (const QString& s : sourceNames())
+            f.sources[s] = Money();
+    }
+    const qint64 firstDay = from.toJulianDay(), lastDay = to.toJulianDay();
+
+    // A stay settled after the range may have covered its nights: the kept days run to the last
+    // bill settled.
+    QDate last = to;
+    {
+        SqlQuery q(m_db, u"select max(时间) as 最后 from 消费主表"_s);
+        q.exec();
+        if (q.next()) {
+            const QDate d = q.dateTime(u"最后"_s).date();
+            if (d.isValid() && d > last)
+                last = d;
+        }
+        q.raw().finish();
+    }
+
+    // The missing days are computed a month at a time, each month one transaction, so a writer
+    // waits for one month at most. The reads then run under the same lock as the writers'
+    // triggers: no bill changes between the check that a day is kept and its read.
+    SettledDays settled;
+    QHash<qint64, qint64> nights;
+    try {
+        for (const auto& [a, b] : missing(from, last, fullDayHour, 31))
+            Transaction::run(m_db, [&](Transaction&) {
+                lockKept();
+                store(compute(a, b, fullDayHour), a, b, fullDayHour);
+            });
+        Transaction::run(m_db, [&](Transaction&) {
+            lockKept();
+            for (const auto& [a, b] : missing(from, last, fullDayHour, kMaxDays))
+                store(compute(a, b, fullDayHour), a, b, fullDayHour);
+            nights.clear();
+            settled = load(from, to, fullDayHour, nights);
+        });
+    } catch (const HotelError& e) {
+        // A database that cannot be written (read-only file, a busy writer): the same figures,
+        // computed from the bills without keeping them.
+        DbSession::logError(u"经营分析未能保存汇总：%1"_s.arg(e.message()));
+        settled = compute(from, last, fullDayHour);
+        nights.clear();
+        for (auto it = settled.cbegin(); it != settled.cend(); ++it)
+            for (auto nt = it->nights.cbegin(); nt != it->nights.cend(); ++nt)
+                if (nt.key() >= firstDay && nt.key() <= lastDay)
+                    nights[nt.key()] += nt.value();
+    }
+    for (auto it = settled.cbegin(); it != settled.cend(); ++it) {
+        if (it.key() < firstDay || it.key() > lastDay)
+            continue;
+        Figures& f = out[it.key() - firstDay];
+        for (auto t = it->takings.cbegin(); t != it->takings.cend(); ++t)
+            f.takings[t.key()] += t.value();
+        for (auto t = it->sources.cbegin(); t != it->sources.cend(); ++t)
+            f.sources[t.key()] += t.value();
+        for (auto t = it->roomTypes.cbegin(); t != it->roomTypes.cend(); ++t)
+            f.roomTypes[t.key()] += t.value();
+        f.dayRevenue += it->dayRevenue;
+        f.hourlyRevenue += it->hourlyRevenue;
+        f.hourlyStays += it->hourlyStays;
+    }
+    for (auto it = nights.cbegin(); it != nights.cend(); ++it)
+        if (it.key() >= firstDay && it.key() <= lastDay)
+            out[it.key() - firstDay].sold += it.value();
+
     // Stays still open have run until now; their money counts when their bill is settled.
+    const auto cover = [&](qint64 began, qint64 ended) {
+        if (began < 0 || ended < 0)
+            return;
+        for (qint64 d = std::max(began / 1440, firstDay); d <= lastDay; ++d) {
+            if (ended < d * 1440 + fullDayHour * 60)
+                break;
+            ++out[d - firstDay].sold;
+        }
+    };
     SqlQuery o(
         m_db,
         u"select 手牌号 as 房,消费项目 as 项目,消费时间 as 开始 from 店内消费记录 where 消费项目 in "_s +
             inList(u"日"_s, int(kDayItems.size())) + u" and 消费时间<:时间2"_s);
     bindList(o, u"日"_s, kDayItems);
-    o.bind(u"时间2"_s, end).exec();
+    o.bind(u"时间2"_s, QDateTime(to.addDays(1), QTime(0, 0))).exec();
     QHash<QString, Stay> open;
     while (o.next())
         addLine(open[o.text(u"房"_s)], o.text(u"项目"_s), minuteKey(o.value(2)));
     const qint64 now = minuteKey(m_clock.now());
     for (Stay& st : open)
-        coverStay(st, now);
+        coverStay(st, now, cover);
 
     // Rooms available: every room but those 停用 at the end of the day. The trail of room-state
     // changes tells each room's state at any moment; a room without one has kept its state.
@@ -314,6 +421,117 @@ QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& 
         }
     }
     return out;
+}
+
+void StatsService::lockKept() const {
+    // The bill triggers delete from 经营日汇总 (a row-exclusive lock): this waits for the writers
+    // under way and holds new ones back until the kept days are read or written. SQLite's
+    // writers are one at a time already (the transaction began IMMEDIATE).
+    if (m_db.isPostgres())
+        m_db.exec(u"LOCK TABLE 经营日汇总 IN SHARE ROW EXCLUSIVE MODE"_s);
+}
+
+QList<std::pair<QDate, QDate>> StatsService::missing(const QDate& from, const QDate& to, int fullDayHour,
+                                                     qint64 longest) const {
+    QSet<QString> kept;
+    SqlQuery q(m_db, u"select 日期 from 经营日汇总 where 日期>=:从 and 日期<=:到 and 整日钟点=:钟点"_s);
+    q.bind(u"从"_s, dayText(from)).bind(u"到"_s, dayText(to)).bind(u"钟点"_s, fullDayHour).exec();
+    while (q.next())
+        kept.insert(q.text(0));
+    q.raw().finish();
+    QList<std::pair<QDate, QDate>> runs;
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+        if (kept.contains(dayText(d)))
+            continue;
+        if (!runs.isEmpty() && runs.last().second == d.addDays(-1) && runs.last().first.daysTo(d) < longest)
+            runs.last().second = d;
+        else
+            runs.append({d, d});
+    }
+    return runs;
+}
+
+void StatsService::store(const SettledDays& days, const QDate& from, const QDate& to, int fullDayHour) const {
+    for (const QString& table : {u"经营日汇总"_s, u"经营房型汇总"_s, u"经营间夜汇总"_s})
+        SqlQuery(m_db, u"delete from "_s + table + u" where 日期>=:从 and 日期<=:到"_s)
+            .bind(u"从"_s, dayText(from))
+            .bind(u"到"_s, dayText(to))
+            .exec();
+    SqlQuery day(m_db,
+                 u"insert into 经营日汇总 (日期,整日钟点,现金,会员卡,代金卷,信用卡,一卡通,挂帐,免单,抹零,"
+                 "客房,吧台,日租房费,钟点房费,钟点房数) values (:日期,:钟点,:现金,:会员卡,:代金卷,:信用卡,"
+                 ":一卡通,:挂帐,:免单,:抹零,:客房,:吧台,:日租,:钟点房费,:钟点房数)"_s);
+    SqlQuery type(m_db, u"insert into 经营房型汇总 (日期,房型,金额) values (:日期,:房型,:金额)"_s);
+    SqlQuery night(m_db, u"insert into 经营间夜汇总 (日期,夜,间夜) values (:日期,:夜,:间夜)"_s);
+    for (auto it = days.cbegin(); it != days.cend(); ++it) {
+        const QString d = dayText(QDate::fromJulianDay(it.key()));
+        day.bind(u"日期"_s, d).bind(u"钟点"_s, fullDayHour);
+        for (const QString& t : tenders())
+            day.bind(t, it->takings.value(t));
+        for (const QString& s : sourceNames())
+            day.bind(s, it->sources.value(s));
+        day.bind(u"日租"_s, it->dayRevenue)
+            .bind(u"钟点房费"_s, it->hourlyRevenue)
+            .bind(u"钟点房数"_s, it->hourlyStays)
+            .exec();
+        for (auto t = it->roomTypes.cbegin(); t != it->roomTypes.cend(); ++t)
+            type.bind(u"日期"_s, d).bind(u"房型"_s, t.key()).bind(u"金额"_s, t.value()).exec();
+        for (auto nt = it->nights.cbegin(); nt != it->nights.cend(); ++nt)
+            night.bind(u"日期"_s, d)
+                .bind(u"夜"_s, dayText(QDate::fromJulianDay(nt.key())))
+                .bind(u"间夜"_s, nt.value())
+                .exec();
+    }
+}
+
+StatsService::SettledDays StatsService::load(const QDate& from, const QDate& to, int fullDayHour,
+                                             QHash<qint64, qint64>& nights) const {
+    SettledDays out;
+    SqlQuery d(m_db, u"select * from 经营日汇总 where 日期>=:从 and 日期<=:到 and 整日钟点=:钟点"_s);
+    d.bind(u"从"_s, dayText(from)).bind(u"到"_s, dayText(to)).bind(u"钟点"_s, fullDayHour).exec();
+    while (d.next()) {
+        const QDate day = dayFromText(d.text(u"日期"_s));
+        if (!day.isValid())
+            continue;
+        Settled& f = out[day.toJulianDay()];
+        for (const QString& t : tenders())
+            f.takings[t] = d.money(t);
+        for (const QString& s : sourceNames())
+            f.sources[s] = d.money(s);
+        f.dayRevenue = d.money(u"日租房费"_s);
+        f.hourlyRevenue = d.money(u"钟点房费"_s);
+        f.hourlyStays = d.integer(u"钟点房数"_s);
+    }
+    SqlQuery t(m_db,
+               u"select t.日期 as 日期,t.房型 as 房型,t.金额 as 金额 from 经营房型汇总 t join 经营日汇总 d "
+               "on d.日期=t.日期 where t.日期>=:从 and t.日期<=:到 and d.整日钟点=:钟点"_s);
+    t.bind(u"从"_s, dayText(from)).bind(u"到"_s, dayText(to)).bind(u"钟点"_s, fullDayHour).exec();
+    while (t.next()) {
+        const QDate day = dayFromText(t.text(u"日期"_s));
+        if (day.isValid())
+            out[day.toJulianDay()].roomTypes[t.text(u"房型"_s)] += t.money(u"金额"_s);
+    }
+    // Only the nights of days still kept: a day whose bills changed has lost its row.
+    SqlQuery nt(
+        m_db,
+        u"select n.夜 as 夜,sum(n.间夜) as 间夜 from 经营间夜汇总 n join 经营日汇总 d on "
+        "d.日期=n.日期 where n.夜>=:从 and n.夜<=:到 and n.日期>=:从 and d.整日钟点=:钟点 group by n.夜"_s);
+    nt.bind(u"从"_s, dayText(from)).bind(u"到"_s, dayText(to)).bind(u"钟点"_s, fullDayHour).exec();
+    while (nt.next()) {
+        const QDate night = dayFromText(nt.text(u"夜"_s));
+        if (night.isValid())
+            nights[night.toJulianDay()] += nt.integer(u"间夜"_s);
+    }
+    return out;
+}
+
+void StatsService::forget() const {
+    Rights::require(m_settings, kBusinessQuery);
+    Transaction::run(m_db, [&](Transaction&) {
+        lockKept();
+        for (const QString& table : {u"经营日汇总"_s, u"经营房型汇总"_s, u"经营间夜汇总"_s})
+            m_db.exec(u"delete from "_s + table);
+    });
 }
 
 QList<StatsService::Figures> StatsService::group(const QList<Figures>& days, By by) {

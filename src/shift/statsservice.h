@@ -3,6 +3,7 @@
 #include "core/money.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -65,7 +66,25 @@ public:
     static QStringList sourceNames(); // 客房, 吧台
     static constexpr qint64 kMaxDays = 3700;
 
+    // The figures of settled bills are kept per settlement day (经营日汇总 and its two side
+    // tables); days() computes the days that are missing and reads the rest. This empties them,
+    // so that the next read computes everything from the bills again.
+    void forget() const;
+
 private:
+    struct Settled;                            // the figures of the bills settled on one day
+    using SettledDays = QMap<qint64, Settled>; // by Julian day
+    SettledDays compute(const QDate& from, const QDate& to, int fullDayHour) const;
+    void store(const SettledDays& days, const QDate& from, const QDate& to, int fullDayHour) const;
+    // The kept days `from`..`to`, and the nights of that range covered by stays kept as settled
+    // from `from` on; nights by Julian day.
+    SettledDays load(const QDate& from, const QDate& to, int fullDayHour,
+                     QHash<qint64, qint64>& nights) const;
+    // The days from..to that have no kept figures, as runs of at most `longest` days.
+    QList<std::pair<QDate, QDate>> missing(const QDate& from, const QDate& to, int fullDayHour,
+                                           qint64 longest) const;
+    void lockKept() const;
+
     const DbSession& m_db;
     const AppSettings& m_settings;
     const Clock& m_clock;
