@@ -1,7 +1,9 @@
 // 经营分析 on a hotel of three years: 1,000,000 settled bills of 5 lines each (the first a room
 // charge that began the day before), 300 rooms. Measured: the figures of a whole year per day and
 // summed per month, against the plain QSqlQuery reads of the same three aggregations in the same
-// run (tenders per day, room lines per day and type, the stays' lines).
+// run (tenders per day, room lines per day and type, the stays' lines). The figures of each
+// settlement day are kept by the service: BM_StatsYear reads them as a station does once they are
+// kept, BM_StatsYear_FromNothing computes them all again.
 //
 // The hotel is SQLite in a temporary folder, or a new database on a PostgreSQL server when
 // HOTEL_BENCH_PGHOST (a host or socket folder), HOTEL_BENCH_PGPORT and HOTEL_BENCH_PGUSER are set.
@@ -72,21 +74,57 @@ qint64 drain(QSqlQuery& q) {
 
 const QDate kFrom(2025, 1, 1), kTo(2025, 12, 31);
 
+// Figures that change when a night or a yuan lands on another day: the year's nights and room
+// revenue, and the same weighted by the day's place in the year.
+void count(benchmark::State& state, const QList<StatsService::Figures>& days) {
+    double sold = 0, weightedSold = 0, revenue = 0, weightedRevenue = 0, takings = 0;
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        sold += double(days[i].sold);
+        weightedSold += double(i + 1) * double(days[i].sold);
+        revenue += days[i].roomRevenue().toDouble();
+        weightedRevenue += double(i + 1) * days[i].roomRevenue().toDouble();
+        for (const Money& m : days[i].takings)
+            takings += m.toDouble();
+    }
+    state.counters["nights sold"] = sold;
+    state.counters["nights x day"] = weightedSold;
+    state.counters["room revenue"] = revenue;
+    state.counters["revenue x day"] = weightedRevenue;
+    state.counters["takings"] = takings;
+}
+
 void BM_StatsYear(benchmark::State& state) {
     Hotel& h = hotel();
     AppSettings& s = AppSettings::instance();
     s.setRight(7, QString(47, u'1'));
     const StatsService svc(h.dm->main(), s, h.clock);
-    qint64 sold = 0;
+    QList<StatsService::Figures> days = svc.days(kFrom, kTo); // kept from here on
     for (auto _ : state) {
-        const QList<StatsService::Figures> days = svc.days(kFrom, kTo);
+        days = svc.days(kFrom, kTo);
         const QList<StatsService::Figures> months = StatsService::group(days, StatsService::By::Month);
-        sold = StatsService::total(days).sold;
         benchmark::DoNotOptimize(months.data());
     }
-    state.counters["nights sold"] = double(sold);
+    count(state, days);
 }
 BENCHMARK(BM_StatsYear)->Unit(benchmark::kMillisecond);
+
+// The same year on a hotel whose kept figures were just emptied (the first query after an
+// upgrade): every settlement day from the year's first to the last bill computed and kept.
+void BM_StatsYear_FromNothing(benchmark::State& state) {
+    Hotel& h = hotel();
+    AppSettings& s = AppSettings::instance();
+    s.setRight(7, QString(47, u'1'));
+    const StatsService svc(h.dm->main(), s, h.clock);
+    QList<StatsService::Figures> days;
+    for (auto _ : state) {
+        state.PauseTiming();
+        svc.forget();
+        state.ResumeTiming();
+        days = svc.days(kFrom, kTo);
+    }
+    count(state, days);
+}
+BENCHMARK(BM_StatsYear_FromNothing)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_StatsYear_BareSql(benchmark::State& state) {
     Hotel& h = hotel();
