@@ -1,10 +1,17 @@
 #include "app/roomstatusservice.h"
+#include "barsales/barsaledata.h"
+#include "barsales/barsaleservice.h"
 #include "basedata/hotelsetup.h"
+#include "billing/checkoutservice.h"
 #include "billing/hangbillservice.h"
+#include "billing/walkoutservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/sqlquery.h"
+#include "frontdesk/consumptionservice.h"
+#include "frontdesk/returnsservice.h"
+#include "maintenance/datainitservice.h"
 #include "shift/businessquery.h"
 #include "shift/shiftservice.h"
 #include "shift/statsservice.h"
@@ -13,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -242,6 +250,49 @@ class TestStats : public QObject {
         Clock::instance().fix(at(16, 10));
     }
 
+    StatsService service() const { return StatsService(h->db(), AppSettings::instance(), Clock::instance()); }
+
+    // Every figure of every day as text: two computations agree when their texts do.
+    static QStringList described(const QList<StatsService::Figures>& days) {
+        QStringList out;
+        const auto map = [](const QMap<QString, Money>& m) {
+            QStringList parts;
+            for (auto it = m.begin(); it != m.end(); ++it)
+                parts << it.key() + u'=' + it.value().toString();
+            return parts.join(u',');
+        };
+        for (const StatsService::Figures& f : days)
+            out << u"%1 avail %2 sold %3 day %4 hourly %5/%6 takings %7 sources %8 types %9"_s.arg(
+                f.period, QString::number(f.available), QString::number(f.sold), f.dayRevenue.toString(),
+                QString::number(f.hourlyStays), f.hourlyRevenue.toString(), map(f.takings), map(f.sources),
+                map(f.roomTypes));
+        return out;
+    }
+
+    int keptDays() const { return h->scalar(u"select count(*) from 经营日汇总"_s).toInt(); }
+
+    // Settles the room's group at the clock's time, in cash.
+    void checkOut(const QString& room) const {
+        CheckoutService::Options o;
+        o.room = room;
+        o.paid = u"1000"_s;
+        CheckoutService(h->db(), AppSettings::instance(), Clock::instance()).settle(o);
+    }
+
+    // 102 checked in with 101 on the 15th at 15:00, its day-rate line open.
+    void groupWith101() const {
+        const DbSession& db = h->db();
+        SqlQuery(db, u"update 酒店手牌表 set 使用状态='占用',主牌='101',开单时间=:t where 手牌号='102'"_s)
+            .bind(u"t"_s, at(15, 15))
+            .exec();
+        SqlQuery(db, u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,消费时间,参与打折) "
+                     "values ('102','101','房费',:p,:q,:p,:t,'是')"_s)
+            .bind(u"p"_s, m(u"200"))
+            .bind(u"q"_s, Money::fromInt(1))
+            .bind(u"t"_s, at(15, 15))
+            .exec();
+    }
+
 private slots:
     void init() {
         HOTEL_REQUIRE_ENGINE();
@@ -463,6 +514,111 @@ private slots:
         QCOMPARE(days[13 - 9].sold, 1ll);
         QCOMPARE(days[12 - 9].sold, 1ll);
         QCOMPARE(days[10 - 9].sold, 4ll);
+    }
+
+    // After each kind of write, the figures read with the kept days equal those computed from
+    // nothing; `changes` says whether the write moved a figure of the fortnight (so that kept
+    // figures left stale would show).
+    void keptFiguresFollowEachWrite_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("changes");
+        QTest::newRow("check-out of the open stay") << u"check-out"_s << true;
+        QTest::newRow("bar sale") << u"bar sale"_s << true;
+        QTest::newRow("walk-out: the nights stay open") << u"walk-out"_s << false;
+        QTest::newRow("walk-out, then the partner settles") << u"walk-out and check-out"_s << true;
+        QTest::newRow("room charge returned, then check-out") << u"return"_s << true;
+        QTest::newRow("hang bill repaid") << u"hang repaid"_s << true;
+        QTest::newRow("room out of order") << u"out of order"_s << true;
+        QTest::newRow("data initialisation") << u"data initialisation"_s << true;
+        QTest::newRow("a past bill's tender changed") << u"past bill"_s << true;
+        QTest::newRow("a past room line moved to another bill") << u"past line"_s << true;
+        QTest::newRow("a past bill deleted") << u"past bill deleted"_s << true;
+        QTest::newRow("a room's type changed") << u"room type"_s << true;
+        QTest::newRow("another full-day hour") << u"full-day hour"_s << true;
+    }
+    void keptFiguresFollowEachWrite() {
+        QFETCH(QString, write);
+        QFETCH(bool, changes);
+        const DbSession& db = h->db();
+        AppSettings& settings = AppSettings::instance();
+        const StatsService svc = service();
+        const QDate from(2026, 3, 9), to(2026, 3, 16);
+        QStringList before = described(svc.days(from, to));
+        QVERIFY(keptDays() >= 8);
+
+        QTemporaryDir backups;
+        if (write == u"check-out"_s) {
+            checkOut(u"101"_s);
+        } else if (write == u"bar sale"_s) {
+            BarSaleData::goods(db, u"1001"_s, u"可乐"_s, u"kl"_s, u"5"_s, u"否"_s);
+            const BarSaleService bar(db, h->dm().scratch(), settings, Clock::instance(), u"k1"_s);
+            bar.add(bar.only(u"kl"_s));
+            BarSaleService::Sale sale;
+            sale.payment.received = m(u"5");
+            bar.settle(sale);
+        } else if (write == u"walk-out"_s || write == u"walk-out and check-out"_s) {
+            groupWith101();
+            before = described(svc.days(from, to));
+            WalkoutService(db).walkOut(u"102"_s, u"101"_s);
+            if (write == u"walk-out and check-out"_s)
+                checkOut(u"101"_s);
+        } else if (write == u"return"_s) {
+            const qint64 line = h->scalar(u"select ID from 店内消费记录 where 手牌号='101'"_s).toLongLong();
+            ConsumptionService(db, settings, Clock::instance()).markOld(u"101"_s);
+            ReturnsService(db, settings, Clock::instance()).returnLine(line, u"1"_s, u"多收"_s);
+            checkOut(u"101"_s);
+        } else if (write == u"hang repaid"_s) {
+            repayHang();
+        } else if (write == u"out of order"_s) {
+            RoomStatusService(db).setState(u"103"_s, u"停用"_s);
+        } else if (write == u"data initialisation"_s) {
+            HotelSetup::addAdministrator(db);
+            const QString signedIn = settings.operatorName;
+            settings.operatorName = HotelSetup::kAdminUser;
+            DataInitService(h->dm(), settings, Clock::instance())
+                .run({u"业务数据"_s}, HotelSetup::kAdminPassword, backups.path());
+            settings.operatorName = signedIn;
+        } else if (write == u"past bill"_s) {
+            SqlQuery(db, u"update 消费主表 set 现金收取=:a where 流水号='S0'"_s)
+                .bind(u"a"_s, m(u"300"))
+                .exec();
+        } else if (write == u"past line"_s) {
+            SqlQuery(db, u"update 消费详细 set 流水号='HG' where 流水号='S0'"_s).exec();
+        } else if (write == u"past bill deleted"_s) {
+            SqlQuery(db, u"delete from 消费主表 where 流水号='WK'"_s).exec();
+        } else if (write == u"room type"_s) {
+            SqlQuery(db, u"update 酒店手牌表 set 包房类型='豪华间' where 手牌号='103'"_s).exec();
+        } else if (write == u"full-day hour"_s) {
+            settings.fullDayHour = u"20"_s;
+        } else {
+            QFAIL("unknown write");
+        }
+
+        const QStringList kept = described(svc.days(from, to));
+        svc.forget();
+        QCOMPARE(keptDays(), 0);
+        const QStringList fresh = described(svc.days(from, to));
+        settings.fullDayHour = u"18"_s;
+        QCOMPARE(kept, fresh);
+        QCOMPARE(kept != before, changes);
+    }
+
+    // A second read takes the kept days as they are (no computation from the bills), and a read
+    // after forget() computes them again from nothing, to the same figures.
+    void keptDaysAreReadThenRebuilt() {
+        const StatsService svc = service();
+        const QDate ninth(2026, 3, 9);
+        QCOMPARE(svc.days(ninth, ninth)[0].takings[u"现金"_s], m(u"360"));
+        SqlQuery(h->db(), u"update 经营日汇总 set 现金=现金+10000 where 日期='2026-03-09'"_s).exec();
+        QCOMPARE(svc.days(ninth, ninth)[0].takings[u"现金"_s], m(u"361"));
+        const QStringList kept = described(week());
+        svc.forget();
+        QCOMPARE(keptDays(), 0);
+        QCOMPARE(svc.days(ninth, ninth)[0].takings[u"现金"_s], m(u"360"));
+        const QStringList rebuilt = described(week());
+        QCOMPARE(rebuilt.size(), 7);
+        QCOMPARE(rebuilt.mid(1), kept.mid(1));
+        QVERIFY(rebuilt[0] != kept[0]);
     }
 
     void badRanges_data() {
