@@ -621,6 +621,33 @@ private slots:
         QVERIFY(rebuilt[0] != kept[0]);
     }
 
+    // A database of an older program (no kept figures, no triggers) gets both when it is opened,
+    // and from then on a change to a past bill reaches the figures.
+    void olderDatabaseUpgraded() {
+        const DbSession& old = h->db();
+        for (const auto& [trigger, table] :
+             {std::pair{u"stats_bill_ins"_s, u"消费主表"_s}, std::pair{u"stats_bill_del"_s, u"消费主表"_s},
+              std::pair{u"stats_bill_upd"_s, u"消费主表"_s}, std::pair{u"stats_line_ins"_s, u"消费详细"_s},
+              std::pair{u"stats_line_del"_s, u"消费详细"_s}, std::pair{u"stats_line_upd"_s, u"消费详细"_s},
+              std::pair{u"stats_room_ins"_s, u"酒店手牌表"_s},
+              std::pair{u"stats_room_del"_s, u"酒店手牌表"_s},
+              std::pair{u"stats_room_upd"_s, u"酒店手牌表"_s}})
+            old.exec(u"DROP TRIGGER "_s + trigger + (old.isPostgres() ? u" ON "_s + table : QString()));
+        for (const QString& table : {u"经营日汇总"_s, u"经营房型汇总"_s, u"经营间夜汇总"_s}) {
+            old.exec(u"DROP VIEW IF EXISTS "_s + table + u"_元"_s);
+            old.exec(u"DROP TABLE "_s + table);
+        }
+        old.exec(u"update 结构版本 set 结构版本='older'"_s);
+        h->reopen();
+        const QDate ninth(2026, 3, 9);
+        QCOMPARE(service().days(ninth, ninth)[0].takings[u"现金"_s], m(u"360"));
+        QCOMPARE(keptDays(), 1 + int(ninth.daysTo(QDate(2026, 3, 15))));
+        SqlQuery(h->db(), u"update 消费主表 set 现金收取=:a where 流水号='S0'"_s)
+            .bind(u"a"_s, m(u"300"))
+            .exec();
+        QCOMPARE(service().days(ninth, ninth)[0].takings[u"现金"_s], m(u"300"));
+    }
+
     void badRanges_data() {
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
