@@ -108,6 +108,9 @@ GlobalArgs GlobalArgs::parse(const QStringList& words) {
     if (i >= words.size())
         return g;
     g.command = words[i++];
+    // An empty word is no command: it must not read as "none given".
+    if (g.command.isEmpty())
+        throw UsageError(u"未知命令（命令名是空的）"_s);
     // `log` filters by operator with its own --operator: its credentials come first.
     if (g.command == u"log"_s) {
         g.args = words.mid(i);

@@ -33,7 +33,8 @@ int login(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {u"for"_s}, {});
     if (!a.positional.isEmpty())
         throw UsageError(u"用法：hotelctl login [--for 时长]"_s);
-    const qint64 seconds = a.has(u"for"_s) ? durationSeconds(a.value(u"for"_s)) : OperatorSessions::kDefaultSeconds;
+    const qint64 seconds =
+        a.has(u"for"_s) ? durationSeconds(a.value(u"for"_s)) : OperatorSessions::kDefaultSeconds;
     CliOperator::signIn(ctx, true);
     TDM& dm = ctx.openHotel();
     const QDateTime now = Clock::instance().now();
@@ -48,7 +49,7 @@ int login(CliContext& ctx) {
     const OperatorSessions::Started s = sessions.start(now, seconds);
     CliSession::writeToken(ctx.home, s.token);
     ctx.out << u"%1 已登录，到 %2 为止（hotelctl logout 退出）\n"_s.arg(AppSettings::instance().operatorName,
-                                                                     s.expires.toString(kStamp));
+                                                                        s.expires.toString(kStamp));
     return 0;
 }
 
@@ -61,7 +62,8 @@ int logout(CliContext& ctx) {
         return 0;
     }
     TDM& dm = ctx.openHotel();
-    const bool ended = OperatorSessions(dm.main(), AppSettings::instance()).end(token, Clock::instance().now());
+    const bool ended =
+        OperatorSessions(dm.main(), AppSettings::instance()).end(token, Clock::instance().now());
     CliSession::removeToken(ctx.home);
     ctx.out << (ended ? u"已退出登录\n"_s : u"登录已经失效，令牌文件已删除\n"_s);
     return 0;

@@ -38,6 +38,7 @@ const QString kGlobalOptions =
     "  --now TIME        fixes the clock (else $HOTEL_NOW, else the system clock)\n"
     "  --operator USER   the operator the command acts as (else $HOTEL_OPERATOR)\n"
     "  --password PW     that operator's password (else $HOTEL_PASSWORD, else asked on the terminal)\n"
+    "                    without a password, the session of `hotelctl login` in this terminal signs in\n"
     "  --help, -h        this text on standard output;  hotelctl help COMMAND, hotelctl COMMAND --help: "
     "one command\n"
     "  --version         the program's version\n"

@@ -25,7 +25,8 @@ const QString kStart = u"2025-03-10 08:00:00"_s;
 
 // No credentials from the test environment; the token folder is the test's own.
 Run hotelctl(const QString& home, const QString& runtime, const QString& now, const QStringList& args) {
-    return runProcess(QString::fromUtf8(HOTELCTL_PATH), QStringList{u"--home"_s, home, u"--now"_s, now} + args,
+    return runProcess(QString::fromUtf8(HOTELCTL_PATH),
+                      QStringList{u"--home"_s, home, u"--now"_s, now} + args,
                       {{u"XDG_RUNTIME_DIR"_s, runtime}}, {u"HOTEL_OPERATOR"_s, u"HOTEL_PASSWORD"_s});
 }
 
@@ -82,7 +83,8 @@ void TstCliSession::loginStandsInForThePassword() {
     QVERIFY(h.scalar(u"select 令牌 from 登陆令牌"_s) != token);
     QCOMPARE(h.scalar(u"select 到期时间 from 登陆令牌"_s), u"2025-03-10 16:00:00"_s);
 
-    const Run checkIn = hotelctl(h.home(), runtime.path(), u"2025-03-10 09:00:00"_s, {u"checkin"_s, u"101"_s});
+    const Run checkIn =
+        hotelctl(h.home(), runtime.path(), u"2025-03-10 09:00:00"_s, {u"checkin"_s, u"101"_s});
     QVERIFY2(checkIn.rc == 0, qPrintable(checkIn.err));
     QCOMPARE(h.scalar(u"select 开单员 from 酒店手牌表 where 手牌号='101'"_s), u"admin"_s);
 
@@ -110,7 +112,8 @@ void TstCliSession::sessionEnds_data() {
     const QString expired = u"登录已于 2025-03-10 16:00:00 过期"_s;
     const QString invalid = u"登录令牌无效"_s;
     const QString changed = u"操作员 小李 的密码或权限已修改"_s;
-    QTest::newRow("a second before the end") << QString() << QString() << u"2025-03-10 15:59:59"_s << QString();
+    QTest::newRow("a second before the end")
+        << QString() << QString() << u"2025-03-10 15:59:59"_s << QString();
     QTest::newRow("eight hours later") << QString() << QString() << u"2025-03-10 16:00:00"_s << expired;
     QTest::newRow("--for 30m, 29 minutes") << u"30m"_s << QString() << u"2025-03-10 08:29:00"_s << QString();
     QTest::newRow("--for 30m, 30 minutes")
@@ -122,12 +125,12 @@ void TstCliSession::sessionEnds_data() {
     QTest::newRow("rights changed") << QString() << u"rights"_s << u"2025-03-10 09:00:00"_s << changed;
     QTest::newRow("operator deleted") << QString() << u"delete"_s << u"2025-03-10 09:00:00"_s << u"操作员"_s;
     QTest::newRow("forged token") << QString() << u"forge"_s << u"2025-03-10 09:00:00"_s << invalid;
-    QTest::newRow("token of another hotel") << QString() << u"other hotel"_s << u"2025-03-10 09:00:00"_s
-                                            << invalid;
-    QTest::newRow("file readable by others") << QString() << u"chmod 644"_s << u"2025-03-10 09:00:00"_s
-                                             << u"登录令牌文件"_s;
-    QTest::newRow("folder open to others") << QString() << u"chmod dir"_s << u"2025-03-10 09:00:00"_s
-                                           << u"登录令牌目录"_s;
+    QTest::newRow("token of another hotel")
+        << QString() << u"other hotel"_s << u"2025-03-10 09:00:00"_s << invalid;
+    QTest::newRow("file readable by others")
+        << QString() << u"chmod 644"_s << u"2025-03-10 09:00:00"_s << u"登录令牌文件"_s;
+    QTest::newRow("folder open to others")
+        << QString() << u"chmod dir"_s << u"2025-03-10 09:00:00"_s << u"登录令牌目录"_s;
 }
 
 void TstCliSession::sessionEnds() {
@@ -291,7 +294,8 @@ void TstCliSession::dateArguments_data() {
         {u"stats"_s, u"--from"_s, u"FROM"_s, u"--to"_s, u"TO"_s},
     };
     for (const QStringList& c : commands)
-        QTest::newRow(qPrintable(c.first() + (c.value(1).startsWith(u"--"_s) ? QString() : u' ' + c.value(1))))
+        QTest::newRow(
+            qPrintable(c.first() + (c.value(1).startsWith(u"--"_s) ? QString() : u' ' + c.value(1))))
             << c;
 }
 
