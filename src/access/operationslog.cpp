@@ -18,13 +18,13 @@ QString& stationName() {
 } // namespace
 
 QStringList OperationsLog::actions() {
-    return {kCheckIn,    kModify,          kRoomChange,  kBillMerge,     kBillSplit,      kRoomState,
-            kPrice,      kDiscount,        kGiveAway,    kReturn,        kDelete,         kDeposit,
-            kCheckOut,   kWriteOff,        kWaive,       kHang,          kRepay,          kWalkOut,
-            kCardTopUp,  kCardIssue,       kCustomerAdd, kCustomerEdit,  kCustomerDelete, kVisit,
-            kRedeem,     kReprint,         kBaseData,    kStockDocument, kHandover,       kBackup,
-            kRestore,    kDataInit,        kDoorCard,    kBarSale,       kAutoBackup,     kAutoBackupFailed,
-            kBackupCopy, kBackupCopyFailed};
+    return {kCheckIn,    kModify,           kRoomChange,  kBillMerge,     kBillSplit,      kRoomState,
+            kPrice,      kDiscount,         kGiveAway,    kReturn,        kDelete,         kDeposit,
+            kCheckOut,   kWriteOff,         kWaive,       kHang,          kRepay,          kWalkOut,
+            kCardTopUp,  kCardIssue,        kCustomerAdd, kCustomerEdit,  kCustomerDelete, kVisit,
+            kRedeem,     kReprint,          kBaseData,    kStockDocument, kHandover,       kBackup,
+            kRestore,    kDataInit,         kDoorCard,    kBarSale,       kAutoBackup,     kAutoBackupFailed,
+            kBackupCopy, kBackupCopyFailed, kLogin,       kLogout};
 }
 
 QString OperationsLog::station() {

@@ -56,6 +56,9 @@ public:
     static inline const QString kDataInit = u"数据初始化"_s;
     static inline const QString kDoorCard = u"制作门卡"_s;
     static inline const QString kBarSale = u"吧台销售"_s;
+    // hotelctl's sign-in for a terminal session, and its end.
+    static inline const QString kLogin = u"登录"_s;
+    static inline const QString kLogout = u"退出登录"_s;
 
     struct Entry {
         qint64 id = 0;

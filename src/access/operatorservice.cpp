@@ -144,7 +144,8 @@ bool OperatorService::checkPassword(const QString& user, const QString& password
         const QString stored = q.text(u"密码"_s);
         if (!PasswordHash::verify(password, stored))
             continue;
-        if (!PasswordHash::isHash(stored)) {
+        // Plain text of an older database, or a hash at another setting than today's.
+        if (PasswordHash::needsRehash(stored)) {
             SqlQuery(m_db, u"update 登陆 set 密码=:密码 where id=:id"_s)
                 .bind(u"密码"_s, PasswordHash::hash(password))
                 .bind(u"id"_s, q.integer(u"id"_s))

@@ -26,8 +26,8 @@ public:
     Operator byId(qint64 id) const;
     // 姓名 of the user, empty when there is none.
     QString fullName(const QString& user) const;
-    // Exact check of user and password. A row that still holds a plain-text password is
-    // rewritten as a hash once it has matched.
+    // Exact check of user and password. A row that still holds a plain-text password, or a hash
+    // made at another setting than PasswordHash's, is rewritten once it has matched.
     bool checkPassword(const QString& user, const QString& password) const;
 
     // Operators whose right1 is null receive all rights (47 "1" in each string). Returns the rows changed.

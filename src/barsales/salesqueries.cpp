@@ -19,8 +19,7 @@ QDateTime start(const QDate& d) {
 void SalesQueries::check(const Range& r) {
     if (!r.from.isValid() || !r.to.isValid())
         throw HotelError(u"日期不正确！！"_s);
-    if (r.from > r.to)
-        throw HotelError(u"开始日期不能大于结束日期！！"_s);
+    DateText::requireRange(r.from, r.to);
 }
 
 QList<SalesQueries::SummaryRow> SalesQueries::summary(const std::optional<Range>& range) const {

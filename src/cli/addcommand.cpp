@@ -21,27 +21,22 @@ int run(CliContext& ctx) {
     if (a.positional.size() != 3)
         throw HotelError(u"用法：hotelctl add ROOM ITEM QTY [--price P] [--staff NAME]"_s);
     CliOperator::require(Rights::kConsumption);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const ConsumptionService svc(dm.main(), AppSettings::instance(), Clock::instance());
-        std::optional<QString> price;
-        if (a.has(u"price"_s))
-            price = a.value(u"price"_s);
-        const ConsumptionService::Added added =
-            svc.add(a.positional[0], QString(), a.positional[1], a.positional[2], a.value(u"staff"_s), price,
-                    a.flags.contains(u"no-discount"_s));
-        CliTable t({u"ID"_s, u"手牌号"_s, u"主牌"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s,
-                    u"技师"_s, u"参与打折"_s});
-        for (const OpenLines::Line& l : OpenLines(dm.main()).ofRoom(a.positional[0]))
-            if (l.id == added.lineId)
-                t.addRow({QString::number(l.id), l.room, l.mainRoom, l.item, l.price.toString(),
-                          l.quantity.toString(), l.amount.toString(), l.technician, l.discount});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const ConsumptionService svc(dm.main(), AppSettings::instance(), Clock::instance());
+    std::optional<QString> price;
+    if (a.has(u"price"_s))
+        price = a.value(u"price"_s);
+    const ConsumptionService::Added added =
+        svc.add(a.positional[0], QString(), a.positional[1], a.positional[2], a.value(u"staff"_s), price,
+                a.flags.contains(u"no-discount"_s));
+    CliTable t({u"ID"_s, u"手牌号"_s, u"主牌"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s,
+                u"技师"_s, u"参与打折"_s});
+    for (const OpenLines::Line& l : OpenLines(dm.main()).ofRoom(a.positional[0]))
+        if (l.id == added.lineId)
+            t.addRow({QString::number(l.id), l.room, l.mainRoom, l.item, l.price.toString(),
+                      l.quantity.toString(), l.amount.toString(), l.technician, l.discount});
+    t.print(ctx.out);
     return 0;
 }
 

@@ -16,64 +16,52 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <typename F> int withHotel(CliContext& ctx, F&& f) {
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        return f(dm);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
-}
-
 // The scheduled backup, as the board runs it (for a systemd timer on a server): when due, a
 // verified backup, its verified copy in the second folder, and the history trimmed.
 int autoBackup(CliContext& ctx) {
-    return withHotel(ctx, [&](TDM& dm) {
-        AutoBackup ab(dm, AppSettings::instance(), Clock::instance());
-        const AutoBackup::Outcome o = ab.run(false);
-        CliTable t({u"项目"_s, u"结果"_s});
-        if (!o.ran)
-            t.addRow({u"跳过"_s, o.skipped});
-        if (!o.file.isEmpty())
-            t.addRow({AutoBackup::kLocal, QDir::toNativeSeparators(o.file)});
-        if (!o.copy.isEmpty())
-            t.addRow({AutoBackup::kCopy, QDir::toNativeSeparators(o.copy)});
-        for (const QString& r : o.removed)
-            t.addRow({u"删除旧备份"_s, QDir::toNativeSeparators(r)});
-        t.print(ctx.out);
-        for (const QString& n : o.notes)
-            ctx.err << u"注意："_s << n << Qt::endl;
-        for (const QString& p : o.problems)
-            ctx.err << p << Qt::endl;
-        return o.problems.isEmpty() ? 0 : 1;
-    });
+    TDM& dm = ctx.openHotel();
+    AutoBackup ab(dm, AppSettings::instance(), Clock::instance());
+    const AutoBackup::Outcome o = ab.run(false);
+    CliTable t({u"项目"_s, u"结果"_s});
+    if (!o.ran)
+        t.addRow({u"跳过"_s, o.skipped});
+    if (!o.file.isEmpty())
+        t.addRow({AutoBackup::kLocal, QDir::toNativeSeparators(o.file)});
+    if (!o.copy.isEmpty())
+        t.addRow({AutoBackup::kCopy, QDir::toNativeSeparators(o.copy)});
+    for (const QString& r : o.removed)
+        t.addRow({u"删除旧备份"_s, QDir::toNativeSeparators(r)});
+    t.print(ctx.out);
+    for (const QString& n : o.notes)
+        ctx.err << u"注意："_s << n << Qt::endl;
+    for (const QString& p : o.problems)
+        ctx.err << p << Qt::endl;
+    return o.problems.isEmpty() ? 0 : 1;
 }
 
 // Each destination: where, how many backups, the newest, and its health from the trail.
 int backupStatus(CliContext& ctx) {
-    return withHotel(ctx, [&](TDM& dm) {
-        const AutoBackup ab(dm, AppSettings::instance(), Clock::instance());
-        const QString ext = dm.main().isPostgres() ? u".dump"_s : u".db"_s;
-        CliTable t({u"位置"_s, u"目录"_s, u"备份数"_s, u"最新备份"_s, u"最近成功"_s, u"距今"_s, u"状态"_s,
-                    u"说明"_s});
-        bool healthy = true;
-        for (const AutoBackup::Health& h : ab.health()) {
-            const QList<BackupHistory::File> files =
-                h.folder.isEmpty() ? QList<BackupHistory::File>() : BackupHistory::list(h.folder, ext);
-            const bool reachable = !h.folder.isEmpty() && QFileInfo(h.folder).isDir();
-            QString why = h.reason;
-            if (!h.folder.isEmpty() && !reachable)
-                why = u"目录不存在或无法访问。"_s + (h.green ? QString() : u' ' + h.reason);
-            t.addRow({h.name, QDir::toNativeSeparators(h.folder), QString::number(files.size()),
-                      files.isEmpty() ? QString() : QFileInfo(files.first().path).fileName(),
-                      h.lastOk.isValid() ? h.lastOk.toString(u"yyyy-MM-dd HH:mm:ss"_s) : QString(), h.ageText,
-                      h.green && reachable ? u"正常"_s : u"异常"_s, why});
-            healthy = healthy && h.green && reachable;
-        }
-        t.print(ctx.out);
-        return healthy ? 0 : 1;
-    });
+    TDM& dm = ctx.openHotel();
+    const AutoBackup ab(dm, AppSettings::instance(), Clock::instance());
+    const QString ext = dm.main().isPostgres() ? u".dump"_s : u".db"_s;
+    CliTable t(
+        {u"位置"_s, u"目录"_s, u"备份数"_s, u"最新备份"_s, u"最近成功"_s, u"距今"_s, u"状态"_s, u"说明"_s});
+    bool healthy = true;
+    for (const AutoBackup::Health& h : ab.health()) {
+        const QList<BackupHistory::File> files =
+            h.folder.isEmpty() ? QList<BackupHistory::File>() : BackupHistory::list(h.folder, ext);
+        const bool reachable = !h.folder.isEmpty() && QFileInfo(h.folder).isDir();
+        QString why = h.reason;
+        if (!h.folder.isEmpty() && !reachable)
+            why = u"目录不存在或无法访问。"_s + (h.green ? QString() : u' ' + h.reason);
+        t.addRow({h.name, QDir::toNativeSeparators(h.folder), QString::number(files.size()),
+                  files.isEmpty() ? QString() : QFileInfo(files.first().path).fileName(),
+                  h.lastOk.isValid() ? h.lastOk.toString(u"yyyy-MM-dd HH:mm:ss"_s) : QString(), h.ageText,
+                  h.green && reachable ? u"正常"_s : u"异常"_s, why});
+        healthy = healthy && h.green && reachable;
+    }
+    t.print(ctx.out);
+    return healthy ? 0 : 1;
 }
 
 // A consistent copy of the hotel's database (the server's in network mode).
@@ -100,14 +88,13 @@ int backup(CliContext& ctx) {
     CliOperator::require(Rights::kBackup);
     if (isAuto)
         return autoBackup(ctx);
-    return withHotel(ctx, [&](TDM& dm) {
-        const BackupService svc(dm, AppSettings::instance(), Clock::instance());
-        const QString path = svc.backup(a.positional.first());
-        CliTable t({u"备份文件"_s});
-        t.addRow({QDir::toNativeSeparators(path)});
-        t.print(ctx.out);
-        return 0;
-    });
+    TDM& dm = ctx.openHotel();
+    const BackupService svc(dm, AppSettings::instance(), Clock::instance());
+    const QString path = svc.backup(a.positional.first());
+    CliTable t({u"备份文件"_s});
+    t.addRow({QDir::toNativeSeparators(path)});
+    t.print(ctx.out);
+    return 0;
 }
 
 // Replaces the hotel's database by a backup, keeping a copy of the current one.
@@ -115,17 +102,16 @@ int restore(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {}, {u"yes"_s});
     if (a.positional.size() != 1)
         throw HotelError(u"用法：hotelctl restore FILE [--yes]"_s);
-    return withHotel(ctx, [&](TDM& dm) {
-        BackupService svc(dm, AppSettings::instance(), Clock::instance());
-        svc.checkRestorable(a.positional.first());
-        if (!a.flags.contains(u"yes"_s))
-            throw HotelError(u"恢复会替换酒店的全部数据。请先关闭其他工作站上的程序，再加 --yes 运行。"_s);
-        const QString kept = svc.restore(a.positional.first());
-        CliTable t({u"恢复自"_s, u"原数据备份"_s});
-        t.addRow({QDir::toNativeSeparators(a.positional.first()), QDir::toNativeSeparators(kept)});
-        t.print(ctx.out);
-        return 0;
-    });
+    TDM& dm = ctx.openHotel();
+    BackupService svc(dm, AppSettings::instance(), Clock::instance());
+    svc.checkRestorable(a.positional.first());
+    if (!a.flags.contains(u"yes"_s))
+        throw HotelError(u"恢复会替换酒店的全部数据。请先关闭其他工作站上的程序，再加 --yes 运行。"_s);
+    const QString kept = svc.restore(a.positional.first());
+    CliTable t({u"恢复自"_s, u"原数据备份"_s});
+    t.addRow({QDir::toNativeSeparators(a.positional.first()), QDir::toNativeSeparators(kept)});
+    t.print(ctx.out);
+    return 0;
 }
 
 const CliCommand::Registrar

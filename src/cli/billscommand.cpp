@@ -2,6 +2,7 @@
 #include "clioperator.h"
 #include "clitable.h"
 #include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "frontdeskargs.h"
@@ -10,13 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QDate dateArg(const QString& text) {
-    const QDate d = QDate::fromString(text, u"yyyy-MM-dd"_s);
-    if (!d.isValid())
-        throw HotelError(u"日期“%1”无效"_s.arg(text));
-    return d;
-}
 
 void print(const QueryRows& rows, const QStringList& titles, QTextStream& out) {
     CliTable t(titles);
@@ -33,32 +27,29 @@ int run(CliContext& ctx) {
         u"用法：hotelctl bills [--today | --from DATE --to DATE] [--room ROOM] [--name TEXT]\n"
         "       hotelctl bills show BILLNO"_s;
     CliOperator::require(Rights::kBusinessQuery);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        const BusinessQuery q(dm.main());
-        if (a.positional.size() == 2 && a.positional[0] == u"show"_s) {
-            QStringList titles = BusinessQuery::lineFields();
-            print(q.lines(a.positional[1]), titles, ctx.out);
-            return 0;
-        }
-        if (!a.positional.isEmpty() || (a.flags.contains(u"today"_s) && a.has(u"from"_s)) ||
-            a.has(u"from"_s) != a.has(u"to"_s))
-            throw HotelError(usage);
-        BusinessQuery::Filter f;
-        f.from = f.to = Clock::instance().now().date();
-        if (a.has(u"from"_s)) {
-            f.from = dateArg(a.value(u"from"_s));
-            f.to = dateArg(a.value(u"to"_s));
-        }
-        f.byRoom = a.has(u"room"_s);
-        f.room = a.value(u"room"_s);
-        f.byName = a.has(u"name"_s);
-        f.name = a.value(u"name"_s);
-        print(q.bills(f), BusinessQuery::billTitles(), ctx.out);
+    TDM& dm = ctx.openHotel();
+    const BusinessQuery q(dm.main());
+    if (a.positional.size() == 2 && a.positional[0] == u"show"_s) {
+        QStringList titles = BusinessQuery::lineFields();
+        print(q.lines(a.positional[1]), titles, ctx.out);
         return 0;
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
     }
+    if (!a.positional.isEmpty() || (a.flags.contains(u"today"_s) && a.has(u"from"_s)) ||
+        a.has(u"from"_s) != a.has(u"to"_s))
+        throw HotelError(usage);
+    BusinessQuery::Filter f;
+    f.from = f.to = Clock::instance().now().date();
+    if (a.has(u"from"_s)) {
+        f.from = FrontDeskArgs::day(a.value(u"from"_s));
+        f.to = FrontDeskArgs::day(a.value(u"to"_s));
+        DateText::requireRange(f.from, f.to);
+    }
+    f.byRoom = a.has(u"room"_s);
+    f.room = a.value(u"room"_s);
+    f.byName = a.has(u"name"_s);
+    f.name = a.value(u"name"_s);
+    print(q.bills(f), BusinessQuery::billTitles(), ctx.out);
+    return 0;
 }
 
 const CliCommand::Registrar reg(u"bills"_s,

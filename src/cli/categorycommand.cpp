@@ -16,17 +16,12 @@ int run(CliContext& ctx) {
     const QStringList& p = a.positional;
     if (p.size() != 3 || p[0] != u"rename"_s)
         throw HotelError(u"用法：hotelctl category rename OLD NEW"_s);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        BaseDataService(dm.main(), AppSettings::instance()).renameCategory(p[1], p[2]);
-        CliTable t({u"操作"_s, u"原类别"_s, u"类别"_s});
-        t.addRow({p[0], p[1], p[2].trimmed()});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    BaseDataService(dm.main(), AppSettings::instance()).renameCategory(p[1], p[2]);
+    CliTable t({u"操作"_s, u"原类别"_s, u"类别"_s});
+    t.addRow({p[0], p[1], p[2].trimmed()});
+    t.print(ctx.out);
     return 0;
 }
 

@@ -54,78 +54,73 @@ int run(CliContext& ctx) {
         }
     }
     CliOperator::require(Rights::kCheckIn);
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const AppSettings& s = AppSettings::instance();
+    const CheckInService svc(dm.main(), dm.scratch(), s, Clock::instance());
+
+    CheckInService::Input in;
+    in.room = a.positional.first();
+    in.mode = a.flags.contains(u"modify"_s) ? CheckInService::kModify : CheckInService::kNew;
+    in.hourly = a.flags.contains(u"hourly"_s);
+    const CheckInService::RoomInfo info = svc.room(in.room);
+    if (in.mode == CheckInService::kModify) {
+        // Fields not given keep what is stored, as the window shows them.
+        in.guest = info.guest;
+        in.deposit = info.deposit.toString();
+        in.ratio = info.ratio.toString();
+        in.price = info.price.toString();
+    }
+    in.deposit = a.value(u"deposit"_s, in.deposit);
+    if (a.has(u"ratio"_s)) {
+        in.ratio = a.value(u"ratio"_s);
+        in.price.clear(); // preset × ratio
+    } else if (a.has(u"price"_s)) {
+        in.price = a.value(u"price"_s);
+        Money price;
+        if (Money::tryParse(in.price, &price))
+            if (const auto r = CheckInService::ratioFromPrice(price, info.presetPrice))
+                in.ratio = r->toString();
+    }
+    CheckInService::Guest& g = in.guest;
+    g.name = a.value(u"guest"_s, g.name);
+    g.sex = a.value(u"sex"_s, g.sex);
+    g.phone = a.value(u"phone"_s, g.phone);
+    g.idType = a.value(u"id-type"_s, g.idType);
+    g.idNumber = a.value(u"id"_s, g.idNumber);
+    g.guests = a.value(u"guests"_s, g.guests);
+    g.cardNo = a.value(u"card"_s, g.cardNo);
+    g.company = a.value(u"company"_s, g.company);
+    g.address = a.value(u"address"_s, g.address);
+    g.remark = a.value(u"remark"_s, g.remark);
+
+    svc.clearGroup();
+    for (const QString& r : a.value(u"group"_s).split(u',', Qt::SkipEmptyParts))
+        svc.addToGroup(r.trimmed());
     try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const AppSettings& s = AppSettings::instance();
-        const CheckInService svc(dm.main(), dm.scratch(), s, Clock::instance());
+        for (const auto& [room, ratio] : groupRatios)
+            svc.setGroupRatio(room, ratio);
+        for (const auto& [room, price] : groupPrices)
+            svc.setGroupPrice(room, price);
+    } catch (const HotelError&) {
+        svc.clearGroup(); // nothing checked in, nothing left in the scratch table
+        throw;
+    }
+    const CheckInService::Result res = svc.checkIn(in, svc.group());
+    svc.clearGroup();
 
-        CheckInService::Input in;
-        in.room = a.positional.first();
-        in.mode = a.flags.contains(u"modify"_s) ? CheckInService::kModify : CheckInService::kNew;
-        in.hourly = a.flags.contains(u"hourly"_s);
-        const CheckInService::RoomInfo info = svc.room(in.room);
-        if (in.mode == CheckInService::kModify) {
-            // Fields not given keep what is stored, as the window shows them.
-            in.guest = info.guest;
-            in.deposit = info.deposit.toString();
-            in.ratio = info.ratio.toString();
-            in.price = info.price.toString();
-        }
-        in.deposit = a.value(u"deposit"_s, in.deposit);
-        if (a.has(u"ratio"_s)) {
-            in.ratio = a.value(u"ratio"_s);
-            in.price.clear(); // preset × ratio
-        } else if (a.has(u"price"_s)) {
-            in.price = a.value(u"price"_s);
-            Money price;
-            if (Money::tryParse(in.price, &price))
-                if (const auto r = CheckInService::ratioFromPrice(price, info.presetPrice))
-                    in.ratio = r->toString();
-        }
-        CheckInService::Guest& g = in.guest;
-        g.name = a.value(u"guest"_s, g.name);
-        g.sex = a.value(u"sex"_s, g.sex);
-        g.phone = a.value(u"phone"_s, g.phone);
-        g.idType = a.value(u"id-type"_s, g.idType);
-        g.idNumber = a.value(u"id"_s, g.idNumber);
-        g.guests = a.value(u"guests"_s, g.guests);
-        g.cardNo = a.value(u"card"_s, g.cardNo);
-        g.company = a.value(u"company"_s, g.company);
-        g.address = a.value(u"address"_s, g.address);
-        g.remark = a.value(u"remark"_s, g.remark);
-
-        svc.clearGroup();
-        for (const QString& r : a.value(u"group"_s).split(u',', Qt::SkipEmptyParts))
-            svc.addToGroup(r.trimmed());
-        try {
-            for (const auto& [room, ratio] : groupRatios)
-                svc.setGroupRatio(room, ratio);
-            for (const auto& [room, price] : groupPrices)
-                svc.setGroupPrice(room, price);
-        } catch (const HotelError&) {
-            svc.clearGroup(); // nothing checked in, nothing left in the scratch table
-            throw;
-        }
-        const CheckInService::Result res = svc.checkIn(in, svc.group());
-        svc.clearGroup();
-
-        CliTable t({u"手牌号"_s, u"主牌"_s, u"使用状态"_s, u"押金"_s, u"房费打折"_s, u"应收房费单价"_s,
-                    u"实收房费单价"_s, u"开单时间"_s});
-        for (const QString& room : res.rooms) {
-            const CheckInService::RoomInfo r = svc.room(room);
-            t.addRow({r.room, r.mainRoom, r.state, r.deposit.toString(), r.ratio.toString(),
-                      r.state == u"钟点房"_s ? r.hourlyPrice.toString() : r.presetPrice.toString(),
-                      r.price.toString(), CliTable::cell(r.checkInTime)});
-        }
-        t.print(ctx.out);
-        if (a.has(u"receipt"_s)) {
-            const ReportData d = CheckInService::receipt(s, res.title, in.deposit, res.at, g.idNumber);
-            ReportDocument::fromFile(dm.home(), u"客房开单小票.html"_s, d)->writePdf(a.value(u"receipt"_s));
-        }
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
+    CliTable t({u"手牌号"_s, u"主牌"_s, u"使用状态"_s, u"押金"_s, u"房费打折"_s, u"应收房费单价"_s,
+                u"实收房费单价"_s, u"开单时间"_s});
+    for (const QString& room : res.rooms) {
+        const CheckInService::RoomInfo r = svc.room(room);
+        t.addRow({r.room, r.mainRoom, r.state, r.deposit.toString(), r.ratio.toString(),
+                  r.state == u"钟点房"_s ? r.hourlyPrice.toString() : r.presetPrice.toString(),
+                  r.price.toString(), CliTable::cell(r.checkInTime)});
+    }
+    t.print(ctx.out);
+    if (a.has(u"receipt"_s)) {
+        const ReportData d = CheckInService::receipt(s, res.title, in.deposit, res.at, g.idNumber);
+        ReportDocument::fromFile(dm.home(), u"客房开单小票.html"_s, d)->writePdf(a.value(u"receipt"_s));
     }
     return 0;
 }

@@ -56,58 +56,53 @@ int run(CliContext& ctx) {
                          "       hotelctl checkout ROOM --tender 现金=A,代金卷=B,信用卡=C,一卡通=D,会员卡=E "
                          "[--card NUMBER] [--credit-no NUMBER]"_s);
     CliOperator::require(Rights::kCheckOut);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const AppSettings& s = AppSettings::instance();
-        const RoomCharges::Result rc =
-            RoomCharges(dm.main(), s, Clock::instance()).recalc(RoomCharges::CallSite::CheckOut);
-        if (!rc.error.isEmpty())
-            ctx.err << rc.error << u'\n';
-        const CheckoutService svc(dm.main(), s, Clock::instance(), dm.path(u"bug.txt"_s));
-        CheckoutService::Options o;
-        o.room = a.positional[0];
-        o.memberMode = a.has(u"card"_s);
-        o.cardNo = a.value(u"card"_s);
-        o.paid = a.value(u"cash"_s);
-        o.writeOff = a.value(u"writeoff"_s, u"0"_s);
-        o.waive = a.flags.contains(u"waive"_s);
-        if (a.has(u"hang"_s)) {
-            o.hang = true;
-            o.guestName = a.value(u"hang"_s);
-        }
-        o.customerUnit = a.value(u"unit"_s);
-        o.remark = a.value(u"remark"_s);
-        o.invoice = a.value(u"invoice"_s, u"0"_s);
-        if (o.memberMode && !svc.quote(o).card)
-            throw HotelError(u"没有找到这个卡号！！"_s);
-        const CheckoutService::Result r =
-            a.has(u"tender"_s) ? svc.settleMixed(o, tenders(a, svc.quote(o))) : svc.settle(o);
-        const CheckoutService::Quote& q = r.quote;
-        // 支付 is what was handed over (every tender of a mixed settlement, the card's part when the
-        // card pays); 会员卡收取 what the bill stores as taken from the card.
-        const std::optional<CheckoutService::Tenders>& td = r.tenders;
-        const Money paid = td ? td->cash + td->voucher + td->creditCard + td->oneCard + td->member : q.paid;
-        CliTable t({u"流水号"_s, u"总流水号"_s, u"类型"_s, u"消费金额"_s, u"优惠"_s, u"抹零"_s, u"应收"_s,
-                    u"押金"_s, u"实收金额"_s, u"支付"_s, u"找零"_s, u"卡内余额"_s, u"当前积分"_s, u"手牌"_s,
-                    u"会员卡收取"_s});
-        t.addRow({r.billNo, QString::number(r.totalNo), r.type, q.consumption.toString(),
-                  q.discount.toString(), q.writeOff.toString(), q.amountDue.toString(), q.deposit.toString(),
-                  q.netDue.toString(), paid.toString(), r.settlement.change.toString(),
-                  r.cardFound ? r.balanceAfter.toString() : QString(),
-                  r.cardFound ? r.pointsAfter.toString() : QString(), r.rooms.join(u';'),
-                  r.settlement.card.value_or(Money()).toString()});
-        t.print(ctx.out);
-        if (a.has(u"pdf"_s)) {
-            const QString tpl = CheckoutService::billTemplate(s);
-            if (tpl.isEmpty())
-                throw HotelError(u"默认自定义打印报表样式“%1”没有对应的报表"_s.arg(s.billPrintStyle));
-            ReportDocument::fromFile(dm.home(), tpl, CheckoutService::billReport(r, s))
-                ->writePdf(a.value(u"pdf"_s));
-        }
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const AppSettings& s = AppSettings::instance();
+    const RoomCharges::Result rc =
+        RoomCharges(dm.main(), s, Clock::instance()).recalc(RoomCharges::CallSite::CheckOut);
+    if (!rc.error.isEmpty())
+        ctx.err << rc.error << u'\n';
+    const CheckoutService svc(dm.main(), s, Clock::instance(), dm.path(u"bug.txt"_s));
+    CheckoutService::Options o;
+    o.room = a.positional[0];
+    o.memberMode = a.has(u"card"_s);
+    o.cardNo = a.value(u"card"_s);
+    o.paid = a.value(u"cash"_s);
+    o.writeOff = a.value(u"writeoff"_s, u"0"_s);
+    o.waive = a.flags.contains(u"waive"_s);
+    if (a.has(u"hang"_s)) {
+        o.hang = true;
+        o.guestName = a.value(u"hang"_s);
+    }
+    o.customerUnit = a.value(u"unit"_s);
+    o.remark = a.value(u"remark"_s);
+    o.invoice = a.value(u"invoice"_s, u"0"_s);
+    if (o.memberMode && !svc.quote(o).card)
+        throw HotelError(u"没有找到这个卡号！！"_s);
+    const CheckoutService::Result r =
+        a.has(u"tender"_s) ? svc.settleMixed(o, tenders(a, svc.quote(o))) : svc.settle(o);
+    const CheckoutService::Quote& q = r.quote;
+    // 支付 is what was handed over (every tender of a mixed settlement, the card's part when the
+    // card pays); 会员卡收取 what the bill stores as taken from the card.
+    const std::optional<CheckoutService::Tenders>& td = r.tenders;
+    const Money paid = td ? td->cash + td->voucher + td->creditCard + td->oneCard + td->member : q.paid;
+    CliTable t({u"流水号"_s, u"总流水号"_s, u"类型"_s, u"消费金额"_s, u"优惠"_s, u"抹零"_s, u"应收"_s,
+                u"押金"_s, u"实收金额"_s, u"支付"_s, u"找零"_s, u"卡内余额"_s, u"当前积分"_s, u"手牌"_s,
+                u"会员卡收取"_s});
+    t.addRow({r.billNo, QString::number(r.totalNo), r.type, q.consumption.toString(), q.discount.toString(),
+              q.writeOff.toString(), q.amountDue.toString(), q.deposit.toString(), q.netDue.toString(),
+              paid.toString(), r.settlement.change.toString(),
+              r.cardFound ? r.balanceAfter.toString() : QString(),
+              r.cardFound ? r.pointsAfter.toString() : QString(), r.rooms.join(u';'),
+              r.settlement.card.value_or(Money()).toString()});
+    t.print(ctx.out);
+    if (a.has(u"pdf"_s)) {
+        const QString tpl = CheckoutService::billTemplate(s);
+        if (tpl.isEmpty())
+            throw HotelError(u"默认自定义打印报表样式“%1”没有对应的报表"_s.arg(s.billPrintStyle));
+        ReportDocument::fromFile(dm.home(), tpl, CheckoutService::billReport(r, s))
+            ->writePdf(a.value(u"pdf"_s));
     }
     return 0;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/hotelerror.h"
+#include "db/tdm.h"
 
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <memory>
 
 // hotelctl's commands. Each command lives in its own file and registers itself with
 // a static CliCommand::Registrar, so adding one touches no shared list.
@@ -14,6 +16,12 @@ struct CliContext {
     QStringList args; // the command's own arguments, after its name
     QTextStream& out; // tab-separated rows, header first
     QTextStream& err; // messages
+
+    // The hotel with its settings loaded, opened once per run: the sign-in and the command share
+    // it. A failed connection is hotelctl's exit code 3.
+    TDM& openHotel();
+
+    std::unique_ptr<TDM> hotel;
 };
 
 // A mistake in the command line itself: hotelctl exits with 2. A command's own HotelError whose

@@ -13,13 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QDate birthday(const QString& text) {
-    const QDate d = QDate::fromString(text, u"yyyy-MM-dd"_s);
-    if (!d.isValid())
-        throw HotelError(u"日期“%1”无效"_s.arg(text));
-    return d;
-}
-
 void print(const QList<Customers::Customer>& rows, QTextStream& out) {
     CliTable t({u"id"_s, u"卡号"_s, u"姓名"_s, u"性别"_s, u"联系电话"_s, u"出生日期"_s, u"身份证号"_s,
                 u"客户单位"_s, u"联系地址"_s, u"会员卡类型"_s, u"折扣率"_s, u"储值金额"_s, u"当前积分"_s,
@@ -45,73 +38,68 @@ int run(CliContext& ctx) {
     if (a.positional.isEmpty())
         throw HotelError(usage);
     const QString verb = a.positional[0];
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const Customers customers(dm.main(), AppSettings::instance(), Clock::instance());
-        if (verb == u"list"_s && a.positional.size() == 1) {
-            CliOperator::require(Rights::kMemberIssue); // the customer list's own right
-            // The search text matches a part of the name, the telephone or the card number.
-            const QString s = a.value(u"search"_s);
-            QList<Customers::Customer> rows;
-            QSet<qint64> seen;
-            for (const auto& part : {customers.list(s), customers.list({}, s), customers.list({}, {}, s)})
-                for (const Customers::Customer& c : part)
-                    if (!seen.contains(c.id)) {
-                        seen.insert(c.id);
-                        rows << c;
-                    }
-            std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.id < y.id; });
-            print(rows, ctx.out);
-            return 0;
-        }
-        Customers::Input in;
-        qint64 id = 0;
-        if (verb == u"edit"_s && a.positional.size() == 2) {
-            bool ok = false;
-            id = a.positional[1].toLongLong(&ok);
-            if (!ok)
-                throw HotelError(u"客户编号“%1”无效"_s.arg(a.positional[1]));
-            const Customers::Customer c = customers.byId(id);
-            in = {c.number, c.name, c.sex,  c.phone, c.address, c.idNumber,
-                  c.unit,   c.type, c.rate, c.staff, QString(), c.birth};
-        } else if (verb != u"add"_s || a.positional.size() != 1) {
-            throw HotelError(usage);
-        }
-        auto take = [&a](const QString& option, QString& field) {
-            if (a.has(option))
-                field = a.value(option);
-        };
-        take(u"card"_s, in.number);
-        take(u"name"_s, in.name);
-        take(u"sex"_s, in.sex);
-        take(u"phone"_s, in.phone);
-        take(u"address"_s, in.address);
-        take(u"id"_s, in.idNumber);
-        take(u"unit"_s, in.unit);
-        take(u"type"_s, in.type);
-        take(u"staff"_s, in.staff);
-        take(u"balance"_s, in.balance);
-        if (a.has(u"birthday"_s))
-            in.birth = birthday(a.value(u"birthday"_s));
-        if (a.has(u"rate"_s))
-            in.rate = a.value(u"rate"_s);
-        else if (a.has(u"type"_s))
-            in.rate = customers.rateOfType(in.type);
-        if (verb == u"add"_s) {
-            if (in.sex.isEmpty())
-                in.sex = u"男"_s;
-            id = customers.add(in);
-        } else {
-            if (a.has(u"balance"_s))
-                throw HotelError(u"储值金额只能通过会员卡续费改变"_s);
-            customers.edit(id, in);
-        }
-        print({customers.byId(id)}, ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const Customers customers(dm.main(), AppSettings::instance(), Clock::instance());
+    if (verb == u"list"_s && a.positional.size() == 1) {
+        CliOperator::require(Rights::kMemberIssue); // the customer list's own right
+        // The search text matches a part of the name, the telephone or the card number.
+        const QString s = a.value(u"search"_s);
+        QList<Customers::Customer> rows;
+        QSet<qint64> seen;
+        for (const auto& part : {customers.list(s), customers.list({}, s), customers.list({}, {}, s)})
+            for (const Customers::Customer& c : part)
+                if (!seen.contains(c.id)) {
+                    seen.insert(c.id);
+                    rows << c;
+                }
+        std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.id < y.id; });
+        print(rows, ctx.out);
+        return 0;
     }
+    Customers::Input in;
+    qint64 id = 0;
+    if (verb == u"edit"_s && a.positional.size() == 2) {
+        bool ok = false;
+        id = a.positional[1].toLongLong(&ok);
+        if (!ok)
+            throw HotelError(u"客户编号“%1”无效"_s.arg(a.positional[1]));
+        const Customers::Customer c = customers.byId(id);
+        in = {c.number, c.name, c.sex,  c.phone, c.address, c.idNumber,
+              c.unit,   c.type, c.rate, c.staff, QString(), c.birth};
+    } else if (verb != u"add"_s || a.positional.size() != 1) {
+        throw HotelError(usage);
+    }
+    auto take = [&a](const QString& option, QString& field) {
+        if (a.has(option))
+            field = a.value(option);
+    };
+    take(u"card"_s, in.number);
+    take(u"name"_s, in.name);
+    take(u"sex"_s, in.sex);
+    take(u"phone"_s, in.phone);
+    take(u"address"_s, in.address);
+    take(u"id"_s, in.idNumber);
+    take(u"unit"_s, in.unit);
+    take(u"type"_s, in.type);
+    take(u"staff"_s, in.staff);
+    take(u"balance"_s, in.balance);
+    if (a.has(u"birthday"_s))
+        in.birth = FrontDeskArgs::day(a.value(u"birthday"_s));
+    if (a.has(u"rate"_s))
+        in.rate = a.value(u"rate"_s);
+    else if (a.has(u"type"_s))
+        in.rate = customers.rateOfType(in.type);
+    if (verb == u"add"_s) {
+        if (in.sex.isEmpty())
+            in.sex = u"男"_s;
+        id = customers.add(in);
+    } else {
+        if (a.has(u"balance"_s))
+            throw HotelError(u"储值金额只能通过会员卡续费改变"_s);
+        customers.edit(id, in);
+    }
+    print({customers.byId(id)}, ctx.out);
     return 0;
 }
 

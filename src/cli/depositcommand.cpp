@@ -19,22 +19,17 @@ int run(CliContext& ctx) {
     if (a.positional.size() != 2)
         throw HotelError(u"用法：hotelctl deposit ROOM AMOUNT [--receipt FILE.pdf]"_s);
     CliOperator::require(Rights::kDeposit);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const DepositService svc(dm.main(), AppSettings::instance(), Clock::instance());
-        const DepositService::Result r = svc.topUp(a.positional[0], a.positional[1]);
-        CliTable t({u"手牌号"_s, u"续交押金"_s, u"押金"_s});
-        t.addRow({a.positional[0], r.added.toString(), r.total.toString()});
-        t.print(ctx.out);
-        if (a.has(u"receipt"_s))
-            ReportDocument::fromFile(dm.home(), u"客房开单小票.html"_s,
-                                     DepositService::receipt(AppSettings::instance(), a.positional[0], r))
-                ->writePdf(a.value(u"receipt"_s));
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const DepositService svc(dm.main(), AppSettings::instance(), Clock::instance());
+    const DepositService::Result r = svc.topUp(a.positional[0], a.positional[1]);
+    CliTable t({u"手牌号"_s, u"续交押金"_s, u"押金"_s});
+    t.addRow({a.positional[0], r.added.toString(), r.total.toString()});
+    t.print(ctx.out);
+    if (a.has(u"receipt"_s))
+        ReportDocument::fromFile(dm.home(), u"客房开单小票.html"_s,
+                                 DepositService::receipt(AppSettings::instance(), a.positional[0], r))
+            ->writePdf(a.value(u"receipt"_s));
     return 0;
 }
 

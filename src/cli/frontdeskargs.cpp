@@ -2,6 +2,8 @@
 
 #include "clicommand.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
 
 using namespace Qt::StringLiterals;
@@ -47,9 +49,83 @@ FrontDeskArgs FrontDeskArgs::parse(const QStringList& args, const QStringList& v
     return a;
 }
 
+QDate FrontDeskArgs::day(const QString& text) {
+    const QDate d = DateText::parseDate(text);
+    if (!d.isValid())
+        throw HotelError(u"日期“%1”无效（应为 yyyy-MM-dd）"_s.arg(text));
+    return d;
+}
+
 void FrontDeskArgs::applyOperator() const {
     // hotelctl signed the operator in before the command ran (--operator and --password);
     // a name given here cannot replace that operator.
     if (AppSettings::instance().operatorName.isEmpty())
         throw HotelError(u"您无权登陆本系统！！"_s);
+}
+
+GlobalArgs GlobalArgs::parse(const QStringList& words) {
+    GlobalArgs g;
+    int i = 0;
+    auto valueOf = [&](const QString& word, bool hasInline, QString inlineValue) {
+        if (hasInline)
+            return inlineValue;
+        if (i >= words.size())
+            throw UsageError(word + u" 需要一个值"_s);
+        return words[i++];
+    };
+    while (i < words.size() && words[i].startsWith(u'-')) {
+        const QString word = words[i++];
+        QString opt = word, value;
+        const bool hasInline = CliCommand::splitInline(word, &opt, &value);
+        if (opt == u"--help"_s || opt == u"-h"_s) {
+            g.help = true;
+            return g;
+        }
+        if (opt == u"--version"_s) {
+            g.version = true;
+            return g;
+        }
+        if (opt == u"--home"_s) {
+            g.home = valueOf(word, hasInline, value);
+        } else if (opt == u"--now"_s) {
+            Clock clock;
+            try {
+                clock.fixFromText(valueOf(word, hasInline, value));
+            } catch (const UsageError&) {
+                throw;
+            } catch (const HotelError& e) {
+                throw UsageError(e.message());
+            }
+            g.now = clock.now();
+        } else if (opt == u"--operator"_s) {
+            g.user = valueOf(word, hasInline, value);
+        } else if (opt == u"--password"_s) {
+            g.password = valueOf(word, hasInline, value);
+        } else {
+            throw UsageError(u"未知选项 "_s + opt);
+        }
+    }
+    if (i >= words.size())
+        return g;
+    g.command = words[i++];
+    // An empty word is no command: it must not read as "none given".
+    if (g.command.isEmpty())
+        throw UsageError(u"未知命令（命令名是空的）"_s);
+    // `log` filters by operator with its own --operator: its credentials come first.
+    if (g.command == u"log"_s) {
+        g.args = words.mid(i);
+        return g;
+    }
+    while (i < words.size()) {
+        const QString word = words[i++];
+        QString opt = word, value;
+        const bool hasInline = CliCommand::splitInline(word, &opt, &value);
+        if (opt == u"--operator"_s)
+            g.user = valueOf(word, hasInline, value);
+        else if (opt == u"--password"_s)
+            g.password = valueOf(word, hasInline, value);
+        else
+            g.args << word;
+    }
+    return g;
 }

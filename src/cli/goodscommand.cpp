@@ -3,6 +3,7 @@
 #include "clitable.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "frontdeskargs.h"
@@ -35,16 +36,6 @@ GoodsDocuments::LineInput parseLine(const QString& word, bool priced, const QStr
     return l;
 }
 
-template <typename F> int withHotel(CliContext& ctx, F&& work) {
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        return work(dm);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
-}
-
 int saveDocument(CliContext& ctx, Kind kind) {
     const bool loss = kind == Kind::Loss;
     const QString usage =
@@ -65,49 +56,41 @@ int saveDocument(CliContext& ctx, Kind kind) {
     CliOperator::require(kind == Kind::Purchase ? Rights::kPurchase
                          : kind == Kind::Return ? Rights::kPurchaseReturn
                                                 : Rights::kLossReport);
-    return withHotel(ctx, [&](TDM& dm) {
-        a.applyOperator();
-        const GoodsDocuments::Saved s =
-            GoodsDocuments(dm.main(), AppSettings::instance(), Clock::instance()).save(d);
-        ctx.out << u"货单编号\t"_s << s.number << u"\n合计\t"_s << s.total.toString();
-        if (!loss)
-            ctx.out << (kind == Kind::Return ? u"\n实收帐款\t"_s : u"\n实付货款\t"_s) << s.paid.toString();
-        ctx.out << u"\n"_s;
-        CliTable t({u"项目名称"_s, u"单位成本"_s, u"当前库存"_s, u"库存总额"_s});
-        for (const GoodsDocuments::StockRow& r : s.stock)
-            t.addRow({r.goods, r.unitCost ? r.unitCost->toString() : QString(), r.quantity.toString(),
-                      r.value.toString()});
-        t.print(ctx.out);
-        return 0;
-    });
-}
-
-QDate dateArg(const FrontDeskArgs& a, const QString& name) {
-    const QDate d = QDate::fromString(a.value(name), u"yyyy-MM-dd"_s);
-    if (!d.isValid())
-        throw HotelError(u"--%1 需要日期 yyyy-MM-dd：%2"_s.arg(name, a.value(name)));
-    return d;
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const GoodsDocuments::Saved s =
+        GoodsDocuments(dm.main(), AppSettings::instance(), Clock::instance()).save(d);
+    ctx.out << u"货单编号\t"_s << s.number << u"\n合计\t"_s << s.total.toString();
+    if (!loss)
+        ctx.out << (kind == Kind::Return ? u"\n实收帐款\t"_s : u"\n实付货款\t"_s) << s.paid.toString();
+    ctx.out << u"\n"_s;
+    CliTable t({u"项目名称"_s, u"单位成本"_s, u"当前库存"_s, u"库存总额"_s});
+    for (const GoodsDocuments::StockRow& r : s.stock)
+        t.addRow({r.goods, r.unitCost ? r.unitCost->toString() : QString(), r.quantity.toString(),
+                  r.value.toString()});
+    t.print(ctx.out);
+    return 0;
 }
 
 int documents(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {u"from"_s, u"to"_s, u"supplier"_s}, {});
     if (!a.positional.isEmpty() || a.has(u"from"_s) != a.has(u"to"_s))
         throw HotelError(u"用法：hotelctl documents [--from D --to D] [--supplier S]"_s);
-    const QDate from = a.has(u"from"_s) ? dateArg(a, u"from"_s) : QDate();
-    const QDate to = a.has(u"to"_s) ? dateArg(a, u"to"_s) : QDate();
+    const QDate from = a.has(u"from"_s) ? FrontDeskArgs::day(a.value(u"from"_s)) : QDate();
+    const QDate to = a.has(u"to"_s) ? FrontDeskArgs::day(a.value(u"to"_s)) : QDate();
+    DateText::requireRange(from, to);
     CliOperator::require(Rights::kSupplierAccounts);
-    return withHotel(ctx, [&](TDM& dm) {
-        CliTable t({u"货单编号"_s, u"单据类型"_s, u"供货商"_s, u"填表日期"_s, u"应付货款"_s, u"实付货款"_s,
-                    u"应收帐款"_s, u"实收帐款"_s, u"未结金额"_s, u"经手员工"_s, u"备注"_s});
-        for (const GoodsDocuments::Header& h :
-             GoodsDocuments(dm.main(), AppSettings::instance(), Clock::instance())
-                 .headers(std::nullopt, from, to, a.value(u"supplier"_s)))
-            t.addRow({h.number, h.type, h.supplier, h.date, h.payable.toString(), h.paid.toString(),
-                      h.receivable.toString(), h.received.toString(), h.outstanding().toString(), h.employee,
-                      h.remark});
-        t.print(ctx.out);
-        return 0;
-    });
+    TDM& dm = ctx.openHotel();
+    CliTable t({u"货单编号"_s, u"单据类型"_s, u"供货商"_s, u"填表日期"_s, u"应付货款"_s, u"实付货款"_s,
+                u"应收帐款"_s, u"实收帐款"_s, u"未结金额"_s, u"经手员工"_s, u"备注"_s});
+    for (const GoodsDocuments::Header& h :
+         GoodsDocuments(dm.main(), AppSettings::instance(), Clock::instance())
+             .headers(std::nullopt, from, to, a.value(u"supplier"_s)))
+        t.addRow({h.number, h.type, h.supplier, h.date, h.payable.toString(), h.paid.toString(),
+                  h.receivable.toString(), h.received.toString(), h.outstanding().toString(), h.employee,
+                  h.remark});
+    t.print(ctx.out);
+    return 0;
 }
 
 int document(CliContext& ctx) {
@@ -117,20 +100,19 @@ int document(CliContext& ctx) {
     if (!pay && !del)
         throw HotelError(u"用法：hotelctl document pay NUMBER AMOUNT | document delete NUMBER"_s);
     CliOperator::require(Rights::kSupplierAccounts);
-    return withHotel(ctx, [&](TDM& dm) {
-        a.applyOperator();
-        const GoodsDocuments docs(dm.main(), AppSettings::instance(), Clock::instance());
-        if (pay) {
-            const GoodsDocuments::Payment r = docs.pay(p[1], p[2]);
-            CliTable t({u"货单编号"_s, u"本次"_s, u"未结金额"_s});
-            t.addRow({p[1], r.amount.toString(), r.outstanding.toString()});
-            t.print(ctx.out);
-        } else {
-            const GoodsDocuments::Header h = docs.remove(p[1]);
-            ctx.out << u"已删除\t"_s << h.number << u'\t' << h.type << u'\n';
-        }
-        return 0;
-    });
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const GoodsDocuments docs(dm.main(), AppSettings::instance(), Clock::instance());
+    if (pay) {
+        const GoodsDocuments::Payment r = docs.pay(p[1], p[2]);
+        CliTable t({u"货单编号"_s, u"本次"_s, u"未结金额"_s});
+        t.addRow({p[1], r.amount.toString(), r.outstanding.toString()});
+        t.print(ctx.out);
+    } else {
+        const GoodsDocuments::Header h = docs.remove(p[1]);
+        ctx.out << u"已删除\t"_s << h.number << u'\t' << h.type << u'\n';
+    }
+    return 0;
 }
 
 int supplier(CliContext& ctx) {
@@ -147,48 +129,47 @@ int supplier(CliContext& ctx) {
         throw HotelError(usage);
     if (verb != u"list"_s)
         CliOperator::require(Rights::kSuppliers);
-    return withHotel(ctx, [&](TDM& dm) {
-        const SupplierService svc(dm.main(), AppSettings::instance(), Clock::instance());
-        if (verb == u"list"_s) {
-            CliTable t({u"编号"_s, u"单位编号"_s, u"单位全称"_s, u"联系人"_s, u"联系电话"_s, u"联系地址"_s,
-                        u"备注"_s});
-            for (const SupplierService::Supplier& s : svc.list(p.value(1)))
-                t.addRow({s.id, s.code, s.fullName, s.contact, s.phone, s.address, s.remark});
-            t.print(ctx.out);
-            return 0;
-        }
-        a.applyOperator();
-        if (verb == u"delete"_s) {
-            svc.remove(p[1]);
-            return 0;
-        }
-        SupplierService::Supplier s;
-        if (verb == u"edit"_s) {
-            bool found = false;
-            for (const SupplierService::Supplier& e : svc.list())
-                if (e.id == p[1]) {
-                    s = e;
-                    found = true;
-                }
-            if (!found)
-                throw HotelError(u"没有找到该供货商！！"_s);
-            s.fullName = a.value(u"name"_s, s.fullName);
-        } else {
-            s.fullName = p[1];
-        }
-        s.code = a.value(u"code"_s, s.code);
-        s.contact = a.value(u"contact"_s, s.contact);
-        s.phone = a.value(u"phone"_s, s.phone);
-        s.address = a.value(u"address"_s, s.address);
-        s.remark = a.value(u"remark"_s, s.remark);
-        if (verb == u"edit"_s) {
-            svc.edit(s);
-        } else {
-            s = svc.add(s);
-            ctx.out << u"编号\t"_s << s.id << u'\n';
-        }
+    TDM& dm = ctx.openHotel();
+    const SupplierService svc(dm.main(), AppSettings::instance(), Clock::instance());
+    if (verb == u"list"_s) {
+        CliTable t(
+            {u"编号"_s, u"单位编号"_s, u"单位全称"_s, u"联系人"_s, u"联系电话"_s, u"联系地址"_s, u"备注"_s});
+        for (const SupplierService::Supplier& s : svc.list(p.value(1)))
+            t.addRow({s.id, s.code, s.fullName, s.contact, s.phone, s.address, s.remark});
+        t.print(ctx.out);
         return 0;
-    });
+    }
+    a.applyOperator();
+    if (verb == u"delete"_s) {
+        svc.remove(p[1]);
+        return 0;
+    }
+    SupplierService::Supplier s;
+    if (verb == u"edit"_s) {
+        bool found = false;
+        for (const SupplierService::Supplier& e : svc.list())
+            if (e.id == p[1]) {
+                s = e;
+                found = true;
+            }
+        if (!found)
+            throw HotelError(u"没有找到该供货商！！"_s);
+        s.fullName = a.value(u"name"_s, s.fullName);
+    } else {
+        s.fullName = p[1];
+    }
+    s.code = a.value(u"code"_s, s.code);
+    s.contact = a.value(u"contact"_s, s.contact);
+    s.phone = a.value(u"phone"_s, s.phone);
+    s.address = a.value(u"address"_s, s.address);
+    s.remark = a.value(u"remark"_s, s.remark);
+    if (verb == u"edit"_s) {
+        svc.edit(s);
+    } else {
+        s = svc.add(s);
+        ctx.out << u"编号\t"_s << s.id << u'\n';
+    }
+    return 0;
 }
 
 const CliCommand::Registrar

@@ -25,39 +25,34 @@ int run(CliContext& ctx) {
                     (action == u"rename"_s && p.size() == 3) || (action == u"delete"_s && p.size() == 2);
     if (!ok)
         throw HotelError(kUsage);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const BaseDataService svc(dm.main(), AppSettings::instance());
-        QString shown = p[1].trimmed();
-        if (action == u"add"_s) {
-            BaseDataService::Item i;
-            i.name = p[1];
-            i.category = a.value(u"category"_s);
-            i.code = a.value(u"code"_s);
-            i.price = a.value(u"price"_s);
-            i.cost = a.value(u"cost"_s);
-            i.commission = a.value(u"commission"_s);
-            i.pinyin = a.value(u"pinyin"_s, Pinyin::abbreviation(p[1].trimmed()));
-            i.stockKept = a.flags.contains(u"stock"_s);
-            svc.saveItem(QString(), i);
-        } else if (action == u"rename"_s) {
-            svc.renameItem(p[1], p[2]);
-            shown = p[2].trimmed();
-        } else {
-            svc.deleteItem(p[1]);
-        }
-        CliTable t({u"操作"_s, u"项目名称"_s, u"项目编号"_s, u"项目类别"_s, u"项目价格"_s, u"项目拼音"_s});
-        const std::optional<BaseDataService::Item> i = svc.item(shown);
-        if (i)
-            t.addRow({action, i->name, i->code, i->category, i->price, i->pinyin});
-        else
-            t.addRow({action, shown, QString(), QString(), QString(), QString()});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const BaseDataService svc(dm.main(), AppSettings::instance());
+    QString shown = p[1].trimmed();
+    if (action == u"add"_s) {
+        BaseDataService::Item i;
+        i.name = p[1];
+        i.category = a.value(u"category"_s);
+        i.code = a.value(u"code"_s);
+        i.price = a.value(u"price"_s);
+        i.cost = a.value(u"cost"_s);
+        i.commission = a.value(u"commission"_s);
+        i.pinyin = a.value(u"pinyin"_s, Pinyin::abbreviation(p[1].trimmed()));
+        i.stockKept = a.flags.contains(u"stock"_s);
+        svc.saveItem(QString(), i);
+    } else if (action == u"rename"_s) {
+        svc.renameItem(p[1], p[2]);
+        shown = p[2].trimmed();
+    } else {
+        svc.deleteItem(p[1]);
     }
+    CliTable t({u"操作"_s, u"项目名称"_s, u"项目编号"_s, u"项目类别"_s, u"项目价格"_s, u"项目拼音"_s});
+    const std::optional<BaseDataService::Item> i = svc.item(shown);
+    if (i)
+        t.addRow({action, i->name, i->code, i->category, i->price, i->pinyin});
+    else
+        t.addRow({action, shown, QString(), QString(), QString(), QString()});
+    t.print(ctx.out);
     return 0;
 }
 

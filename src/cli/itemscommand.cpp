@@ -12,18 +12,13 @@ namespace {
 int run(CliContext& ctx) {
     if (!ctx.args.isEmpty())
         throw HotelError(u"用法：hotelctl items"_s);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        CliTable t({u"项目编号"_s, u"项目名称"_s, u"项目类别"_s, u"项目价格"_s, u"成本"_s, u"提成"_s,
-                    u"参与库存计算"_s, u"项目拼音"_s});
-        for (const BaseDataService::Item& i : BaseDataService(dm.main(), AppSettings::instance()).items())
-            t.addRow({i.code, i.name, i.category, i.price, i.cost, i.commission,
-                      i.stockKept ? u"是"_s : u"否"_s, i.pinyin});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    CliTable t({u"项目编号"_s, u"项目名称"_s, u"项目类别"_s, u"项目价格"_s, u"成本"_s, u"提成"_s,
+                u"参与库存计算"_s, u"项目拼音"_s});
+    for (const BaseDataService::Item& i : BaseDataService(dm.main(), AppSettings::instance()).items())
+        t.addRow({i.code, i.name, i.category, i.price, i.cost, i.commission, i.stockKept ? u"是"_s : u"否"_s,
+                  i.pinyin});
+    t.print(ctx.out);
     return 0;
 }
 

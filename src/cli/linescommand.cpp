@@ -18,25 +18,20 @@ int run(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args, {}, {u"close"_s});
     if (a.positional.size() != 1)
         throw HotelError(u"用法：hotelctl lines ROOM [--close]"_s);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const QString& room = a.positional[0];
-        if (a.flags.contains(u"close"_s))
-            CliOperator::require(Rights::kConsumption);
-        if (a.flags.contains(u"close"_s))
-            ConsumptionService(dm.main(), AppSettings::instance(), Clock::instance()).markOld(room);
-        CliTable t({u"ID"_s, u"手牌号"_s, u"主牌"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s,
-                    u"技师"_s, u"消费时间"_s, u"退菜"_s, u"新老"_s});
-        for (const OpenLines::Line& l : OpenLines(dm.main()).ofRoom(room))
-            t.addRow({QString::number(l.id), l.room, l.mainRoom, l.item, l.price.toString(),
-                      l.quantity.toString(), l.amount.toString(), l.technician, CliTable::cell(l.time),
-                      l.returned, l.newOld});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const QString& room = a.positional[0];
+    if (a.flags.contains(u"close"_s))
+        CliOperator::require(Rights::kConsumption);
+    if (a.flags.contains(u"close"_s))
+        ConsumptionService(dm.main(), AppSettings::instance(), Clock::instance()).markOld(room);
+    CliTable t({u"ID"_s, u"手牌号"_s, u"主牌"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s,
+                u"技师"_s, u"消费时间"_s, u"退菜"_s, u"新老"_s});
+    for (const OpenLines::Line& l : OpenLines(dm.main()).ofRoom(room))
+        t.addRow({QString::number(l.id), l.room, l.mainRoom, l.item, l.price.toString(),
+                  l.quantity.toString(), l.amount.toString(), l.technician, CliTable::cell(l.time),
+                  l.returned, l.newOld});
+    t.print(ctx.out);
     return 0;
 }
 

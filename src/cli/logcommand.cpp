@@ -3,6 +3,7 @@
 #include "clioperator.h"
 #include "clitable.h"
 #include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "frontdeskargs.h"
@@ -10,13 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QDate day(const QString& text) {
-    const QDate d = QDate::fromString(text, u"yyyy-MM-dd"_s);
-    if (!d.isValid())
-        throw HotelError(u"日期“%1”无效"_s.arg(text));
-    return d;
-}
 
 // 操作日志: the trail from one day to another (both whole days; today without dates), of one
 // operator and one action when given.
@@ -28,21 +22,16 @@ int run(CliContext& ctx) {
                          "[--action 操作]"_s);
     CliOperator::require(Rights::kOperators);
     const QDate today = Clock::instance().now().date();
-    const QDate from = a.has(u"from"_s) ? day(a.value(u"from"_s)) : today;
-    const QDate to = a.has(u"to"_s) ? day(a.value(u"to"_s)) : (a.has(u"from"_s) ? from : today);
-    if (to < from)
-        throw HotelError(u"结束日期不能早于开始日期"_s);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        CliTable t({u"时间"_s, u"工作站"_s, u"操作员"_s, u"操作"_s, u"对象"_s, u"修改前"_s, u"修改后"_s});
-        for (const OperationsLog::Entry& e :
-             OperationsLog::query(dm.main(), from, to, a.value(u"operator"_s), a.value(u"action"_s)))
-            t.addRow(
-                {CliTable::cell(e.time), e.station, e.operatorName, e.action, e.subject, e.before, e.after});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    const QDate from = a.has(u"from"_s) ? FrontDeskArgs::day(a.value(u"from"_s)) : today;
+    const QDate to =
+        a.has(u"to"_s) ? FrontDeskArgs::day(a.value(u"to"_s)) : (a.has(u"from"_s) ? from : today);
+    DateText::requireRange(from, to);
+    TDM& dm = ctx.openHotel();
+    CliTable t({u"时间"_s, u"工作站"_s, u"操作员"_s, u"操作"_s, u"对象"_s, u"修改前"_s, u"修改后"_s});
+    for (const OperationsLog::Entry& e :
+         OperationsLog::query(dm.main(), from, to, a.value(u"operator"_s), a.value(u"action"_s)))
+        t.addRow({CliTable::cell(e.time), e.station, e.operatorName, e.action, e.subject, e.before, e.after});
+    t.print(ctx.out);
     return 0;
 }
 

@@ -1,11 +1,13 @@
 #include "clicommand.h"
 #include "clioperator.h"
+#include "clisession.h"
 #include "core/clock.h"
 #include "core/commandline.h"
 #include "core/hotelerror.h"
 #include "core/hotelhome.h"
 #include "db/cannotopen.h"
 #include "db/tdm.h"
+#include "frontdeskargs.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -36,6 +38,7 @@ const QString kGlobalOptions =
     "  --now TIME        fixes the clock (else $HOTEL_NOW, else the system clock)\n"
     "  --operator USER   the operator the command acts as (else $HOTEL_OPERATOR)\n"
     "  --password PW     that operator's password (else $HOTEL_PASSWORD, else asked on the terminal)\n"
+    "                    without a password, the session of `hotelctl login` in this terminal signs in\n"
     "  --help, -h        this text on standard output;  hotelctl help COMMAND, hotelctl COMMAND --help: "
     "one command\n"
     "  --version         the program's version\n"
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
     const bool gui = rendersReports(argc, argv);
     if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    CliSession::rememberRuntimeDir();
     CommandLine::ensureRuntimeDir("hotelctl");
     std::unique_ptr<QCoreApplication> application;
     if (gui)
@@ -139,43 +143,27 @@ int main(int argc, char** argv) {
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
 
-    QStringList args = app.arguments().mid(1);
-    QString home, name;
+    QString name;
     try {
-        args = CliOperator::takeCredentials(args);
-        while (!args.isEmpty() && args.first().startsWith(u'-')) {
-            QString opt = args.takeFirst(), value;
-            const bool hasInline = CliCommand::splitInline(opt, &opt, &value);
-            if (opt == u"--help"_s || opt == u"-h"_s) {
-                printUsage(out);
-                return CommandLine::kDone;
-            }
-            if (opt == u"--version"_s) {
-                out << "hotelctl " << HOTEL_VERSION << "\n";
-                return CommandLine::kDone;
-            }
-            if (opt != u"--home"_s && opt != u"--now"_s)
-                throw UsageError(u"未知选项 "_s + opt);
-            if (!hasInline) {
-                if (args.isEmpty())
-                    throw UsageError(opt + u" 需要一个值"_s);
-                value = args.takeFirst();
-            }
-            if (opt == u"--home"_s) {
-                home = value;
-            } else {
-                try {
-                    Clock::instance().fixFromText(value);
-                } catch (const HotelError& e) {
-                    throw UsageError(e.message());
-                }
-            }
+        const GlobalArgs g = GlobalArgs::parse(app.arguments().mid(1));
+        if (g.help) {
+            printUsage(out);
+            return CommandLine::kDone;
         }
-        if (args.isEmpty()) {
+        if (g.version) {
+            out << "hotelctl " << HOTEL_VERSION << "\n";
+            return CommandLine::kDone;
+        }
+        if (g.now.isValid())
+            Clock::instance().fix(g.now);
+        CliOperator::setCredentials(g.user, g.password);
+        QStringList args = g.args;
+        const QString home = g.home;
+        if (g.command.isEmpty()) {
             printUsage(err);
             return CommandLine::kUsage;
         }
-        name = args.takeFirst();
+        name = g.command;
         if (name == u"help"_s) {
             if (args.isEmpty()) {
                 printUsage(out);
@@ -202,9 +190,9 @@ int main(int argc, char** argv) {
             Clock::instance().fixFromEnvironment();
         // Only init makes a hotel; every other command refuses a folder without one.
         TDM::setExistingOnly(name != u"init"_s);
-        CliContext ctx{HotelHome::resolve(home), args, out, err};
+        CliContext ctx{HotelHome::resolve(home), args, out, err, nullptr};
         if (CliOperator::needsOperator(name))
-            CliOperator::signIn(ctx.home);
+            CliOperator::signIn(ctx);
         const int rc = (*handler)(ctx);
         out.flush();
         err.flush();

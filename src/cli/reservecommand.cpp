@@ -21,13 +21,6 @@ QDateTime moment(const QString& text, const QString& what) {
     return t;
 }
 
-QDate day(const QString& text) {
-    const QDate d = QDate::fromString(text, u"yyyy-MM-dd"_s);
-    if (!d.isValid())
-        throw HotelError(u"不是日期："_s + text);
-    return d;
-}
-
 void print(const QList<ReservationService::Reservation>& rows, QTextStream& out) {
     CliTable t({u"id"_s, u"手牌号"_s, u"宾客姓名"_s, u"宾客电话"_s, u"人数"_s, u"预抵时间"_s, u"保留时间"_s,
                 u"备注"_s, u"作废"_s});
@@ -47,51 +40,47 @@ int run(CliContext& ctx) {
     // 宾客预定 is open to every operator; the query and its cancel need the query's right.
     if (a.flags.contains(u"list"_s) || a.has(u"cancel"_s))
         CliOperator::require(Rights::kReservationQuery);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        const ReservationService svc(dm.main());
-        if (a.flags.contains(u"list"_s)) {
-            std::optional<QString> room;
-            std::optional<QDate> from, to;
-            if (a.has(u"room"_s))
-                room = a.value(u"room"_s);
-            if (a.has(u"from"_s) != a.has(u"to"_s))
-                throw HotelError(u"--from 和 --to 要一起给"_s);
-            if (a.has(u"from"_s)) {
-                from = day(a.value(u"from"_s));
-                to = day(a.value(u"to"_s));
-            }
-            print(svc.query(room, from, to), ctx.out);
-            return 0;
+    TDM& dm = ctx.openHotel();
+    const ReservationService svc(dm.main());
+    if (a.flags.contains(u"list"_s)) {
+        std::optional<QString> room;
+        std::optional<QDate> from, to;
+        if (a.has(u"room"_s))
+            room = a.value(u"room"_s);
+        if (a.has(u"from"_s) != a.has(u"to"_s))
+            throw HotelError(u"--from 和 --to 要一起给"_s);
+        if (a.has(u"from"_s)) {
+            from = FrontDeskArgs::day(a.value(u"from"_s));
+            to = FrontDeskArgs::day(a.value(u"to"_s));
+            DateText::requireRange(*from, *to);
         }
-        if (a.has(u"cancel"_s)) {
-            bool ok = false;
-            const qint64 id = a.value(u"cancel"_s).toLongLong(&ok);
-            if (!ok)
-                throw HotelError(u"预定编号必须是整数"_s);
-            svc.cancel(id);
-            print(svc.query(std::nullopt, std::nullopt, std::nullopt), ctx.out);
-            return 0;
-        }
-        if (a.positional.size() != 1 || !a.has(u"arrive"_s) || !a.has(u"hold"_s))
-            throw HotelError(u"用法：hotelctl reserve ROOM --name N --phone P --arrive \"yyyy-MM-dd HH:mm\" "
-                             "--hold \"yyyy-MM-dd HH:mm\" [--guests N] [--remark R]"_s);
-        ReservationService::Reservation r;
-        r.room = a.positional[0];
-        r.name = a.value(u"name"_s);
-        r.phone = a.value(u"phone"_s);
-        r.guests = a.value(u"guests"_s, u"1"_s);
-        r.arrive = moment(a.value(u"arrive"_s), u"预抵时间"_s);
-        r.hold = moment(a.value(u"hold"_s), u"保留时间"_s);
-        r.remark = a.value(u"remark"_s);
-        const ReservationService::Reserved res = svc.reserve(r);
-        CliTable t({u"id"_s, u"手牌号"_s, u"使用状态"_s});
-        t.addRow({QString::number(res.id), r.room, res.roomReserved ? u"预定"_s : u"（状态未变）"_s});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
+        print(svc.query(room, from, to), ctx.out);
+        return 0;
     }
+    if (a.has(u"cancel"_s)) {
+        bool ok = false;
+        const qint64 id = a.value(u"cancel"_s).toLongLong(&ok);
+        if (!ok)
+            throw HotelError(u"预定编号必须是整数"_s);
+        svc.cancel(id);
+        print(svc.query(std::nullopt, std::nullopt, std::nullopt), ctx.out);
+        return 0;
+    }
+    if (a.positional.size() != 1 || !a.has(u"arrive"_s) || !a.has(u"hold"_s))
+        throw HotelError(u"用法：hotelctl reserve ROOM --name N --phone P --arrive \"yyyy-MM-dd HH:mm\" "
+                         "--hold \"yyyy-MM-dd HH:mm\" [--guests N] [--remark R]"_s);
+    ReservationService::Reservation r;
+    r.room = a.positional[0];
+    r.name = a.value(u"name"_s);
+    r.phone = a.value(u"phone"_s);
+    r.guests = a.value(u"guests"_s, u"1"_s);
+    r.arrive = moment(a.value(u"arrive"_s), u"预抵时间"_s);
+    r.hold = moment(a.value(u"hold"_s), u"保留时间"_s);
+    r.remark = a.value(u"remark"_s);
+    const ReservationService::Reserved res = svc.reserve(r);
+    CliTable t({u"id"_s, u"手牌号"_s, u"使用状态"_s});
+    t.addRow({QString::number(res.id), r.room, res.roomReserved ? u"预定"_s : u"（状态未变）"_s});
+    t.print(ctx.out);
     return 0;
 }
 

@@ -25,26 +25,21 @@ int run(CliContext& ctx) {
     if (!ok)
         throw HotelError(u"消费记录编号必须是整数："_s + a.positional[1]);
     CliOperator::require(Rights::kConsumption);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const ReturnsService svc(dm.main(), AppSettings::instance(), Clock::instance());
-        const QString& room = a.positional[0];
-        if (remove)
-            svc.deleteLine(id, room);
-        else
-            svc.returnLine(id, a.positional[2], a.value(u"reason"_s), room);
-        CliTable t({u"ID"_s, u"手牌号"_s, u"主牌"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s,
-                    u"退菜"_s, u"退菜原因"_s, u"新老"_s, u"原消费ID"_s});
-        for (const OpenLines::Line& l : OpenLines(dm.main()).ofRoom(room))
-            t.addRow({QString::number(l.id), l.room, l.mainRoom, l.item, l.price.toString(),
-                      l.quantity.toString(), l.amount.toString(), l.returned, l.returnReason, l.newOld,
-                      l.returnOf > 0 ? QString::number(l.returnOf) : QString()});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const ReturnsService svc(dm.main(), AppSettings::instance(), Clock::instance());
+    const QString& room = a.positional[0];
+    if (remove)
+        svc.deleteLine(id, room);
+    else
+        svc.returnLine(id, a.positional[2], a.value(u"reason"_s), room);
+    CliTable t({u"ID"_s, u"手牌号"_s, u"主牌"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s,
+                u"退菜"_s, u"退菜原因"_s, u"新老"_s, u"原消费ID"_s});
+    for (const OpenLines::Line& l : OpenLines(dm.main()).ofRoom(room))
+        t.addRow({QString::number(l.id), l.room, l.mainRoom, l.item, l.price.toString(),
+                  l.quantity.toString(), l.amount.toString(), l.returned, l.returnReason, l.newOld,
+                  l.returnOf > 0 ? QString::number(l.returnOf) : QString()});
+    t.print(ctx.out);
     return 0;
 }
 

@@ -22,44 +22,39 @@ int run(CliContext& ctx) {
                     (action == u"rename"_s && p.size() == 3) || (action == u"delete"_s && p.size() == 2);
     if (!ok)
         throw HotelError(kUsage);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const BaseDataService svc(dm.main(), AppSettings::instance());
-        if (action == u"add"_s) {
-            svc.addRoom(p[1], a.value(u"type"_s));
-        } else if (action == u"rename"_s) {
-            // The type stays as it is; only the number changes.
-            QString type;
-            bool found = false;
-            for (const BaseDataService::RoomRow& r : svc.rooms()) {
-                if (r.room == p[1]) {
-                    type = r.roomType;
-                    found = true;
-                }
-            }
-            if (!found)
-                throw HotelError(u"房间 %1 不存在！！"_s.arg(p[1]));
-            svc.updateRoom(p[1], p[2], type);
-        } else {
-            svc.deleteRoom(p[1]);
-        }
-        CliTable t({u"操作"_s, u"手牌号"_s, u"包房类型"_s, u"使用状态"_s});
-        const QString shown = action == u"rename"_s ? p[2].trimmed() : p[1].trimmed();
-        bool listed = false;
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const BaseDataService svc(dm.main(), AppSettings::instance());
+    if (action == u"add"_s) {
+        svc.addRoom(p[1], a.value(u"type"_s));
+    } else if (action == u"rename"_s) {
+        // The type stays as it is; only the number changes.
+        QString type;
+        bool found = false;
         for (const BaseDataService::RoomRow& r : svc.rooms()) {
-            if (r.room == shown) {
-                t.addRow({action, r.room, r.roomType, r.state});
-                listed = true;
+            if (r.room == p[1]) {
+                type = r.roomType;
+                found = true;
             }
         }
-        if (!listed)
-            t.addRow({action, shown, QString(), QString()});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
+        if (!found)
+            throw HotelError(u"房间 %1 不存在！！"_s.arg(p[1]));
+        svc.updateRoom(p[1], p[2], type);
+    } else {
+        svc.deleteRoom(p[1]);
     }
+    CliTable t({u"操作"_s, u"手牌号"_s, u"包房类型"_s, u"使用状态"_s});
+    const QString shown = action == u"rename"_s ? p[2].trimmed() : p[1].trimmed();
+    bool listed = false;
+    for (const BaseDataService::RoomRow& r : svc.rooms()) {
+        if (r.room == shown) {
+            t.addRow({action, r.room, r.roomType, r.state});
+            listed = true;
+        }
+    }
+    if (!listed)
+        t.addRow({action, shown, QString(), QString()});
+    t.print(ctx.out);
     return 0;
 }
 

@@ -12,16 +12,11 @@ namespace {
 int run(CliContext& ctx) {
     if (!ctx.args.isEmpty())
         throw HotelError(u"用法：hotelctl rooms"_s);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        CliTable t({u"手牌号"_s, u"包房类型"_s, u"使用状态"_s});
-        for (const BaseDataService::RoomRow& r : BaseDataService(dm.main(), AppSettings::instance()).rooms())
-            t.addRow({r.room, r.roomType, r.state});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    CliTable t({u"手牌号"_s, u"包房类型"_s, u"使用状态"_s});
+    for (const BaseDataService::RoomRow& r : BaseDataService(dm.main(), AppSettings::instance()).rooms())
+        t.addRow({r.room, r.roomType, r.state});
+    t.print(ctx.out);
     return 0;
 }
 

@@ -33,24 +33,19 @@ int run(CliContext& ctx) {
                     (action == u"rename"_s && p.size() == 3) || (action == u"delete"_s && p.size() == 2);
     if (!ok)
         throw HotelError(kUsage);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const BaseDataService svc(dm.main(), AppSettings::instance());
-        if (action == u"add"_s)
-            svc.saveRoomType(QString(), p[1], amount(a, u"price"_s, u"单价"_s),
-                             amount(a, u"hour-price"_s, u"钟点房价"_s));
-        else if (action == u"rename"_s)
-            svc.renameRoomType(p[1], p[2]);
-        else
-            svc.deleteRoomType(p[1]);
-        CliTable t({u"操作"_s, u"包房类型"_s});
-        t.addRow({action, (action == u"rename"_s ? p[2] : p[1]).trimmed()});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const BaseDataService svc(dm.main(), AppSettings::instance());
+    if (action == u"add"_s)
+        svc.saveRoomType(QString(), p[1], amount(a, u"price"_s, u"单价"_s),
+                         amount(a, u"hour-price"_s, u"钟点房价"_s));
+    else if (action == u"rename"_s)
+        svc.renameRoomType(p[1], p[2]);
+    else
+        svc.deleteRoomType(p[1]);
+    CliTable t({u"操作"_s, u"包房类型"_s});
+    t.addRow({action, (action == u"rename"_s ? p[2] : p[1]).trimmed()});
+    t.print(ctx.out);
     return 0;
 }
 

@@ -14,19 +14,12 @@ namespace {
 const QString kUsage = u"用法：hotelctl sales summary [--from D --to D]\n"
                        "       hotelctl sales lines [--from D --to D] [--category C] [--item I]"_s;
 
-QDate day(const QString& text) {
-    const QDate d = QDate::fromString(text.trimmed(), u"yyyy-MM-dd"_s);
-    if (!d.isValid())
-        throw HotelError(u"日期“%1”不正确（yyyy-MM-dd）"_s.arg(text));
-    return d;
-}
-
 // The range of --from and --to (one of them alone is that one day); none without either.
 std::optional<SalesQueries::Range> range(const FrontDeskArgs& a) {
     if (!a.has(u"from"_s) && !a.has(u"to"_s))
         return std::nullopt;
-    const QDate from = day(a.value(u"from"_s, a.value(u"to"_s)));
-    const QDate to = day(a.value(u"to"_s, a.value(u"from"_s)));
+    const QDate from = FrontDeskArgs::day(a.value(u"from"_s, a.value(u"to"_s)));
+    const QDate to = FrontDeskArgs::day(a.value(u"to"_s, a.value(u"from"_s)));
     return SalesQueries::Range{from, to};
 }
 
@@ -41,27 +34,22 @@ int run(CliContext& ctx) {
         throw HotelError(kUsage);
     if (!summary)
         CliOperator::require(Rights::kSalesQuery);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        const SalesQueries q(dm.main());
-        if (summary) {
-            CliTable t({u"消费项目"_s, u"总数量"_s, u"总金额"_s});
-            for (const auto& r : q.summary(range(a)))
-                t.addRow({r.item, r.quantity.toString(), r.amount.toString()});
-            t.print(ctx.out);
-            return 0;
-        }
-        const QDate today = Clock::instance().now().date();
-        const SalesQueries::Range r = range(a).value_or(SalesQueries::Range{today, today});
-        CliTable t(
-            {u"总流水号"_s, u"流水号"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s, u"技师"_s});
-        for (const auto& l : q.lines(r, a.value(u"category"_s), a.value(u"item"_s)))
-            t.addRow({QString::number(l.totalNo), l.billNo, l.item, l.price.toString(), l.quantity.toString(),
-                      l.amount.toString(), l.technician});
+    TDM& dm = ctx.openHotel();
+    const SalesQueries q(dm.main());
+    if (summary) {
+        CliTable t({u"消费项目"_s, u"总数量"_s, u"总金额"_s});
+        for (const auto& r : q.summary(range(a)))
+            t.addRow({r.item, r.quantity.toString(), r.amount.toString()});
         t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
+        return 0;
     }
+    const QDate today = Clock::instance().now().date();
+    const SalesQueries::Range r = range(a).value_or(SalesQueries::Range{today, today});
+    CliTable t({u"总流水号"_s, u"流水号"_s, u"消费项目"_s, u"单价"_s, u"消费数量"_s, u"金额"_s, u"技师"_s});
+    for (const auto& l : q.lines(r, a.value(u"category"_s), a.value(u"item"_s)))
+        t.addRow({QString::number(l.totalNo), l.billNo, l.item, l.price.toString(), l.quantity.toString(),
+                  l.amount.toString(), l.technician});
+    t.print(ctx.out);
     return 0;
 }
 

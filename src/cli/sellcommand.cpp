@@ -55,63 +55,57 @@ int run(CliContext& ctx) {
         ctx.args, {u"card"_s, u"free"_s, u"sign"_s, u"cash"_s, u"tender"_s, u"receipt"_s}, {});
     if (a.positional.isEmpty() || (a.has(u"cash"_s) && a.has(u"tender"_s)))
         throw HotelError(kUsage);
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const AppSettings& s = AppSettings::instance();
+    const BarSaleService svc(dm.main(), dm.scratch(), s, Clock::instance());
+    // A receipt that cannot be made is refused before anything is sold.
+    if (a.has(u"receipt"_s))
+        ReportDocument::fromFile(dm.home(), u"吧台报表1.html"_s, ReportData());
+    BarSaleService::Result r;
+    svc.clear();
     try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const AppSettings& s = AppSettings::instance();
-        const BarSaleService svc(dm.main(), dm.scratch(), s, Clock::instance());
-        // A receipt that cannot be made is refused before anything is sold.
-        if (a.has(u"receipt"_s))
-            ReportDocument::fromFile(dm.home(), u"吧台报表1.html"_s, ReportData());
-        BarSaleService::Result r;
-        svc.clear();
-        try {
-            for (const QString& word : a.positional) {
-                const int eq = word.lastIndexOf(u'=');
-                if (eq <= 0)
-                    throw HotelError(kUsage);
-                const QString item = word.left(eq);
-                const QString rest = word.mid(eq + 1);
-                const Money quantity = amount(rest.section(u'@', 0, 0), u"数量"_s);
-                const BarSaleService::Line l = svc.add(svc.only(item));
-                svc.setQuantity(l.row, l.quantity - Money::fromInt(1) + quantity);
-                if (rest.contains(u'@'))
-                    svc.setRate(l.row, amount(rest.section(u'@', 1), u"折扣率"_s));
-            }
-            BarSaleService::Sale sale;
-            sale.cardNo = a.value(u"card"_s);
-            sale.free = a.has(u"free"_s);
-            sale.note = a.value(u"free"_s);
-            BarSaleService::Payment& p = sale.payment;
-            if (a.has(u"sign"_s)) {
-                p.page = BarSaleService::Page::Signed;
-                p.signer = a.value(u"sign"_s);
-            } else if (a.has(u"tender"_s)) {
-                p.page = BarSaleService::Page::Mixed;
-                p.tenders = tenders(a.value(u"tender"_s), svc.total());
-            } else {
-                p.received = a.has(u"cash"_s) ? amount(a.value(u"cash"_s), u"收取金额"_s) : svc.total();
-            }
-            r = svc.settle(sale);
-        } catch (...) {
-            svc.clear(); // a refused sale leaves nothing behind
-            throw;
+        for (const QString& word : a.positional) {
+            const int eq = word.lastIndexOf(u'=');
+            if (eq <= 0)
+                throw HotelError(kUsage);
+            const QString item = word.left(eq);
+            const QString rest = word.mid(eq + 1);
+            const Money quantity = amount(rest.section(u'@', 0, 0), u"数量"_s);
+            const BarSaleService::Line l = svc.add(svc.only(item));
+            svc.setQuantity(l.row, l.quantity - Money::fromInt(1) + quantity);
+            if (rest.contains(u'@'))
+                svc.setRate(l.row, amount(rest.section(u'@', 1), u"折扣率"_s));
         }
-        CliTable t({u"流水号"_s, u"总流水号"_s, u"类型"_s, u"合计金额"_s, u"实收"_s, u"找零"_s, u"会员卡号"_s,
-                    u"卡内余额"_s, u"当前积分"_s});
-        const bool member = !r.cardNo.isEmpty();
-        t.addRow({r.billNo, QString::number(r.totalNo), r.settlement.kind, r.total.toString(),
-                  r.settlement.received.toString(), r.settlement.change.toString(), r.cardNo,
-                  member ? r.balanceAfter.toString() : QString(),
-                  member ? r.pointsAfter.toString() : QString()});
-        t.print(ctx.out);
-        if (a.has(u"receipt"_s))
-            ReportDocument::fromFile(dm.home(), u"吧台报表1.html"_s, BarSaleService::receipt(r, s))
-                ->writePdf(a.value(u"receipt"_s));
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
+        BarSaleService::Sale sale;
+        sale.cardNo = a.value(u"card"_s);
+        sale.free = a.has(u"free"_s);
+        sale.note = a.value(u"free"_s);
+        BarSaleService::Payment& p = sale.payment;
+        if (a.has(u"sign"_s)) {
+            p.page = BarSaleService::Page::Signed;
+            p.signer = a.value(u"sign"_s);
+        } else if (a.has(u"tender"_s)) {
+            p.page = BarSaleService::Page::Mixed;
+            p.tenders = tenders(a.value(u"tender"_s), svc.total());
+        } else {
+            p.received = a.has(u"cash"_s) ? amount(a.value(u"cash"_s), u"收取金额"_s) : svc.total();
+        }
+        r = svc.settle(sale);
+    } catch (...) {
+        svc.clear(); // a refused sale leaves nothing behind
+        throw;
     }
+    CliTable t({u"流水号"_s, u"总流水号"_s, u"类型"_s, u"合计金额"_s, u"实收"_s, u"找零"_s, u"会员卡号"_s,
+                u"卡内余额"_s, u"当前积分"_s});
+    const bool member = !r.cardNo.isEmpty();
+    t.addRow({r.billNo, QString::number(r.totalNo), r.settlement.kind, r.total.toString(),
+              r.settlement.received.toString(), r.settlement.change.toString(), r.cardNo,
+              member ? r.balanceAfter.toString() : QString(), member ? r.pointsAfter.toString() : QString()});
+    t.print(ctx.out);
+    if (a.has(u"receipt"_s))
+        ReportDocument::fromFile(dm.home(), u"吧台报表1.html"_s, BarSaleService::receipt(r, s))
+            ->writePdf(a.value(u"receipt"_s));
     return 0;
 }
 

@@ -11,16 +11,11 @@ namespace {
 int run(CliContext& ctx) {
     if (!ctx.args.isEmpty())
         throw HotelError(u"用法：hotelctl settings"_s);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        CliTable t({u"名称"_s, u"值"_s});
-        for (const QString& line : AppSettings::instance().describe())
-            t.addRow(line.split(u'\t'));
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    ctx.openHotel(); // loads the settings
+    CliTable t({u"名称"_s, u"值"_s});
+    for (const QString& line : AppSettings::instance().describe())
+        t.addRow(line.split(u'\t'));
+    t.print(ctx.out);
     return 0;
 }
 

@@ -31,25 +31,20 @@ int merge(CliContext& ctx) {
     if (a.positional.size() < 2)
         throw HotelError(u"用法：hotelctl merge MAIN ROOM..."_s);
     CliOperator::require(Rights::kSplitMerge);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        // A room stands for its group's bill, as the window lists bills by their main room.
-        QStringList bills;
-        for (const QString& room : a.positional) {
-            SqlQuery q(dm.main(), u"select 主牌 from 酒店手牌表 where 手牌号=:手牌号"_s);
-            q.bind(u"手牌号"_s, room).exec();
-            if (!q.next())
-                throw HotelError(u"对不起，没有找到该房间号："_s + room);
-            bills << (q.text(0).isEmpty() ? room : q.text(0));
-        }
-        const BillMergeService::Result r =
-            BillMergeService(dm.main(), AppSettings::instance(), Clock::instance()).merge(bills);
-        printRooms(dm, r.rooms, ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    // A room stands for its group's bill, as the window lists bills by their main room.
+    QStringList bills;
+    for (const QString& room : a.positional) {
+        SqlQuery q(dm.main(), u"select 主牌 from 酒店手牌表 where 手牌号=:手牌号"_s);
+        q.bind(u"手牌号"_s, room).exec();
+        if (!q.next())
+            throw HotelError(u"对不起，没有找到该房间号："_s + room);
+        bills << (q.text(0).isEmpty() ? room : q.text(0));
     }
+    const BillMergeService::Result r =
+        BillMergeService(dm.main(), AppSettings::instance(), Clock::instance()).merge(bills);
+    printRooms(dm, r.rooms, ctx.out);
     return 0;
 }
 
@@ -59,19 +54,14 @@ int split(CliContext& ctx) {
     if (a.positional.isEmpty())
         throw HotelError(u"用法：hotelctl split ROOM..."_s);
     CliOperator::require(Rights::kSplitMerge);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        QList<BillMergeService::SplitRoom> rooms;
-        for (const QString& room : a.positional)
-            rooms << BillMergeService::SplitRoom{room, QString()};
-        const BillMergeService::Result r =
-            BillMergeService(dm.main(), AppSettings::instance(), Clock::instance()).split(rooms);
-        printRooms(dm, r.rooms, ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    QList<BillMergeService::SplitRoom> rooms;
+    for (const QString& room : a.positional)
+        rooms << BillMergeService::SplitRoom{room, QString()};
+    const BillMergeService::Result r =
+        BillMergeService(dm.main(), AppSettings::instance(), Clock::instance()).split(rooms);
+    printRooms(dm, r.rooms, ctx.out);
     return 0;
 }
 

@@ -227,58 +227,53 @@ int run(CliContext& ctx) {
     const QString sql = checkedStatement(args.first());
     const QString timedOut =
         u"查询超过 %1 秒，已中止（可用 --timeout 延长，最多 %2 秒）"_s.arg(seconds).arg(kMaxSeconds);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        ReadOnlyScope readOnly(dm.main());
-        const QDeadlineTimer deadline(std::chrono::seconds{seconds});
-        std::optional<SqliteGuard> guard;
-        if (dm.main().isSqlite()) {
-            guard.emplace(dm.main(), deadline);
-        } else {
-            refuseQueryFunctions(sql);
-            dm.main().exec(u"SET LOCAL statement_timeout = %1"_s.arg(qint64(seconds) * 1000));
-            // Sent as it is: the server prepares no EXPLAIN.
-            QSqlQuery plan(dm.main().database());
-            if (!plan.exec(u"EXPLAIN (VERBOSE, FORMAT JSON) "_s + sql))
-                throw HotelError(DbSession::userMessage(plan.lastError()));
-            if (plan.next()) {
-                const QJsonArray tree = QJsonDocument::fromJson(plan.value(0).toString().toUtf8()).array();
-                QStringList aliases;
-                collectLoginAliases(tree, &aliases);
-                if (!aliases.isEmpty() && planReadsPassword(tree, aliases, true))
-                    throw HotelError(kNoPasswords);
-            }
-        }
-        // Rows are kept until the query has run to its end: a stopped query prints nothing.
-        QString table;
-        QTextStream buffer(&table);
-        QStringList converted;
-        try {
-            SqlQuery q(dm.main(), sql);
-            q.exec();
-            CliTable::printQuery(q, raw ? QSet<QString>() : CliTable::moneyColumnsFor(sql), buffer,
-                                 &converted);
-            if (q.raw().lastError().isValid())
-                throw HotelError(DbSession::userMessage(q.raw().lastError()));
-        } catch (const HotelError&) {
-            if (guard && guard->deniedPassword())
+    TDM& dm = ctx.openHotel();
+    ReadOnlyScope readOnly(dm.main());
+    const QDeadlineTimer deadline(std::chrono::seconds{seconds});
+    std::optional<SqliteGuard> guard;
+    if (dm.main().isSqlite()) {
+        guard.emplace(dm.main(), deadline);
+    } else {
+        refuseQueryFunctions(sql);
+        dm.main().exec(u"SET LOCAL statement_timeout = %1"_s.arg(qint64(seconds) * 1000));
+        // Sent as it is: the server prepares no EXPLAIN.
+        QSqlQuery plan(dm.main().database());
+        if (!plan.exec(u"EXPLAIN (VERBOSE, FORMAT JSON) "_s + sql))
+            throw HotelError(DbSession::userMessage(plan.lastError()));
+        if (plan.next()) {
+            const QJsonArray tree = QJsonDocument::fromJson(plan.value(0).toString().toUtf8()).array();
+            QStringList aliases;
+            collectLoginAliases(tree, &aliases);
+            if (!aliases.isEmpty() && planReadsPassword(tree, aliases, true))
                 throw HotelError(kNoPasswords);
-            // The server cancels a statement past statement_timeout; the embedded engine is interrupted.
-            if (deadline.hasExpired())
-                throw HotelError(timedOut);
-            throw;
         }
-        if (guard && guard->timedOut())
-            throw HotelError(timedOut);
-        buffer.flush();
-        ctx.out << table;
-        // The header of the run, beside the table so that the table itself stays as the columns are named.
-        if (!converted.isEmpty())
-            ctx.err << u"# 已换算（库中整数÷10000）的列："_s << converted.join(u"、"_s)
-                    << u"；原始整数请用 --raw\n"_s;
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
     }
+    // Rows are kept until the query has run to its end: a stopped query prints nothing.
+    QString table;
+    QTextStream buffer(&table);
+    QStringList converted;
+    try {
+        SqlQuery q(dm.main(), sql);
+        q.exec();
+        CliTable::printQuery(q, raw ? QSet<QString>() : CliTable::moneyColumnsFor(sql), buffer, &converted);
+        if (q.raw().lastError().isValid())
+            throw HotelError(DbSession::userMessage(q.raw().lastError()));
+    } catch (const HotelError&) {
+        if (guard && guard->deniedPassword())
+            throw HotelError(kNoPasswords);
+        // The server cancels a statement past statement_timeout; the embedded engine is interrupted.
+        if (deadline.hasExpired())
+            throw HotelError(timedOut);
+        throw;
+    }
+    if (guard && guard->timedOut())
+        throw HotelError(timedOut);
+    buffer.flush();
+    ctx.out << table;
+    // The header of the run, beside the table so that the table itself stays as the columns are named.
+    if (!converted.isEmpty())
+        ctx.err << u"# 已换算（库中整数÷10000）的列："_s << converted.join(u"、"_s)
+                << u"；原始整数请用 --raw\n"_s;
     return 0;
 }
 

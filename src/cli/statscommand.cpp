@@ -14,13 +14,6 @@ namespace {
 const QString kUsage =
     u"用法：hotelctl stats --from DATE --to DATE [--by day|week|month|year] [--compare month|year] [--json]"_s;
 
-QDate dateArg(const QString& text) {
-    const QDate d = QDate::fromString(text, u"yyyy-MM-dd"_s);
-    if (!d.isValid())
-        throw HotelError(u"日期“%1”无效"_s.arg(text));
-    return d;
-}
-
 QString jsonText(const QString& s) {
     QString out = u"\""_s;
     for (const QChar c : s) {
@@ -73,73 +66,66 @@ int run(CliContext& ctx) {
     if (!compares.contains(compareText))
         throw HotelError(u"--compare 只能是 month 或 year：%1"_s.arg(compareText));
     const StatsService::Compare compare = compares.value(compareText);
-    const QDate from = dateArg(a.value(u"from"_s)), to = dateArg(a.value(u"to"_s));
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const StatsService svc(dm.main(), AppSettings::instance(), Clock::instance());
-        const QList<StatsService::Figures> periods =
-            StatsService::group(svc.days(from, to), bys.value(byText));
-        const QDate opened = svc.openedOn();
-        if (opened.isValid() && to < opened)
-            throw HotelError(u"所选时段在酒店开始营业（%1）之前，没有可统计的数据！"_s.arg(
-                opened.toString(u"yyyy-MM-dd"_s)));
-        const QList<StatsService::Figures> prior = svc.before(periods, compare);
-        if (a.flags.contains(u"json"_s)) {
-            for (qsizetype i = 0; i < periods.size(); ++i)
-                ctx.out << json(periods[i], prior.isEmpty() ? nullptr : &prior[i]) << u'\n';
-            return 0;
-        }
-        // With a comparison each period is followed by the same days a month or a year before.
-        QList<StatsService::Figures> rows;
-        const QString priorLabel = compare == StatsService::Compare::Month ? u"上月同期 "_s : u"上年同期 "_s;
-        for (qsizetype i = 0; i < periods.size(); ++i) {
-            rows << periods[i];
-            if (!prior.isEmpty()) {
-                rows << prior[i];
-                rows.last().period.prepend(priorLabel);
-            }
-        }
-        QStringList types;
-        for (const StatsService::Figures& f : rows)
-            for (auto it = f.roomTypes.begin(); it != f.roomTypes.end(); ++it)
-                if (!types.contains(it.key()))
-                    types << it.key();
-        types.sort();
-        QStringList header = {u"时段"_s,           u"可售房晚"_s, u"已售房晚"_s,
-                              u"出租率"_s,         u"客房收入"_s, u"平均房价"_s,
-                              u"每间可售房收入"_s, u"钟点房数"_s, u"钟点房收入"_s};
-        for (const QString& t : StatsService::tenders())
-            header << t;
-        for (const QString& s : StatsService::sourceNames())
-            header << s;
-        for (const QString& t : types)
-            header << u"房型·"_s + t;
-        CliTable t(header);
-        for (const StatsService::Figures& f : rows) {
-            QStringList cells = {f.period,
-                                 QString::number(f.available),
-                                 QString::number(f.sold),
-                                 f.occupancy().toString(),
-                                 f.roomRevenue().toString(),
-                                 f.adr().toString(),
-                                 f.revpar().toString(),
-                                 QString::number(f.hourlyStays),
-                                 f.hourlyRevenue.toString()};
-            for (const QString& k : StatsService::tenders())
-                cells << f.takings.value(k).toString();
-            for (const QString& k : StatsService::sourceNames())
-                cells << f.sources.value(k).toString();
-            for (const QString& k : types)
-                cells << f.roomTypes.value(k).toString();
-            t.addRow(cells);
-        }
-        t.print(ctx.out);
+    const QDate from = FrontDeskArgs::day(a.value(u"from"_s)), to = FrontDeskArgs::day(a.value(u"to"_s));
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const StatsService svc(dm.main(), AppSettings::instance(), Clock::instance());
+    const QList<StatsService::Figures> periods = StatsService::group(svc.days(from, to), bys.value(byText));
+    const QDate opened = svc.openedOn();
+    if (opened.isValid() && to < opened)
+        throw HotelError(
+            u"所选时段在酒店开始营业（%1）之前，没有可统计的数据！"_s.arg(opened.toString(u"yyyy-MM-dd"_s)));
+    const QList<StatsService::Figures> prior = svc.before(periods, compare);
+    if (a.flags.contains(u"json"_s)) {
+        for (qsizetype i = 0; i < periods.size(); ++i)
+            ctx.out << json(periods[i], prior.isEmpty() ? nullptr : &prior[i]) << u'\n';
         return 0;
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
     }
+    // With a comparison each period is followed by the same days a month or a year before.
+    QList<StatsService::Figures> rows;
+    const QString priorLabel = compare == StatsService::Compare::Month ? u"上月同期 "_s : u"上年同期 "_s;
+    for (qsizetype i = 0; i < periods.size(); ++i) {
+        rows << periods[i];
+        if (!prior.isEmpty()) {
+            rows << prior[i];
+            rows.last().period.prepend(priorLabel);
+        }
+    }
+    QStringList types;
+    for (const StatsService::Figures& f : rows)
+        for (auto it = f.roomTypes.begin(); it != f.roomTypes.end(); ++it)
+            if (!types.contains(it.key()))
+                types << it.key();
+    types.sort();
+    QStringList header = {u"时段"_s,     u"可售房晚"_s,       u"已售房晚"_s, u"出租率"_s,    u"客房收入"_s,
+                          u"平均房价"_s, u"每间可售房收入"_s, u"钟点房数"_s, u"钟点房收入"_s};
+    for (const QString& t : StatsService::tenders())
+        header << t;
+    for (const QString& s : StatsService::sourceNames())
+        header << s;
+    for (const QString& t : types)
+        header << u"房型·"_s + t;
+    CliTable t(header);
+    for (const StatsService::Figures& f : rows) {
+        QStringList cells = {f.period,
+                             QString::number(f.available),
+                             QString::number(f.sold),
+                             f.occupancy().toString(),
+                             f.roomRevenue().toString(),
+                             f.adr().toString(),
+                             f.revpar().toString(),
+                             QString::number(f.hourlyStays),
+                             f.hourlyRevenue.toString()};
+        for (const QString& k : StatsService::tenders())
+            cells << f.takings.value(k).toString();
+        for (const QString& k : StatsService::sourceNames())
+            cells << f.sources.value(k).toString();
+        for (const QString& k : types)
+            cells << f.roomTypes.value(k).toString();
+        t.addRow(cells);
+    }
+    t.print(ctx.out);
+    return 0;
 }
 
 const CliCommand::Registrar

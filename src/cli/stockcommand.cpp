@@ -14,18 +14,12 @@ int run(CliContext& ctx) {
     if (!ctx.args.isEmpty())
         throw HotelError(u"用法：hotelctl stock"_s);
     CliOperator::require(Rights::kStockQuery);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        CliTable t({u"库房名称"_s, u"项目名称"_s, u"单位成本"_s, u"当前库存"_s, u"库存总额"_s});
-        for (const WarehouseService::StockRow& r :
-             WarehouseService(dm.main(), AppSettings::instance()).stock())
-            t.addRow({r.warehouse, r.goods, r.unitCost ? r.unitCost->toString() : QString(),
-                      r.quantity.toString(), r.value.toString()});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    CliTable t({u"库房名称"_s, u"项目名称"_s, u"单位成本"_s, u"当前库存"_s, u"库存总额"_s});
+    for (const WarehouseService::StockRow& r : WarehouseService(dm.main(), AppSettings::instance()).stock())
+        t.addRow({r.warehouse, r.goods, r.unitCost ? r.unitCost->toString() : QString(),
+                  r.quantity.toString(), r.value.toString()});
+    t.print(ctx.out);
     return 0;
 }
 

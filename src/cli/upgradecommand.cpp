@@ -11,15 +11,11 @@ namespace {
 int run(CliContext& ctx) {
     if (!ctx.args.isEmpty())
         throw HotelError(u"用法：hotelctl upgrade"_s);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        const PatchUpgrade::Result& r = dm.upgrade();
-        CliTable t({u"原版本"_s, u"目标版本"_s, u"执行"_s, u"失败"_s});
-        t.addRow({r.storedVersion, r.targetVersion, QString::number(r.executed), QString::number(r.failed)});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    const PatchUpgrade::Result& r = dm.upgrade();
+    CliTable t({u"原版本"_s, u"目标版本"_s, u"执行"_s, u"失败"_s});
+    t.addRow({r.storedVersion, r.targetVersion, QString::number(r.executed), QString::number(r.failed)});
+    t.print(ctx.out);
     return 0;
 }
 

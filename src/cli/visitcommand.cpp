@@ -13,13 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QDate day(const QString& text) {
-    const QDate d = QDate::fromString(text, u"yyyy-MM-dd"_s);
-    if (!d.isValid())
-        throw HotelError(u"日期“%1”无效"_s.arg(text));
-    return d;
-}
-
 // 客户回访: record a follow-up visit of one customer, list the visits.
 int run(CliContext& ctx) {
     const FrontDeskArgs a = FrontDeskArgs::parse(ctx.args,
@@ -33,59 +26,53 @@ int run(CliContext& ctx) {
     if (a.positional.isEmpty())
         throw HotelError(usage);
     const QString verb = a.positional[0];
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const FollowUps visits(dm.main(), AppSettings::instance(), Clock::instance());
-        if (verb == u"add"_s && a.positional.size() == 2) {
-            bool ok = false;
-            const qint64 id = a.positional[1].toLongLong(&ok);
-            if (!ok)
-                throw HotelError(u"客户编号“%1”无效"_s.arg(a.positional[1]));
-            const QDateTime now = Clock::instance().now();
-            FollowUps::Visit v;
-            v.date = now.date();
-            v.time = now.time().toString(u"HH:mm:ss"_s);
-            v.staff = a.value(u"by"_s, AppSettings::instance().operatorName);
-            v.result = a.value(u"result"_s);
-            v.satisfaction = a.value(u"satisfaction"_s);
-            v.remark = a.value(u"content"_s);
-            v.reason = a.value(u"reason"_s);
-            visits.record({id}, v);
-            CliTable done(
-                {u"回访日期"_s, u"回访时间"_s, u"回访人员"_s, u"客户编号"_s, u"成功失败"_s, u"回访备注"_s});
-            done.addRow(
-                {DateText::storageDate(v.date), v.time, v.staff, QString::number(id), v.result, v.remark});
-            done.print(ctx.out);
-            return 0;
-        } else if (verb != u"list"_s || a.positional.size() != 1) {
-            throw HotelError(usage);
-        }
-        FollowUps::Query q;
-        {
-            CliOperator::require(Rights::kVisitQuery);
-            if (a.has(u"from"_s) || a.has(u"to"_s)) {
-                const QDate from = day(a.value(u"from"_s, a.value(u"to"_s)));
-                const QDate to = day(a.value(u"to"_s, a.value(u"from"_s)));
-                if (to < from)
-                    throw HotelError(u"结束日期不能早于开始日期"_s);
-                q.dates = std::pair{from, to};
-            }
-            if (a.has(u"name"_s))
-                q.customer = a.value(u"name"_s);
-            if (a.has(u"staff"_s))
-                q.staff = a.value(u"staff"_s);
-        }
-        CliTable t({u"回访日期"_s, u"回访时间"_s, u"回访人员"_s, u"客户姓名"_s, u"客户编号"_s, u"成功失败"_s,
-                    u"客户满意度"_s, u"回访备注"_s, u"失败原因"_s});
-        for (const FollowUps::Record& r : visits.query(q))
-            t.addRow({r.date, r.time, r.staff, r.customerName, r.customerId, r.result, r.satisfaction,
-                      r.remark, r.reason});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const FollowUps visits(dm.main(), AppSettings::instance(), Clock::instance());
+    if (verb == u"add"_s && a.positional.size() == 2) {
+        bool ok = false;
+        const qint64 id = a.positional[1].toLongLong(&ok);
+        if (!ok)
+            throw HotelError(u"客户编号“%1”无效"_s.arg(a.positional[1]));
+        const QDateTime now = Clock::instance().now();
+        FollowUps::Visit v;
+        v.date = now.date();
+        v.time = now.time().toString(u"HH:mm:ss"_s);
+        v.staff = a.value(u"by"_s, AppSettings::instance().operatorName);
+        v.result = a.value(u"result"_s);
+        v.satisfaction = a.value(u"satisfaction"_s);
+        v.remark = a.value(u"content"_s);
+        v.reason = a.value(u"reason"_s);
+        visits.record({id}, v);
+        CliTable done(
+            {u"回访日期"_s, u"回访时间"_s, u"回访人员"_s, u"客户编号"_s, u"成功失败"_s, u"回访备注"_s});
+        done.addRow(
+            {DateText::storageDate(v.date), v.time, v.staff, QString::number(id), v.result, v.remark});
+        done.print(ctx.out);
+        return 0;
+    } else if (verb != u"list"_s || a.positional.size() != 1) {
+        throw HotelError(usage);
     }
+    FollowUps::Query q;
+    {
+        CliOperator::require(Rights::kVisitQuery);
+        if (a.has(u"from"_s) || a.has(u"to"_s)) {
+            const QDate from = FrontDeskArgs::day(a.value(u"from"_s, a.value(u"to"_s)));
+            const QDate to = FrontDeskArgs::day(a.value(u"to"_s, a.value(u"from"_s)));
+            DateText::requireRange(from, to);
+            q.dates = std::pair{from, to};
+        }
+        if (a.has(u"name"_s))
+            q.customer = a.value(u"name"_s);
+        if (a.has(u"staff"_s))
+            q.staff = a.value(u"staff"_s);
+    }
+    CliTable t({u"回访日期"_s, u"回访时间"_s, u"回访人员"_s, u"客户姓名"_s, u"客户编号"_s, u"成功失败"_s,
+                u"客户满意度"_s, u"回访备注"_s, u"失败原因"_s});
+    for (const FollowUps::Record& r : visits.query(q))
+        t.addRow({r.date, r.time, r.staff, r.customerName, r.customerId, r.result, r.satisfaction, r.remark,
+                  r.reason});
+    t.print(ctx.out);
     return 0;
 }
 

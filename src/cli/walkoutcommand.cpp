@@ -16,16 +16,12 @@ int run(CliContext& ctx) {
     if (a.positional.size() != 2)
         throw HotelError(u"用法：hotelctl walkout ROOM PARTNER"_s);
     CliOperator::require(Rights::kCheckOut);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        const WalkoutService svc(dm.main());
-        svc.walkOut(a.positional[0], a.positional[1]);
-        CliTable t({u"手牌号"_s, u"结帐伙伴"_s, u"主牌"_s});
-        t.addRow({a.positional[0], a.positional[1], svc.mainRoomOf(a.positional[1])});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    const WalkoutService svc(dm.main());
+    svc.walkOut(a.positional[0], a.positional[1]);
+    CliTable t({u"手牌号"_s, u"结帐伙伴"_s, u"主牌"_s});
+    t.addRow({a.positional[0], a.positional[1], svc.mainRoomOf(a.positional[1])});
+    t.print(ctx.out);
     return 0;
 }
 

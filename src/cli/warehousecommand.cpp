@@ -16,18 +16,13 @@ int run(CliContext& ctx) {
     const QStringList& p = a.positional;
     if (p.size() != 3 || p[0] != u"rename"_s)
         throw HotelError(u"用法：hotelctl warehouse rename OLD NEW"_s);
-    try {
-        TDM dm(ctx.home, u"cli"_s);
-        dm.loadSettings();
-        a.applyOperator();
-        const WarehouseService svc(dm.main(), AppSettings::instance());
-        svc.renameName(p[1], p[2]);
-        CliTable t({u"操作"_s, u"原库房"_s, u"库房名称"_s, u"本机默认库房"_s});
-        t.addRow({p[0], p[1], p[2].trimmed(), svc.defaultWarehouse()});
-        t.print(ctx.out);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
+    TDM& dm = ctx.openHotel();
+    a.applyOperator();
+    const WarehouseService svc(dm.main(), AppSettings::instance());
+    svc.renameName(p[1], p[2]);
+    CliTable t({u"操作"_s, u"原库房"_s, u"库房名称"_s, u"本机默认库房"_s});
+    t.addRow({p[0], p[1], p[2].trimmed(), svc.defaultWarehouse()});
+    t.print(ctx.out);
     return 0;
 }
 

@@ -38,13 +38,7 @@ int run(CliContext& ctx) {
             throw HotelError(u"--count 应为正整数"_s);
     }
     const bool json = a.has(u"json"_s);
-    std::unique_ptr<TDM> dm;
-    try {
-        dm = std::make_unique<TDM>(ctx.home, u"cli"_s);
-    } catch (const TDM::ConnectFailed& e) {
-        throw HotelError(TDM::kConnectFailed + u' ' + e.databaseText);
-    }
-    ChangeListener listener(ChangeListener::openerFor(*dm));
+    ChangeListener listener(ChangeListener::openerFor(ctx.openHotel()));
     listener.setIncludeOwn(true);
     int printed = 0;
     QObject::connect(&listener, &ChangeListener::changed, [&](const QList<ChangeFeed::Change>& changes) {

@@ -1,5 +1,7 @@
 #include "datetext.h"
 
+#include "hotelerror.h"
+
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +90,26 @@ QDateTime parseDateTime(const QString& input) {
             return QDateTime(d, QTime(0, 0));
     }
     return {};
+}
+
+QDate parseDate(const QString& input) {
+    QString text = input.trimmed();
+    text.replace(u'/', u'-');
+    for (const QString& f : {u"yyyy-MM-dd"_s, u"yyyy-M-d"_s}) {
+        const QDate d = QDate::fromString(text, f);
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+bool inOrder(const QDate& from, const QDate& to) {
+    return !(to < from);
+}
+
+void requireRange(const QDate& from, const QDate& to) {
+    if (!inOrder(from, to))
+        throw HotelError(kRangeReversed);
 }
 
 qint64 calendarDays(const QDate& a, const QDate& b) {

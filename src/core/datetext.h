@@ -14,6 +14,14 @@ QString displayDateTime(const QDateTime& t, QChar separator); // date + " hh:mm:
 // Reads "yyyy-MM-dd HH:mm:ss", "yyyy/MM/dd HH:mm:ss", with or without seconds or the time,
 // or the ISO form with "T"; an invalid QDateTime when the text is none of these.
 QDateTime parseDateTime(const QString& text);
+// A date alone: "yyyy-MM-dd" (or with "/", or without leading zeros); an invalid QDate otherwise.
+QDate parseDate(const QString& text);
+// The one refusal of a date range whose start comes after its end. A range includes its last
+// day, so a start equal to the end is one day.
+inline const QString kRangeReversed = QStringLiteral("开始日期不能大于结束日期");
+bool inOrder(const QDate& from, const QDate& to);
+// HotelError(kRangeReversed) unless inOrder(from, to).
+void requireRange(const QDate& from, const QDate& to);
 // Whole calendar days from a's date to b's date (negative when b is earlier).
 qint64 calendarDays(const QDate& a, const QDate& b);
 // The short-date separator of the system locale ("-" when it cannot be told).

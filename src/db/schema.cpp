@@ -174,6 +174,12 @@ QList<Table> mainTables() {
              T(u"right9")},
             {Ix("ix_operator_user", {u"用户"})});
     t << Tb(u"登陆日志", {T(u"类型"), T(u"用户名"), DT(u"时间")});
+    // hotelctl's signed-in terminal sessions: the digest of each token (never the token), the
+    // digest of the operator's password and rights it was given under, and when it ends.
+    t << Tb(u"登陆令牌",
+            {A(u"id"), T(u"用户"), T(u"令牌", 64), T(u"凭据", 64), DT(u"登录时间"), DT(u"到期时间"),
+             T(u"工作站")},
+            {Ix("ux_session_token", {u"令牌"}, true)});
     t << Tb(u"操作日志",
             {A(u"id"), DT(u"时间"), T(u"工作站"), T(u"操作员"), T(u"操作"), T(u"对象"), Memo(u"修改前"),
              Memo(u"修改后")},

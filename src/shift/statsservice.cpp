@@ -3,6 +3,7 @@
 #include "access/rights.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
@@ -285,8 +286,7 @@ QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& 
     Rights::require(m_settings, kBusinessQuery);
     if (!from.isValid() || !to.isValid())
         throw HotelError(u"请选择正确的查询日期！"_s);
-    if (from > to)
-        throw HotelError(u"开始日期不能晚于结束日期！"_s);
+    DateText::requireRange(from, to);
     if (from.daysTo(to) + 1 > kMaxDays)
         throw HotelError(u"查询的时间段不能超过%1天！"_s.arg(kMaxDays));
     bool ok = false;

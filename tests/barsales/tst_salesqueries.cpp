@@ -213,7 +213,7 @@ private slots:
         // A reversed range says so and keeps what was shown.
         w.fromEdit()->setDate(QDate(2026, 3, 17));
         w.summaryClick();
-        QCOMPARE(m_messages, QStringList{u"开始日期不能大于结束日期！！"_s});
+        QCOMPARE(m_messages, QStringList{u"开始日期不能大于结束日期"_s});
         QCOMPARE(w.grid()->model()->rowCount(), 3);
     }
 

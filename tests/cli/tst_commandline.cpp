@@ -166,6 +166,7 @@ void TstCommandLine::exitCodes_data() {
     row("wrong password", demo, {u"--password"_s, u"nope"_s, u"rooms"_s}, 1, u"您无权登陆本系统！！"_s);
     row("no command", demo, {}, 2, u"usage: hotelctl"_s);
     row("unknown command", demo, {u"frobnicate"_s}, 2, u"未知命令 frobnicate"_s);
+    row("empty command name", demo, {u""_s, u"rooms"_s}, 2, u"未知命令（命令名是空的）"_s);
     row("unknown global option", demo, {u"--colour"_s, u"rooms"_s}, 2, u"未知选项 --colour"_s);
     row("global option without value", demo, {u"--now"_s}, 2, u"--now 需要一个值"_s);
     row("time that is none", demo, {u"--now"_s, u"yesterday"_s, u"rooms"_s}, 2, u"yesterday"_s);

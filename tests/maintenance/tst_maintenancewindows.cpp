@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(w.grid()->item(1, 2)->text(), u"2026-03-15 23:59:59"_s);
         w.fromEdit()->setDate(QDate(2026, 3, 16));
         w.queryClick();
-        QCOMPARE(messages.last(), u"结束日期不能早于开始日期"_s);
+        QCOMPARE(messages.last(), u"开始日期不能大于结束日期"_s);
     }
 };
 

@@ -652,8 +652,7 @@ private slots:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QString>("message");
-        QTest::newRow("reversed") << QDate(2026, 3, 15) << QDate(2026, 3, 9)
-                                  << u"开始日期不能晚于结束日期！"_s;
+        QTest::newRow("reversed") << QDate(2026, 3, 15) << QDate(2026, 3, 9) << u"开始日期不能大于结束日期"_s;
         QTest::newRow("missing") << QDate() << QDate(2026, 3, 9) << u"请选择正确的查询日期！"_s;
         QTest::newRow("too long") << QDate(2000, 1, 1) << QDate(2026, 3, 9)
                                   << u"查询的时间段不能超过3700天！"_s;
@@ -751,7 +750,7 @@ private slots:
         // Refused: reversed, letters, empty, before the hotel's first record, a bad comparison.
         std::tie(rc, out, err) = ctl({u"stats"_s, u"--from"_s, u"2026-03-15"_s, u"--to"_s, u"2026-03-09"_s});
         QVERIFY(rc != 0);
-        QVERIFY2(err.contains(u"开始日期不能晚于结束日期"_s), qPrintable(err));
+        QVERIFY2(err.contains(u"开始日期不能大于结束日期"_s), qPrintable(err));
         std::tie(rc, out, err) = ctl({u"stats"_s, u"--from"_s, u"abc"_s, u"--to"_s, u"2026-03-09"_s});
         QVERIFY(rc != 0);
         QVERIFY2(err.contains(u"日期“abc”无效"_s), qPrintable(err));

@@ -198,8 +198,7 @@ private slots:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QString>("message");
-        QTest::newRow("reversed") << QDate(2026, 3, 15) << QDate(2026, 3, 9)
-                                  << u"开始日期不能晚于结束日期！"_s;
+        QTest::newRow("reversed") << QDate(2026, 3, 15) << QDate(2026, 3, 9) << u"开始日期不能大于结束日期"_s;
         QTest::newRow("before the hotel")
             << QDate(2020, 1, 1) << QDate(2020, 1, 31)
             << u"所选时段在酒店开始营业（2026-03-10）之前，没有可统计的数据。"_s;

@@ -3,6 +3,7 @@
 #include "access/operationslog.h"
 #include "access/operatorservice.h"
 #include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "reports/ui/gridexport.h"
@@ -89,8 +90,8 @@ TFcaozuo_rizhi::TFcaozuo_rizhi(TDM& dm, QWidget* parent) : QDialog(parent), m_dm
 }
 
 void TFcaozuo_rizhi::queryClick() {
-    if (m_to->date() < m_from->date()) {
-        UiPrompt::warn(this, u"结束日期不能早于开始日期"_s);
+    if (!DateText::inOrder(m_from->date(), m_to->date())) {
+        UiPrompt::warn(this, DateText::kRangeReversed);
         return;
     }
     const QString op = m_operator->currentText() == kAll ? QString() : m_operator->currentText();

@@ -1,6 +1,7 @@
 #include "TFdenglu_rizhi.h"
 
 #include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "maintenance/loginlog.h"
@@ -67,8 +68,8 @@ void TFdenglu_rizhi::queryClick() {
         fill({}, {});
         return;
     }
-    if (m_to->date() < m_from->date()) {
-        UiPrompt::info(this, u"结束日期不能早于开始日期"_s);
+    if (!DateText::inOrder(m_from->date(), m_to->date())) {
+        UiPrompt::info(this, DateText::kRangeReversed);
         return;
     }
     fill(m_from->date(), m_to->date());

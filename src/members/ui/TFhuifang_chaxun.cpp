@@ -2,6 +2,7 @@
 
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "members/customers.h"
@@ -84,8 +85,8 @@ void TFhuifang_chaxun::showEvent(QShowEvent* e) {
 void TFhuifang_chaxun::searchClick() {
     FollowUps::Query q;
     if (m_byDate->isChecked()) {
-        if (m_to->date() < m_from->date()) {
-            UiPrompt::warn(this, u"结束日期不能早于开始日期！！"_s);
+        if (!DateText::inOrder(m_from->date(), m_to->date())) {
+            UiPrompt::warn(this, DateText::kRangeReversed);
             return;
         }
         q.dates = std::pair{m_from->date(), m_to->date()};

@@ -2,6 +2,7 @@
 
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "core/privatefile.h"
 #include "db/tdm.h"
@@ -282,8 +283,8 @@ void TFjingying_fenxi::queryClick() {
     const QDate from = m_from->date(), to = m_to->date();
     const auto by = StatsService::By(m_by->currentIndex());
     const auto compare = StatsService::Compare(m_compare->currentIndex());
-    if (to < from) {
-        clearAll(u"开始日期不能晚于结束日期！"_s);
+    if (!DateText::inOrder(from, to)) {
+        clearAll(DateText::kRangeReversed);
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

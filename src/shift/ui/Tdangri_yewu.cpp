@@ -2,6 +2,7 @@
 
 #include "core/appsettings.h"
 #include "core/clock.h"
+#include "core/datetext.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "reports/ui/gridexport.h"
@@ -140,8 +141,8 @@ BusinessQuery::Filter Tdangri_yewu::filter() const {
 
 void Tdangri_yewu::queryClick() {
     const BusinessQuery::Filter f = filter();
-    if (f.to < f.from) {
-        UiPrompt::warn(this, u"结束日期不能早于开始日期！"_s);
+    if (!DateText::inOrder(f.from, f.to)) {
+        UiPrompt::warn(this, DateText::kRangeReversed);
         return;
     }
     try {
