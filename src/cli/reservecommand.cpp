@@ -1,6 +1,7 @@
 #include "clicommand.h"
 #include "clioperator.h"
 #include "clitable.h"
+#include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
@@ -50,7 +51,7 @@ int run(CliContext& ctx) {
     try {
         TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
-        const ReservationService svc(dm.main());
+        const ReservationService svc(dm.main(), AppSettings::instance(), Clock::instance());
         if (a.flags.contains(u"list"_s)) {
             std::optional<QString> room;
             std::optional<QDate> from, to;

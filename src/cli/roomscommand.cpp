@@ -2,6 +2,7 @@
 #include "clicommand.h"
 #include "clitable.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 
@@ -16,7 +17,8 @@ int run(CliContext& ctx) {
         TDM dm(ctx.home, u"cli"_s);
         dm.loadSettings();
         CliTable t({u"手牌号"_s, u"包房类型"_s, u"使用状态"_s});
-        for (const BaseDataService::RoomRow& r : BaseDataService(dm.main(), AppSettings::instance()).rooms())
+        for (const BaseDataService::RoomRow& r :
+             BaseDataService(dm.main(), AppSettings::instance(), Clock::instance()).rooms())
             t.addRow({r.room, r.roomType, r.state});
         t.print(ctx.out);
     } catch (const TDM::ConnectFailed& e) {

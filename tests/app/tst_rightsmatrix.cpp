@@ -129,7 +129,8 @@ QList<Operation> operations(TestHotel& h, const Fixture& f) {
              o.paid = u"1000"_s;
              CheckoutService(db, s, c).settle(o);
          }},
-        {"walk-out", Rights::kCheckOut, [&] { WalkoutService(db).walkOut(u"105"_s, u"104"_s); }},
+        {"walk-out", Rights::kCheckOut,
+         [&] { WalkoutService(db, AppSettings::instance(), Clock::instance()).walkOut(u"105"_s, u"104"_s); }},
         {"repay", Rights::kHangBills,
          [&] { HangBillService(db, c).repay({f.hangBill}, false, QString(), u"1000"_s); }},
         {"card issue", Rights::kMemberIssue,
@@ -141,17 +142,21 @@ QList<Operation> operations(TestHotel& h, const Fixture& f) {
              MemberCards(db, s, c).issue(card, u"admin"_s);
          }},
         {"card top-up", Rights::kMemberTopUp, [&] { MemberCards(db, s, c).topUp(f.cardId, u"100"_s); }},
-        {"room", Rights::kBasicData, [&] { BaseDataService(db, s).addRoom(u"301"_s, u"标准间"_s); }},
+        {"room", Rights::kBasicData,
+         [&] { BaseDataService(db, s, Clock::instance()).addRoom(u"301"_s, u"标准间"_s); }},
         {"waiter", Rights::kWaiters,
          [&] {
              StaffService::Waiter w;
              w.name = u"小张"_s;
-             StaffService(db).add(w);
+             StaffService(db, AppSettings::instance()).add(w);
          }},
         {"warehouse", Rights::kWarehouses, [&] { WarehouseService(db, s).addName(u"二号库"_s); }},
-        {"room state", Rights::kRoomState, [&] { RoomStatusService(db).setState(u"106"_s, u"空闲"_s); }},
+        {"room state", Rights::kRoomState,
+         [&] {
+             RoomStatusService(db, AppSettings::instance(), Clock::instance()).setState(u"106"_s, u"空闲"_s);
+         }},
         {"cancel reservation", Rights::kReservationQuery,
-         [&] { ReservationService(db).cancel(f.reservation); }},
+         [&] { ReservationService(db, AppSettings::instance(), Clock::instance()).cancel(f.reservation); }},
     };
 }
 

@@ -357,8 +357,16 @@ private slots:
 
         // An arrival with a booking: the reserved room opens too, with the booking's guest.
         const QDateTime arrive(QDate(2025, 3, 10), QTime(18, 0));
-        ReservationService(db()).reserve(
-            {0, u"202"_s, u"赵敏"_s, u"13900000000"_s, u"3"_s, arrive, arrive.addSecs(7200), u"晚到"_s, {}});
+        ReservationService(db(), AppSettings::instance(), Clock::instance())
+            .reserve({0,
+                      u"202"_s,
+                      u"赵敏"_s,
+                      u"13900000000"_s,
+                      u"3"_s,
+                      arrive,
+                      arrive.addSecs(7200),
+                      u"晚到"_s,
+                      {}});
         w.show();
         type(w.edit(), u"202"_s);
         QTest::keyClick(w.edit(), Qt::Key_Return);

@@ -1,6 +1,8 @@
 #include "TFgenggai_zhuangtai.h"
 
 #include "app/roomstatusservice.h"
+#include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "roomicons.h"
@@ -65,7 +67,7 @@ void TFgenggai_zhuangtai::showEvent(QShowEvent* e) {
 
 void TFgenggai_zhuangtai::apply(const QString& state) {
     try {
-        RoomStatusService(m_dm.main()).setState(m_room, state);
+        RoomStatusService(m_dm.main(), AppSettings::instance(), Clock::instance()).setState(m_room, state);
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
         return;
