@@ -73,6 +73,13 @@ template <typename Window> void modal(TDM& dm, Tmain& board, const QString&, con
     UiPrompt::runModal(&w);
 }
 
+// A modal window for the room chosen on the board.
+template <typename Window> void forRoom(TDM& dm, Tmain& board, const QString& room, const QString&) {
+    Window w(dm, &board);
+    w.setRoom(room);
+    UiPrompt::runModal(&w);
+}
+
 // A non-modal single-instance window brought to the front.
 template <typename Window> void front(TDM& dm, Tmain& board, const QString&, const QString&) {
     auto* w = single<Window>(dm, &board);
@@ -116,21 +123,9 @@ void quickCheckOut(TDM& dm, Tmain& board, const QString& selected, const QString
     UiPrompt::runModal(&w);
 }
 
-void reserve(TDM& dm, Tmain& board, const QString& room, const QString&) {
-    Tyuding w(dm, &board);
-    w.setRoom(room);
-    UiPrompt::runModal(&w);
-}
-
 void consume(TDM& dm, Tmain& board, const QString& room, const QString& mainRoom) {
     Txiaofei w(dm, &board);
     w.setRoom(room, mainRoom);
-    UiPrompt::runModal(&w);
-}
-
-void deposit(TDM& dm, Tmain& board, const QString& room, const QString&) {
-    TFxujiao_yajin w(dm, &board);
-    w.setRoom(room);
     UiPrompt::runModal(&w);
 }
 
@@ -138,12 +133,6 @@ void reservations(TDM& dm, Tmain& board, const QString& room, const QString&) {
     TFyuyue_xinxi_chaxun w(dm, &board);
     if (!room.isEmpty())
         w.showRoom(room);
-    UiPrompt::runModal(&w);
-}
-
-void changeRoom(TDM& dm, Tmain& board, const QString& room, const QString&) {
-    TFgenghuan_cantai w(dm, &board);
-    w.setRoom(room);
     UiPrompt::runModal(&w);
 }
 
@@ -162,12 +151,6 @@ void splitBills(TDM& dm, Tmain& board, const QString&, const QString&) {
     w->show();
     w->raise();
     w->activateWindow();
-}
-
-void walkOut(TDM& dm, Tmain& board, const QString& room, const QString&) {
-    TFxianzou_bujiezhang w(dm, &board);
-    w.setRoom(room);
-    UiPrompt::runModal(&w);
 }
 
 // The handover ends with the next operator's login.
@@ -195,12 +178,6 @@ void backup(TDM& dm, Tmain& board, const QString&, const QString&) {
 void restore(TDM& dm, Tmain& board, const QString&, const QString&) {
     Tshujv_guanli w(dm, &board);
     w.setModes(false, true);
-    UiPrompt::runModal(&w);
-}
-
-void doorCard(TDM& dm, Tmain& board, const QString& room, const QString&) {
-    TFzhizuo_menka w(dm, &board);
-    w.setRoom(room);
     UiPrompt::runModal(&w);
 }
 
@@ -322,16 +299,16 @@ QList<Item> build() {
 
         room(u"N8"_s, u"开单(&K)"_s, kCheckIn, &checkIn, &Tmain::N8Click),
         room(u"N10"_s, u"结帐(&J)"_s, kCheckOut, &checkOut, &Tmain::N10Click),
-        room(u"actYuding"_s, u"宾客预定(&B)"_s, anyone, &reserve, &Tmain::reserveClick),
+        room(u"actYuding"_s, u"宾客预定(&B)"_s, anyone, &forRoom<Tyuding>, &Tmain::reserveClick),
         room(u"N11"_s, u"增加消费(&Z)"_s, kConsumption, &consume, &Tmain::N11Click, true),
-        room(u"N36"_s, u"更换房间(&G)"_s, kRoomChange, &changeRoom, &Tmain::N36Click),
-        room(u"N48"_s, u"续交押金(&X)"_s, kDeposit, &deposit, &Tmain::N48Click),
+        room(u"N36"_s, u"更换房间(&G)"_s, kRoomChange, &forRoom<TFgenghuan_cantai>, &Tmain::N36Click),
+        room(u"N48"_s, u"续交押金(&X)"_s, kDeposit, &forRoom<TFxujiao_yajin>, &Tmain::N48Click),
         own(room(u"N37"_s, u"房间状态(&F)"_s, kRoomState, &roomState, &Tmain::N37Click)),
         room(u"N54"_s, u"修改登记(&D)"_s, kCheckIn, &amendCheckIn, &Tmain::N54Click),
         room(u"N15"_s, u"合并帐单(&H)"_s, kSplitMerge, &mergeBills, &Tmain::N15Click, true),
         room(u"N16"_s, u"拆分帐单(&C)"_s, kSplitMerge, &splitBills, &Tmain::N16Click),
-        room(u"N46"_s, u"先走不结帐(&W)"_s, kCheckOut, &walkOut, &Tmain::N46Click),
-        room(u"actMenka"_s, u"制作门卡(&M)"_s, anyone, &doorCard, &Tmain::doorCardClick, true),
+        room(u"N46"_s, u"先走不结帐(&W)"_s, kCheckOut, &forRoom<TFxianzou_bujiezhang>, &Tmain::N46Click),
+        room(u"actMenka"_s, u"制作门卡(&M)"_s, anyone, &forRoom<TFzhizuo_menka>, &Tmain::doorCardClick, true),
 
         own(tool(u"ToolKongfang"_s, u"所有空房"_s, QStyle::SP_FileDialogContentsView, anyone, &vacantRooms)),
         tool(u"ToolHuiyuanka"_s, u"办会员卡"_s, QStyle::SP_FileDialogNewFolder, anyone, nullptr, u"N17"_s),
