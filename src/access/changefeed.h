@@ -5,8 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 struct AppSettings;
 
@@ -16,8 +14,8 @@ struct AppSettings;
 // the last id they have seen and refresh just the rooms named.
 class ChangeFeed {
 public:
-    static inline const QString kChannel = u"hotel_changes"_s;
-    static inline const QString kChangedElsewhere = u"该房间已被其他站点修改，请重新打开"_s;
+    static inline const QString kChannel = QStringLiteral("hotel_changes");
+    static inline const QString kChangedElsewhere = QStringLiteral("该房间已被其他站点修改，请重新打开");
 
     struct Change {
         qint64 id = 0;

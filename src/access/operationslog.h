@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 struct AppSettings;
 
@@ -17,48 +15,48 @@ struct AppSettings;
 // committed or rolled back together. The program offers no way to edit or delete rows.
 class OperationsLog {
 public:
-    static inline const QString kCheckIn = u"开单"_s;
-    static inline const QString kModify = u"修改登记"_s;
-    static inline const QString kRoomChange = u"更换房间"_s;
-    static inline const QString kBillMerge = u"合并帐单"_s;
-    static inline const QString kBillSplit = u"拆分帐单"_s;
-    static inline const QString kRoomState = u"房态修改"_s;
-    static inline const QString kPrice = u"改价"_s;
-    static inline const QString kDiscount = u"打折"_s;
-    static inline const QString kGiveAway = u"赠单"_s;
-    static inline const QString kReturn = u"退单"_s;
-    static inline const QString kDelete = u"删单"_s;
-    static inline const QString kDeposit = u"续交押金"_s;
-    static inline const QString kCheckOut = u"结帐"_s;
-    static inline const QString kWriteOff = u"抹零"_s;
-    static inline const QString kWaive = u"免单"_s;
-    static inline const QString kHang = u"挂单"_s;
-    static inline const QString kRepay = u"挂单归还"_s;
-    static inline const QString kWalkOut = u"先走不结帐"_s;
-    static inline const QString kCardTopUp = u"会员卡续费"_s;
-    static inline const QString kCardIssue = u"会员卡办理"_s;
-    static inline const QString kCustomerAdd = u"新建客户"_s;
-    static inline const QString kCustomerEdit = u"修改客户"_s;
-    static inline const QString kCustomerDelete = u"删除客户"_s;
-    static inline const QString kVisit = u"客户回访"_s;
-    static inline const QString kRedeem = u"积分兑换"_s;
-    static inline const QString kReprint = u"补打"_s;
-    static inline const QString kBaseData = u"基础资料"_s;
-    static inline const QString kStockDocument = u"库存单据"_s;
-    static inline const QString kHandover = u"交班"_s;
-    static inline const QString kBackup = u"数据备份"_s;
-    static inline const QString kRestore = u"数据恢复"_s;
+    static inline const QString kCheckIn = QStringLiteral("开单");
+    static inline const QString kModify = QStringLiteral("修改登记");
+    static inline const QString kRoomChange = QStringLiteral("更换房间");
+    static inline const QString kBillMerge = QStringLiteral("合并帐单");
+    static inline const QString kBillSplit = QStringLiteral("拆分帐单");
+    static inline const QString kRoomState = QStringLiteral("房态修改");
+    static inline const QString kPrice = QStringLiteral("改价");
+    static inline const QString kDiscount = QStringLiteral("打折");
+    static inline const QString kGiveAway = QStringLiteral("赠单");
+    static inline const QString kReturn = QStringLiteral("退单");
+    static inline const QString kDelete = QStringLiteral("删单");
+    static inline const QString kDeposit = QStringLiteral("续交押金");
+    static inline const QString kCheckOut = QStringLiteral("结帐");
+    static inline const QString kWriteOff = QStringLiteral("抹零");
+    static inline const QString kWaive = QStringLiteral("免单");
+    static inline const QString kHang = QStringLiteral("挂单");
+    static inline const QString kRepay = QStringLiteral("挂单归还");
+    static inline const QString kWalkOut = QStringLiteral("先走不结帐");
+    static inline const QString kCardTopUp = QStringLiteral("会员卡续费");
+    static inline const QString kCardIssue = QStringLiteral("会员卡办理");
+    static inline const QString kCustomerAdd = QStringLiteral("新建客户");
+    static inline const QString kCustomerEdit = QStringLiteral("修改客户");
+    static inline const QString kCustomerDelete = QStringLiteral("删除客户");
+    static inline const QString kVisit = QStringLiteral("客户回访");
+    static inline const QString kRedeem = QStringLiteral("积分兑换");
+    static inline const QString kReprint = QStringLiteral("补打");
+    static inline const QString kBaseData = QStringLiteral("基础资料");
+    static inline const QString kStockDocument = QStringLiteral("库存单据");
+    static inline const QString kHandover = QStringLiteral("交班");
+    static inline const QString kBackup = QStringLiteral("数据备份");
+    static inline const QString kRestore = QStringLiteral("数据恢复");
     // The scheduled backups: one line per verified backup or off-machine copy, or per failure.
-    static inline const QString kAutoBackup = u"自动备份"_s;
-    static inline const QString kAutoBackupFailed = u"自动备份失败"_s;
-    static inline const QString kBackupCopy = u"异地备份"_s;
-    static inline const QString kBackupCopyFailed = u"异地备份失败"_s;
-    static inline const QString kDataInit = u"数据初始化"_s;
-    static inline const QString kDoorCard = u"制作门卡"_s;
-    static inline const QString kBarSale = u"吧台销售"_s;
+    static inline const QString kAutoBackup = QStringLiteral("自动备份");
+    static inline const QString kAutoBackupFailed = QStringLiteral("自动备份失败");
+    static inline const QString kBackupCopy = QStringLiteral("异地备份");
+    static inline const QString kBackupCopyFailed = QStringLiteral("异地备份失败");
+    static inline const QString kDataInit = QStringLiteral("数据初始化");
+    static inline const QString kDoorCard = QStringLiteral("制作门卡");
+    static inline const QString kBarSale = QStringLiteral("吧台销售");
     // hotelctl's sign-in for a terminal session, and its end.
-    static inline const QString kLogin = u"登录"_s;
-    static inline const QString kLogout = u"退出登录"_s;
+    static inline const QString kLogin = QStringLiteral("登录");
+    static inline const QString kLogout = QStringLiteral("退出登录");
 
     struct Entry {
         qint64 id = 0;

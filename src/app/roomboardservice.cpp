@@ -1,5 +1,7 @@
 #include "roomboardservice.h"
 
+#include "core/appsettings.h"
+#include "core/clock.h"
 #include "db/dbsession.h"
 #include "db/sqlquery.h"
 #include "frontdesk/reservationservice.h"
@@ -112,7 +114,8 @@ RoomBoardService::RoomInfo RoomBoardService::roomInfo(const QString& room) const
     info.occupied = isOccupied(info.state);
     if (info.state == u"预定"_s) {
         // Who is coming and when: what the receptionist is asked on the phone.
-        if (const auto r = ReservationService(m_db).nextFor(info.room)) {
+        if (const auto r =
+                ReservationService(m_db, AppSettings::instance(), Clock::instance()).nextFor(info.room)) {
             info.reserved = true;
             info.guestName = r->name;
             info.phone = r->phone;

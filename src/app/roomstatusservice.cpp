@@ -16,9 +16,6 @@ QStringList RoomStatusService::settableStates() {
     return {u"空闲"_s, u"停用"_s, u"脏台"_s, u"预定"_s, u"长包房"_s};
 }
 
-RoomStatusService::RoomStatusService(const DbSession& db, const Clock& clock)
-    : m_db(db), m_settings(AppSettings::instance()), m_clock(clock) {}
-
 RoomStatusService::RoomStatusService(const DbSession& db, const AppSettings& settings, const Clock& clock,
                                      const QString& station)
     : m_db(db), m_settings(settings), m_clock(clock), m_station(station) {}
@@ -37,6 +34,8 @@ void RoomStatusService::change(const QString& room, const QString& newState, con
     Rights::require(m_settings, Rights::kRoomState);
     if (!settableStates().contains(newState))
         throw HotelError(u"房间状态不正确：%1"_s.arg(newState));
+    // One moment for the room's dirty stamp, the trail and the change feed.
+    const QDateTime at = m_clock.now();
     Transaction::run(m_db, [&](Transaction& tx) {
         const QString now = state(room);
         // A number that names no room would otherwise leave a trail line for a change that never was.
@@ -52,7 +51,7 @@ void RoomStatusService::change(const QString& room, const QString& newState, con
             SqlQuery(m_db,
                      u"update 酒店手牌表 set 使用状态=:使用状态, 脏台时间=:脏台时间 where 手牌号=:手牌号"_s)
                 .bind(u"使用状态"_s, newState)
-                .bind(u"脏台时间"_s, m_clock.now())
+                .bind(u"脏台时间"_s, at)
                 .bind(u"手牌号"_s, room)
                 .exec();
         else
@@ -63,9 +62,9 @@ void RoomStatusService::change(const QString& room, const QString& newState, con
         QString after = u"使用状态="_s + newState;
         if (!reason.isEmpty())
             after += u"；原因="_s + reason;
-        OperationsLog::write(m_db, m_settings, m_station.isEmpty() ? OperationsLog::station() : m_station,
-                             m_clock.now(), OperationsLog::kRoomState, room, u"使用状态="_s + now, after);
-        ChangeFeed::record(m_db, m_settings, m_clock.now(), OperationsLog::kRoomState, {room});
+        OperationsLog::write(m_db, m_settings, m_station.isEmpty() ? OperationsLog::station() : m_station, at,
+                             OperationsLog::kRoomState, room, u"使用状态="_s + now, after);
+        ChangeFeed::record(m_db, m_settings, at, OperationsLog::kRoomState, {room});
         tx.commit();
     });
 }

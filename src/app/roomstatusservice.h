@@ -13,9 +13,8 @@ struct AppSettings;
 // The room status tools: setting the state of a room that is not occupied, the idle rooms.
 class RoomStatusService {
 public:
-    explicit RoomStatusService(const DbSession& db, const Clock& clock = Clock::instance());
-    // For a front end that serves several operators: the rights and the trail's operator come
-    // from `settings`, the trail's station is `station` (empty: this workstation's name).
+    // The rights and the trail's operator come from `settings`; the trail's station is `station`
+    // (empty: this workstation's name), for a front end that serves several operators.
     RoomStatusService(const DbSession& db, const AppSettings& settings, const Clock& clock,
                       const QString& station = QString());
 

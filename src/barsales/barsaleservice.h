@@ -9,8 +9,6 @@
 #include <QString>
 #include <optional>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 class Clock;
 struct AppSettings;
@@ -22,9 +20,9 @@ struct AppSettings;
 // empties the lines only after that has been committed.
 class BarSaleService {
 public:
-    static inline const QString kRetail = u"吧台零售"_s;
-    static inline const QString kRetailFree = u"吧台零售免单"_s;
-    static inline const QString kEmpty = u"无购买商品记录！！"_s;
+    static inline const QString kRetail = QStringLiteral("吧台零售");
+    static inline const QString kRetailFree = QStringLiteral("吧台零售免单");
+    static inline const QString kEmpty = QStringLiteral("无购买商品记录！！");
     // Far above any real sale, and small enough that the products stay exact.
     static inline const Money kMaxQuantity = Money::fromInt(99999);
 

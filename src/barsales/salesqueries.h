@@ -10,8 +10,6 @@
 #include <QStringList>
 #include <optional>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 struct AppSettings;
 
@@ -21,7 +19,7 @@ struct AppSettings;
 // last; names are bound, never spliced into the statement.
 class SalesQueries {
 public:
-    static inline const QString kAll = u"全部"_s;
+    static inline const QString kAll = QStringLiteral("全部");
 
     struct Range {
         QDate from, to;

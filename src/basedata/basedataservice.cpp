@@ -88,8 +88,8 @@ QStringList column(const DbSession& db, const QString& sql, const QString& name,
 
 } // namespace
 
-BaseDataService::BaseDataService(const DbSession& db, AppSettings& settings)
-    : m_db(db), m_settings(settings) {}
+BaseDataService::BaseDataService(const DbSession& db, AppSettings& settings, const Clock& clock)
+    : m_db(db), m_settings(settings), m_clock(clock) {}
 
 bool BaseDataService::roomExists(const QString& room) const {
     SqlQuery q(m_db, u"select 1 from 酒店手牌表 where 手牌号=:手牌号"_s);
@@ -104,10 +104,11 @@ bool BaseDataService::roomHasOpenLines(const QString& room) const {
 }
 
 // A basic data change in the trail, inside the caller's transaction.
-static void trail(const DbSession& db, const AppSettings& s, const QString& subject, const QString& before,
-                  const QString& after) {
-    OperationsLog::write(db, s, Clock::instance().now(), OperationsLog::kBaseData, subject, before, after);
-    ChangeFeed::record(db, s, Clock::instance().now(), OperationsLog::kBaseData, {});
+static void trail(const DbSession& db, const AppSettings& s, const Clock& clock, const QString& subject,
+                  const QString& before, const QString& after) {
+    const QDateTime at = clock.now();
+    OperationsLog::write(db, s, at, OperationsLog::kBaseData, subject, before, after);
+    ChangeFeed::record(db, s, at, OperationsLog::kBaseData, {});
 }
 
 BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fromText, const QString& toText,
@@ -140,7 +141,7 @@ BaseDataService::BatchResult BaseDataService::createRoomBatch(const QString& fro
                  u"insert into 酒店手牌表 (手牌号,包房类型,使用状态) values (:手牌号,:包房类型,:使用状态)"_s);
     for (const QString& room : r.created)
         ins.bind(u"手牌号"_s, room).bind(u"包房类型"_s, roomType).bind(u"使用状态"_s, u"空闲"_s).exec();
-    trail(m_db, m_settings, u"房间"_s, QString(),
+    trail(m_db, m_settings, m_clock, u"房间"_s, QString(),
           u"新增="_s + r.created.join(u',') + u"；包房类型="_s + roomType);
     tx.commit();
     return r;
@@ -159,7 +160,7 @@ void BaseDataService::addRoom(const QString& roomText, const QString& roomType) 
         .bind(u"包房类型"_s, roomType)
         .bind(u"使用状态"_s, u"空闲"_s)
         .exec();
-    trail(m_db, m_settings, room, QString(), u"包房类型="_s + roomType);
+    trail(m_db, m_settings, m_clock, room, QString(), u"包房类型="_s + roomType);
     tx.commit();
 }
 
@@ -188,7 +189,7 @@ void BaseDataService::updateRoom(const QString& room, const QString& newNumberTe
         .bind(u"包房类型"_s, roomType)
         .bind(u"手牌号"_s, room)
         .exec();
-    trail(m_db, m_settings, room, u"手牌号="_s + room,
+    trail(m_db, m_settings, m_clock, room, u"手牌号="_s + room,
           u"手牌号="_s + newNumber + u"；包房类型="_s + roomType);
     tx.commit();
 }
@@ -225,7 +226,7 @@ void BaseDataService::deleteRoom(const QString& room) const {
         throw HotelError(u"此房间正在消费，不能删除"_s);
     requireVacant(room, u"删除"_s);
     SqlQuery(m_db, u"delete from 酒店手牌表 where 手牌号=:手牌号"_s).bind(u"手牌号"_s, room).exec();
-    trail(m_db, m_settings, room, u"手牌号="_s + room, QString());
+    trail(m_db, m_settings, m_clock, room, u"手牌号="_s + room, QString());
     tx.commit();
 }
 
@@ -264,7 +265,7 @@ void BaseDataService::saveRoomType(const QString& oldName, const QString& nameTe
                 .bind(u"原类型"_s, oldName)
                 .exec();
     }
-    trail(m_db, m_settings, name, oldName,
+    trail(m_db, m_settings, m_clock, name, oldName,
           OperationsLog::fields({{u"包房类型"_s, name},
                                  {u"单价"_s, dayPrice.toString()},
                                  {u"钟点房价"_s, hourPrice.toString()}}));
@@ -281,7 +282,7 @@ void BaseDataService::deleteRoomType(const QString& name) const {
         throw HotelError(
             u"包房类型 %1 还有%2 在用，不能删除！！"_s.arg(name, listOf(u"房间"_s, rooms, u"间"_s)));
     SqlQuery(m_db, u"delete from 酒店包房类型 where 包房类型=:包房类型"_s).bind(u"包房类型"_s, name).exec();
-    trail(m_db, m_settings, name, u"包房类型="_s + name, QString());
+    trail(m_db, m_settings, m_clock, name, u"包房类型="_s + name, QString());
     tx.commit();
 }
 
@@ -321,7 +322,7 @@ void BaseDataService::saveCategory(const QString& oldName, const QString& nameTe
                 .bind(u"原类别"_s, oldName)
                 .exec();
     }
-    trail(m_db, m_settings, name, oldName,
+    trail(m_db, m_settings, m_clock, name, oldName,
           OperationsLog::fields(
               {{u"类别"_s, name}, {u"是否需要服务生"_s, needsWaiter}, {u"是否参与打折"_s, discountable}}));
     tx.commit();
@@ -337,7 +338,7 @@ void BaseDataService::deleteCategory(const QString& name) const {
         throw HotelError(
             u"服务类别 %1 还有%2 在用，不能删除！！"_s.arg(name, listOf(u"服务项目"_s, items, u"项"_s)));
     SqlQuery(m_db, u"delete from 酒店美容类别 where 类别=:类别"_s).bind(u"类别"_s, name).exec();
-    trail(m_db, m_settings, name, u"类别="_s + name, QString());
+    trail(m_db, m_settings, m_clock, name, u"类别="_s + name, QString());
     tx.commit();
 }
 
@@ -439,7 +440,7 @@ void BaseDataService::saveItem(const QString& oldName, const Item& item) const {
             StockMovements(m_db, m_settings.defaultWarehouse).openRow(name, stockCost);
         }
     }
-    trail(m_db, m_settings, name, oldName,
+    trail(m_db, m_settings, m_clock, name, oldName,
           OperationsLog::fields(
               {{u"项目名称"_s, name}, {u"项目价格"_s, price.toString()}, {u"成本"_s, cost.toString()}}));
     tx.commit();
@@ -458,7 +459,7 @@ void BaseDataService::deleteItem(const QString& name) const {
     if (!held.isEmpty())
         throw HotelError(u"服务项目 %1 还有库存（%2），不能删除！！"_s.arg(name, held.join(u"、"_s)));
     SqlQuery(m_db, u"delete from 酒店服务项目 where 项目名称=:项目名称"_s).bind(u"项目名称"_s, name).exec();
-    trail(m_db, m_settings, name, u"项目名称="_s + name, QString());
+    trail(m_db, m_settings, m_clock, name, u"项目名称="_s + name, QString());
     tx.commit();
 }
 
@@ -517,7 +518,7 @@ void BaseDataService::saveCardType(const QString& oldName, const QString& nameTe
     if (!oldName.isEmpty())
         q.bind(u"原类型"_s, oldName);
     q.exec();
-    trail(m_db, m_settings, name, oldName,
+    trail(m_db, m_settings, m_clock, name, oldName,
           OperationsLog::fields(
               {{u"会员卡类型"_s, name}, {u"折扣率"_s, rate.toString()}, {u"提成"_s, commission.toString()}}));
     tx.commit();
@@ -655,4 +656,29 @@ QList<BaseDataService::Item> BaseDataService::items() const {
         return a.code != b.code ? a.code < b.code : a.name < b.name;
     });
     return out;
+}
+
+QStringList BaseDataService::roomTypeNames() const {
+    SqlQuery q(m_db, u"select 包房类型 from 酒店包房类型 order by id"_s);
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.text(0);
+    return out;
+}
+
+BaseDataService::HotelInfo BaseDataService::hotelInfo() const {
+    SqlQuery q(m_db, u"select 酒店名称,酒店电话,酒店地址 from 酒店设置"_s);
+    q.exec();
+    if (!q.next())
+        return {};
+    return {q.text(0), q.text(1), q.text(2)};
+}
+
+BaseDataService::DoorLock BaseDataService::doorLock() const {
+    SqlQuery q(m_db, u"select 酒店标识,酒店密码,门锁型号,通讯端口 from 门锁设置"_s);
+    q.exec();
+    if (!q.next())
+        return {};
+    return {q.text(0), q.text(1), q.text(2), q.text(3)};
 }

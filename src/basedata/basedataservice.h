@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+class Clock;
 class DbSession;
 struct AppSettings;
 class IniFile;
@@ -14,7 +15,7 @@ class IniFile;
 // basic data setup. Every write checks its input first and writes nothing on error.
 class BaseDataService {
 public:
-    BaseDataService(const DbSession& db, AppSettings& settings);
+    BaseDataService(const DbSession& db, AppSettings& settings, const Clock& clock);
 
     // Rooms
     struct BatchResult {
@@ -91,6 +92,17 @@ public:
     };
     QList<RoomRow> rooms() const;
     QList<Item> items() const;
+    // The room types in the order they were made (the order of the board's pages).
+    QStringList roomTypeNames() const;
+    // The one row of 酒店设置 and of 门锁设置; empty texts where the row is missing.
+    struct HotelInfo {
+        QString name, phone, address;
+    };
+    HotelInfo hotelInfo() const;
+    struct DoorLock {
+        QString hotelId, password, model, port;
+    };
+    DoorLock doorLock() const;
 
 private:
     void requireVacant(const QString& room, const QString& action) const;
@@ -100,4 +112,5 @@ private:
 
     const DbSession& m_db;
     AppSettings& m_settings;
+    const Clock& m_clock;
 };

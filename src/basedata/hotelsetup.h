@@ -4,18 +4,16 @@
 #include <QString>
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 
 // Creates a new hotel in a folder: the three databases with the schema, default settings
 // files, the report templates, the first operator and, on request, a small demo hotel.
 class HotelSetup {
 public:
-    static inline const QString kAdminUser = u"admin"_s;
-    static inline const QString kAdminPassword = u"admin"_s;
-    static inline const QString kDefaultWarehouse = u"总库房"_s;
-    static inline const QString kDemoHotelName = u"悦来商务酒店"_s;
+    static inline const QString kAdminUser = QStringLiteral("admin");
+    static inline const QString kAdminPassword = QStringLiteral("admin");
+    static inline const QString kDefaultWarehouse = QStringLiteral("总库房");
+    static inline const QString kDemoHotelName = QStringLiteral("悦来商务酒店");
 
     struct Options {
         bool demo = false;

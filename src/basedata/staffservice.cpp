@@ -27,7 +27,8 @@ void bindWaiter(SqlQuery& q, const QString& name, const StaffService::Waiter& w)
 
 } // namespace
 
-StaffService::StaffService(const DbSession& db) : m_db(db) {}
+StaffService::StaffService(const DbSession& db, const AppSettings& settings)
+    : m_db(db), m_settings(settings) {}
 
 bool StaffService::exists(const QString& name) const {
     SqlQuery q(m_db, u"select 1 from 服务员列表 where 姓名=:姓名"_s);
@@ -36,7 +37,7 @@ bool StaffService::exists(const QString& name) const {
 }
 
 void StaffService::add(const Waiter& w) const {
-    Rights::require(AppSettings::instance(), Rights::kWaiters);
+    Rights::require(m_settings, Rights::kWaiters);
     const QString name = requiredName(w.name);
     Transaction tx(m_db);
     if (exists(name))
@@ -49,7 +50,7 @@ void StaffService::add(const Waiter& w) const {
 }
 
 void StaffService::update(const QString& oldName, const Waiter& w) const {
-    Rights::require(AppSettings::instance(), Rights::kWaiters);
+    Rights::require(m_settings, Rights::kWaiters);
     const QString name = requiredName(w.name);
     Transaction tx(m_db);
     if (name != oldName && exists(name))
@@ -62,7 +63,7 @@ void StaffService::update(const QString& oldName, const Waiter& w) const {
 }
 
 void StaffService::remove(const QString& name) const {
-    Rights::require(AppSettings::instance(), Rights::kWaiters);
+    Rights::require(m_settings, Rights::kWaiters);
     SqlQuery(m_db, u"delete from 服务员列表 where 姓名=:姓名"_s).bind(u"姓名"_s, name).exec();
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class DbSession;
+struct AppSettings;
 
 // The waiters and technicians of 服务员列表. The name is the key (charges name their
 // technician by it), so a name that already exists is refused.
@@ -13,7 +14,7 @@ public:
         QString name, sex, post, title, birthday;
     };
 
-    explicit StaffService(const DbSession& db);
+    StaffService(const DbSession& db, const AppSettings& settings);
 
     // The pattern of the name search: every name containing the text.
     static QString searchPattern(const QString& text) { return u'%' + text + u'%'; }
@@ -27,4 +28,5 @@ public:
 private:
     bool exists(const QString& name) const;
     const DbSession& m_db;
+    const AppSettings& m_settings;
 };

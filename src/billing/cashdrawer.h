@@ -2,15 +2,13 @@
 
 #include <QString>
 
-using namespace Qt::StringLiterals;
-
 // OpenCashDrawer: the ESC/POS drawer pulse written to the port the drawer hangs on. A port name
 // such as "LPT1" or "COM1" is a section of sz.ini in the hotel folder whose 类型 is the device
 // path (defaults "/dev/lp0", "/dev/ttyS0"); any other text is a device path itself.
 class CashDrawer {
 public:
     static inline const QString kError =
-        u"开钱箱出错！请检查连接，没有钱箱请将系统设置的“钱箱接口”选择成空的。"_s;
+        QStringLiteral("开钱箱出错！请检查连接，没有钱箱请将系统设置的“钱箱接口”选择成空的。");
 
     explicit CashDrawer(QString home = QString()) : m_home(std::move(home)) {}
 

@@ -24,14 +24,6 @@ const QString kTooLarge = u"支付金额不能超过"_s + BoundedAdd::kMaxEntry.
 const QString kYes = u"是"_s;
 const QString kNo = u"否"_s;
 
-// Amounts are kept to the fen: half a fen goes away from zero.
-Money toFen(Money m) {
-    const qint64 unit = Money::Scale / 100;
-    const qint64 raw = m.raw();
-    const qint64 whole = (raw < 0 ? -raw : raw) + unit / 2;
-    return Money::fromRaw((raw < 0 ? -1 : 1) * (whole / unit * unit));
-}
-
 bool occupied(const QString& state) {
     return state == u"占用"_s || state == u"钟点房"_s;
 }
@@ -162,7 +154,7 @@ CheckoutService::Quote CheckoutService::quote(const Options& o, const Group* loc
         q.memberUnit = q.card->unit;
         q.balance = q.card->balance;
         // The concession is money handed to the guest: to the fen, like the amount due.
-        q.discount = toFen(q.discountable - discountedValue(q.lines, q.card->rateValue()));
+        q.discount = (q.discountable - discountedValue(q.lines, q.card->rateValue())).roundToFenAway();
         q.discountedValue = q.discountable - q.discount;
         if (!q.balance.isZero())
             q.mode = PayMode::StoredValue;
@@ -170,7 +162,8 @@ CheckoutService::Quote CheckoutService::quote(const Options& o, const Group* loc
         q.discountedValue = discountedValue(q.lines, Money::fromInt(10));
     }
     q.amountDue =
-        toFen(Money::parse(RoomCharges::roundAmountDue(q.consumption - q.discount - q.writeOff, m_settings)));
+        Money::parse(RoomCharges::roundAmountDue(q.consumption - q.discount - q.writeOff, m_settings))
+            .roundToFenAway();
     q.netDue = q.amountDue - q.deposit;
     q.deposited = std::min(q.deposit, q.amountDue);
     q.paidTyped = Money::parseOrZero(o.paid);

@@ -11,8 +11,6 @@
 #include <QStringList>
 #include <optional>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 class Clock;
 struct AppSettings;
@@ -41,11 +39,11 @@ public:
         QString room;
         bool memberMode = false; // 会员消费
         QString cardNo;          // 会员编号 (member mode only)
-        QString writeOff = u"0"_s;
+        QString writeOff = QStringLiteral("0");
         QString paid; // cash handed over (cash mode); empty counts as 0
         bool hang = false, waive = false;
         std::optional<QString> guestName; // default: the room's 主客姓名
-        QString customerUnit, invoice = u"0"_s, remark;
+        QString customerUnit, invoice = QStringLiteral("0"), remark;
         // The amount due the cashier saw; the settlement refuses when the bill changed since.
         std::optional<Money> expectedDue;
     };
@@ -55,7 +53,7 @@ public:
         std::optional<MemberCards::Card> card; // member mode and the card was found
         bool memberMode = false;
         PayMode mode = PayMode::Cash;
-        QString rate = u"10"_s;
+        QString rate = QStringLiteral("10");
         Money discountable, nonDiscountable, consumption, discountedValue, discount, writeOff;
         Money amountDue; // 应收金额
         Money deposit;   // 押    金
@@ -95,12 +93,12 @@ public:
         QString cardNo;                  // the card debited and credited with points
         Money debit;                     // taken from that card's stored value
         Money pointsBase;                // points earned when not only room charges count
-        bool hung() const { return kind == u"挂单"_s; }
+        bool hung() const { return kind == QStringLiteral("挂单"); }
     };
     // The header columns besides the tenders: what the bill was for.
     struct BillHeader {
         QDateTime at;
-        QString memberName, memberLevel, rate = u"10"_s, room, idNumber, remark;
+        QString memberName, memberLevel, rate = QStringLiteral("10"), room, idNumber, remark;
         QDateTime checkInTime; // none: null
         Money due, consumption, discount, writeOff, invoice;
     };

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 struct AppSettings;
 class Clock;
@@ -42,7 +40,7 @@ public:
     };
 
     // 状态 of a room-charge line frozen by a walk-out: the run leaves it as it is.
-    static inline const QString kWalkedOut = u"先走"_s;
+    static inline const QString kWalkedOut = QStringLiteral("先走");
 
     RoomCharges(const DbSession& db, const AppSettings& settings, const Clock& clock);
 

@@ -33,11 +33,11 @@ QStringList WalkoutService::partners(const QString& room) const {
 }
 
 void WalkoutService::walkOut(const QString& room, const QString& partner) const {
-    Rights::require(AppSettings::instance(), Rights::kCheckOut);
+    Rights::require(m_settings, Rights::kCheckOut);
     if (partner.isEmpty())
         throw HotelError(u"没有可寄托的主单"_s);
     // The leaving room's charge is brought up to date first: it stops at the walk-out.
-    RoomCharges(m_db, AppSettings::instance(), Clock::instance()).recalc(RoomCharges::CallSite::CheckOut);
+    RoomCharges(m_db, m_settings, m_clock).recalc(RoomCharges::CallSite::CheckOut);
     Transaction::run(m_db, [&](Transaction& tx) {
         // Read inside the transaction: the group may have changed since the window opened.
         if (!partners(room).contains(partner))
@@ -71,7 +71,7 @@ void WalkoutService::walkOut(const QString& room, const QString& partner) const 
             u"update 酒店手牌表 set 使用状态=:使用状态,主牌=:主牌,结账时间=:结账时间 where 手牌号=:手牌号"_s)
             .bind(u"使用状态"_s, u"脏台"_s)
             .bind(u"主牌"_s, QString())
-            .bind(u"结账时间"_s, Clock::instance().now())
+            .bind(u"结账时间"_s, m_clock.now())
             .bind(u"手牌号"_s, room)
             .exec();
         // The deposit goes with the bill: the partner's check-out deducts or refunds it. Read after the
@@ -93,10 +93,9 @@ void WalkoutService::walkOut(const QString& room, const QString& partner) const 
                 .bind(u"主牌1"_s, partner)
                 .bind(u"主牌2"_s, room)
                 .exec();
-        OperationsLog::write(m_db, AppSettings::instance(), Clock::instance().now(), OperationsLog::kWalkOut,
-                             room, u"手牌="_s + room, u"结帐伙伴="_s + partner);
-        ChangeFeed::record(m_db, AppSettings::instance(), Clock::instance().now(), OperationsLog::kWalkOut,
-                           {room, partner});
+        OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kWalkOut, room,
+                             u"手牌="_s + room, u"结帐伙伴="_s + partner);
+        ChangeFeed::record(m_db, m_settings, m_clock.now(), OperationsLog::kWalkOut, {room, partner});
         tx.commit();
     });
 }

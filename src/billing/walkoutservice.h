@@ -3,13 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+class Clock;
 class DbSession;
+struct AppSettings;
 
 // 先走不结帐: a room of a bill group leaves early; its open lines go to a partner room of the
 // same group, which settles them later, and the room is freed at once.
 class WalkoutService {
 public:
-    explicit WalkoutService(const DbSession& db) : m_db(db) {}
+    WalkoutService(const DbSession& db, const AppSettings& settings, const Clock& clock)
+        : m_db(db), m_settings(settings), m_clock(clock) {}
 
     // The room's group (主牌).
     QString mainRoomOf(const QString& room) const;
@@ -22,4 +25,6 @@ public:
 
 private:
     const DbSession& m_db;
+    const AppSettings& m_settings;
+    const Clock& m_clock;
 };

@@ -2,6 +2,7 @@
 #include "clicommand.h"
 #include "clitable.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "frontdeskargs.h"
@@ -18,7 +19,7 @@ int run(CliContext& ctx) {
         throw HotelError(u"用法：hotelctl category rename OLD NEW"_s);
     TDM& dm = ctx.openHotel();
     a.applyOperator();
-    BaseDataService(dm.main(), AppSettings::instance()).renameCategory(p[1], p[2]);
+    BaseDataService(dm.main(), AppSettings::instance(), Clock::instance()).renameCategory(p[1], p[2]);
     CliTable t({u"操作"_s, u"原类别"_s, u"类别"_s});
     t.addRow({p[0], p[1], p[2].trimmed()});
     t.print(ctx.out);

@@ -2,6 +2,7 @@
 #include "clicommand.h"
 #include "clitable.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/pinyin.h"
 #include "db/tdm.h"
@@ -27,7 +28,7 @@ int run(CliContext& ctx) {
         throw HotelError(kUsage);
     TDM& dm = ctx.openHotel();
     a.applyOperator();
-    const BaseDataService svc(dm.main(), AppSettings::instance());
+    const BaseDataService svc(dm.main(), AppSettings::instance(), Clock::instance());
     QString shown = p[1].trimmed();
     if (action == u"add"_s) {
         BaseDataService::Item i;

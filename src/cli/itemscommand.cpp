@@ -2,6 +2,7 @@
 #include "clicommand.h"
 #include "clitable.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 
@@ -15,7 +16,8 @@ int run(CliContext& ctx) {
     TDM& dm = ctx.openHotel();
     CliTable t({u"项目编号"_s, u"项目名称"_s, u"项目类别"_s, u"项目价格"_s, u"成本"_s, u"提成"_s,
                 u"参与库存计算"_s, u"项目拼音"_s});
-    for (const BaseDataService::Item& i : BaseDataService(dm.main(), AppSettings::instance()).items())
+    for (const BaseDataService::Item& i :
+         BaseDataService(dm.main(), AppSettings::instance(), Clock::instance()).items())
         t.addRow({i.code, i.name, i.category, i.price, i.cost, i.commission, i.stockKept ? u"是"_s : u"否"_s,
                   i.pinyin});
     t.print(ctx.out);

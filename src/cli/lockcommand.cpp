@@ -1,6 +1,7 @@
 #include "app/roomstatusservice.h"
 #include "clicommand.h"
 #include "clitable.h"
+#include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
@@ -28,16 +29,18 @@ int run(CliContext& ctx) {
     a.applyOperator();
     const QString room = write ? p[1] : QString();
     if (write) {
-        const QString state = RoomStatusService(dm.main(), Clock::instance()).state(room);
+        const QString state =
+            RoomStatusService(dm.main(), AppSettings::instance(), Clock::instance()).state(room);
         if (state.isEmpty())
             throw HotelError(u"房间 %1 不存在！！"_s.arg(room));
         if (state == u"空闲"_s)
             throw HotelError(u"该手牌目前状态为："_s + state + u"，无法制卡"_s);
     }
     auto probe = DoorLockEncoder::forHotel(dm.home(), 0);
-    const DoorCardService::Setup s = DoorCardService(dm.main(), *probe).setup(room);
+    const DoorCardService::Setup s =
+        DoorCardService(dm.main(), AppSettings::instance(), Clock::instance(), *probe).setup(room);
     auto encoder = DoorLockEncoder::forHotel(dm.home(), s.params.port);
-    const DoorCardService svc(dm.main(), *encoder);
+    const DoorCardService svc(dm.main(), AppSettings::instance(), Clock::instance(), *encoder);
     if (write) {
         const QDateTime until = QDateTime::fromString(a.value(u"until"_s), u"yyyy-MM-dd HH:mm"_s);
         if (!until.isValid())

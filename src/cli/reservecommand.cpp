@@ -1,6 +1,7 @@
 #include "clicommand.h"
 #include "clioperator.h"
 #include "clitable.h"
+#include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
 #include "core/hotelerror.h"
@@ -41,7 +42,7 @@ int run(CliContext& ctx) {
     if (a.flags.contains(u"list"_s) || a.has(u"cancel"_s))
         CliOperator::require(Rights::kReservationQuery);
     TDM& dm = ctx.openHotel();
-    const ReservationService svc(dm.main());
+    const ReservationService svc(dm.main(), AppSettings::instance(), Clock::instance());
     if (a.flags.contains(u"list"_s)) {
         std::optional<QString> room;
         std::optional<QDate> from, to;

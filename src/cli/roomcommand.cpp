@@ -2,6 +2,7 @@
 #include "clicommand.h"
 #include "clitable.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "frontdeskargs.h"
@@ -24,7 +25,7 @@ int run(CliContext& ctx) {
         throw HotelError(kUsage);
     TDM& dm = ctx.openHotel();
     a.applyOperator();
-    const BaseDataService svc(dm.main(), AppSettings::instance());
+    const BaseDataService svc(dm.main(), AppSettings::instance(), Clock::instance());
     if (action == u"add"_s) {
         svc.addRoom(p[1], a.value(u"type"_s));
     } else if (action == u"rename"_s) {

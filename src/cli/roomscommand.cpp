@@ -2,6 +2,7 @@
 #include "clicommand.h"
 #include "clitable.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 
@@ -14,7 +15,8 @@ int run(CliContext& ctx) {
         throw HotelError(u"用法：hotelctl rooms"_s);
     TDM& dm = ctx.openHotel();
     CliTable t({u"手牌号"_s, u"包房类型"_s, u"使用状态"_s});
-    for (const BaseDataService::RoomRow& r : BaseDataService(dm.main(), AppSettings::instance()).rooms())
+    for (const BaseDataService::RoomRow& r :
+         BaseDataService(dm.main(), AppSettings::instance(), Clock::instance()).rooms())
         t.addRow({r.room, r.roomType, r.state});
     t.print(ctx.out);
     return 0;

@@ -2,6 +2,7 @@
 #include "clicommand.h"
 #include "clitable.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "frontdeskargs.h"
@@ -35,7 +36,7 @@ int run(CliContext& ctx) {
         throw HotelError(kUsage);
     TDM& dm = ctx.openHotel();
     a.applyOperator();
-    const BaseDataService svc(dm.main(), AppSettings::instance());
+    const BaseDataService svc(dm.main(), AppSettings::instance(), Clock::instance());
     if (action == u"add"_s)
         svc.saveRoomType(QString(), p[1], amount(a, u"price"_s, u"单价"_s),
                          amount(a, u"hour-price"_s, u"钟点房价"_s));

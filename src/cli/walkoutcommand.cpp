@@ -2,6 +2,8 @@
 #include "clicommand.h"
 #include "clioperator.h"
 #include "clitable.h"
+#include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "frontdeskargs.h"
@@ -17,7 +19,7 @@ int run(CliContext& ctx) {
         throw HotelError(u"用法：hotelctl walkout ROOM PARTNER"_s);
     CliOperator::require(Rights::kCheckOut);
     TDM& dm = ctx.openHotel();
-    const WalkoutService svc(dm.main());
+    const WalkoutService svc(dm.main(), AppSettings::instance(), Clock::instance());
     svc.walkOut(a.positional[0], a.positional[1]);
     CliTable t({u"手牌号"_s, u"结帐伙伴"_s, u"主牌"_s});
     t.addRow({a.positional[0], a.positional[1], svc.mainRoomOf(a.positional[1])});

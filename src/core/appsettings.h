@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 class IniFile;
 
 // The process-wide settings record: run mode, operator and rights, caller-ID choices,
@@ -18,8 +16,8 @@ struct AppSettings {
     static AppSettings& instance();
 
     // kf.ini
-    QString runMode = u"单机版"_s; // "单机版" or "网络版"
-    bool isNetworkMode() const { return runMode == u"网络版"_s; }
+    QString runMode = QStringLiteral("单机版"); // "单机版" or "网络版"
+    bool isNetworkMode() const { return runMode == QStringLiteral("网络版"); }
 
     // operator and rights
     QString operatorName;
@@ -35,40 +33,40 @@ struct AppSettings {
     QChar dateSeparator = u'-';
 
     // sz.ini
-    QString roundingRule = u"四舍五入"_s;     // 计算精度
-    QString discountRule = u"金额折扣处理"_s; // 计算过程
-    QString roomChargeMode = u"不自动计算"_s; // 房费自动计算
-    QString minimumDays = u"0.5"_s;           // 起始天数
-    QString halfDayHour = u"14"_s;            // 追加半天时间
-    QString fullDayHour = u"18"_s;            // 追加一天时间
-    QString hourlyMinimumHours = u"1"_s;      // 钟点房最短时间
-    QString hourlyToDayHours = u"3"_s;        // 钟点房几小时转全天房
-    QString billPrintStyle = u"样式一"_s;     // 默认自定义打印报表样式
-    QString dirtyToIdle = u"手工"_s;          // 脏台变空闲
-    QString dirtyToIdleMinutes = u"20"_s;     // 脏台变空闲时间
-    QString autoBackup = u"否"_s;             // 是否自动备份
-    QString autoBackupPath;                   // 自动备份路径
-    QString backupIntervalHours = u"4"_s;     // 定时备份间隔 (hours while the program runs; 0: off)
-    QString backupCopyPath;                   // 第二备份路径 (a USB disk or network share)
-    QString backupKeepDaily = u"7"_s;         // 保留日备份
-    QString backupKeepWeekly = u"4"_s;        // 保留周备份
-    QString backupKeepMonthly = u"12"_s;      // 保留月备份
-    QString backupStation = u"服务器"_s;      // 备份工作站 (network mode: who runs the schedule)
+    QString roundingRule = QStringLiteral("四舍五入");     // 计算精度
+    QString discountRule = QStringLiteral("金额折扣处理"); // 计算过程
+    QString roomChargeMode = QStringLiteral("不自动计算"); // 房费自动计算
+    QString minimumDays = QStringLiteral("0.5");           // 起始天数
+    QString halfDayHour = QStringLiteral("14");            // 追加半天时间
+    QString fullDayHour = QStringLiteral("18");            // 追加一天时间
+    QString hourlyMinimumHours = QStringLiteral("1");      // 钟点房最短时间
+    QString hourlyToDayHours = QStringLiteral("3");        // 钟点房几小时转全天房
+    QString billPrintStyle = QStringLiteral("样式一");     // 默认自定义打印报表样式
+    QString dirtyToIdle = QStringLiteral("手工");          // 脏台变空闲
+    QString dirtyToIdleMinutes = QStringLiteral("20");     // 脏台变空闲时间
+    QString autoBackup = QStringLiteral("否");             // 是否自动备份
+    QString autoBackupPath;                                // 自动备份路径
+    QString backupIntervalHours = QStringLiteral("4"); // 定时备份间隔 (hours while the program runs; 0: off)
+    QString backupCopyPath;                            // 第二备份路径 (a USB disk or network share)
+    QString backupKeepDaily = QStringLiteral("7");    // 保留日备份
+    QString backupKeepWeekly = QStringLiteral("4");   // 保留周备份
+    QString backupKeepMonthly = QStringLiteral("12"); // 保留月备份
+    QString backupStation = QStringLiteral("服务器"); // 备份工作站 (network mode: who runs the schedule)
 
-    bool roomChargesAutomatic() const { return roomChargeMode == u"自动计算"_s; }
+    bool roomChargesAutomatic() const { return roomChargeMode == QStringLiteral("自动计算"); }
     Money::YuanRounding yuanRounding() const;
 
     // oem.ini
-    QString productName = u"Qelvar"_s; // 程序简称
-    QString supplierQQ = u"800012345"_s;
-    QString supplierEmail = u"support@qelvar.example"_s;
-    QString supplierWebsite = u"www.qelvar.example"_s;
-    QString supplierPhone = u"400-800-1234"_s;
-    QString supplierCompany = u"Qelvar软件科技有限公司"_s;
+    QString productName = QStringLiteral("Qelvar"); // 程序简称
+    QString supplierQQ = QStringLiteral("800012345");
+    QString supplierEmail = QStringLiteral("support@qelvar.example");
+    QString supplierWebsite = QStringLiteral("www.qelvar.example");
+    QString supplierPhone = QStringLiteral("400-800-1234");
+    QString supplierCompany = QStringLiteral("Qelvar软件科技有限公司");
 
     // 酒店设置
     QString hotelName, hotelPhone, hotelAddress;
-    QString onlyRoomChargesEarnPoints = u"否"_s; // 只有房费计入积分
+    QString onlyRoomChargesEarnPoints = QStringLiteral("否"); // 只有房费计入积分
 
     // 提醒设置
     bool dailyReminder = false;

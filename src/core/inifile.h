@@ -4,8 +4,6 @@
 #include <QList>
 #include <QString>
 
-using namespace Qt::StringLiterals;
-
 // A Windows-style settings file in which every setting is a section with one fixed key.
 // Files written by older workstations are GBK, newer ones UTF-8, and an editor may leave one
 // in the other: each line is decoded on its own (UTF-8 when it is valid UTF-8, else GBK), and
@@ -13,7 +11,7 @@ using namespace Qt::StringLiterals;
 // follow the file's other lines (and UTF-8 after a byte-order mark). A new file is UTF-8.
 class IniFile {
 public:
-    static inline const QString Default = u"default"_s;
+    static inline const QString Default = QStringLiteral("default");
 
     explicit IniFile(QString path);
 

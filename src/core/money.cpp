@@ -186,6 +186,14 @@ Money Money::roundToYuanAway() const {
     return Money(checked((whole + away) * Scale));
 }
 
+Money Money::roundToFenAway() const {
+    constexpr qint64 fen = Scale / 100;
+    const i128 whole = i128(m_raw) / fen;
+    const i128 rest = i128(m_raw) % fen; // same sign as m_raw
+    const i128 away = (rest >= fen / 2) ? 1 : (rest <= -fen / 2 ? -1 : 0);
+    return Money(checked((whole + away) * fen));
+}
+
 Money Money::roundYuan(YuanRounding mode) const {
     switch (mode) {
     case YuanRounding::NearestEven:

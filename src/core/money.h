@@ -53,6 +53,8 @@ public:
     Money roundToYuanEven() const { return roundYuan(YuanRounding::NearestEven); }
     // Whole yuan, ties away from zero (what the servers' round() does to a money value).
     Money roundToYuanAway() const;
+    // To the fen (two places), half a fen away from zero: the amounts a bill hands over.
+    Money roundToFenAway() const;
 
     constexpr auto operator<=>(const Money&) const = default;
 

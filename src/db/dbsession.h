@@ -9,8 +9,6 @@
 #include <type_traits>
 #include <utility>
 
-using namespace Qt::StringLiterals;
-
 // One open database connection and the engine behind it. The main database may be
 // SQLite (standalone) or PostgreSQL (network mode); patch and scratch are always SQLite.
 class DbSession {
@@ -39,7 +37,7 @@ public:
     const QString& connectionName() const { return m_name; }
     QSqlDatabase database() const;
     // "access" for the embedded engine, "sql" for the server: the kind of patch commands it takes.
-    QString patchKind() const { return isSqlite() ? u"access"_s : u"sql"_s; }
+    QString patchKind() const { return isSqlite() ? QStringLiteral("access") : QStringLiteral("sql"); }
 
     // Runs one statement without parameters; throws HotelError with the database's text.
     void exec(const QString& sql) const;
@@ -65,12 +63,12 @@ public:
     // A server connection that broke (the server restarted, the network dropped): the work of the
     // moment is lost, and the next statement outside a transaction connects again by itself.
     static inline const QString kConnectionLost =
-        u"与数据库服务器的连接中断了（服务器可能正在重新启动，或网络不通），本次操作没有保存。"
-        "请稍后再操作一次，程序会自动重新连接；如果一直连不上，请检查网络和数据库服务器。"_s;
+        QStringLiteral("与数据库服务器的连接中断了（服务器可能正在重新启动，或网络不通），本次操作没有保存。"
+                       "请稍后再操作一次，程序会自动重新连接；如果一直连不上，请检查网络和数据库服务器。");
     // The connection broke while a transaction was being committed: whether it was saved is unknown.
     static inline const QString kCommitUnknown =
-        u"保存时与数据库服务器的连接中断了，无法确定本次操作是否已经保存。"
-        "请稍后重新打开窗口查看结果，确认没有保存后再重做。"_s;
+        QStringLiteral("保存时与数据库服务器的连接中断了，无法确定本次操作是否已经保存。"
+                       "请稍后重新打开窗口查看结果，确认没有保存后再重做。");
     static bool isConnectionLoss(const QSqlError& error);
     bool isLost() const;
     // Connects again when the last statement found the connection broken; throws kConnectionLost

@@ -2,15 +2,13 @@
 
 #include <QString>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 
 // Brings the main database up to the newest command version of its kind ("access" for
 // the embedded engine, "sql" for the server) kept in the patch database's 命令表.
 namespace PatchUpgrade {
 
-inline const QString kBaseVersion = u"200912070000"_s;
+inline const QString kBaseVersion = QStringLiteral("200912070000");
 
 struct Result {
     QString storedVersion; // before, dots removed ("200912070000" when none)

@@ -6,15 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 // The data module: owns the three database connections of the run (main, patch,
 // scratch) and brings the main database up to date before any window opens.
 class IniFile;
 
 class TDM {
 public:
-    static inline const QString kConnectFailed = u"连接失败，请您先进行数据库设置！！"_s;
+    static inline const QString kConnectFailed = QStringLiteral("连接失败，请您先进行数据库设置！！");
 
     // Raised when network mode cannot reach the server; the program then starts dbsetup and ends.
     struct ConnectFailed {
@@ -24,7 +22,7 @@ public:
     // Opens the hotel in `home`: reads kf.ini, connects (SQLite mr.db, or the server in network
     // mode), creates missing tables, runs the patch upgrade. Throws ConnectFailed in network
     // mode when the server does not answer, CannotOpenHotel (cannotopen.h) for anything else.
-    explicit TDM(const QString& home, const QString& connectionPrefix = u"hotel"_s);
+    explicit TDM(const QString& home, const QString& connectionPrefix = QStringLiteral("hotel"));
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
@@ -39,7 +37,7 @@ public:
 
     // The dbsetup program beside this one (installed, or in the build tree), or empty.
     static QString dbsetupProgram(const QString& programDir);
-    static QStringList dbsetupArguments(const QString& home) { return {u"--home"_s, home}; }
+    static QStringList dbsetupArguments(const QString& home) { return {QStringLiteral("--home"), home}; }
     // Starts it for this hotel's folder; false when it is not found or does not start.
     static bool startDbsetup(const QString& programDir, const QString& home);
 

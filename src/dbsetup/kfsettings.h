@@ -3,12 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 // The connection settings of kf.ini: run mode and server login. The password is kept here in
 // plain text and stored six-bit encoded, each setting under the key "值" of its own section.
 struct KfSettings {
-    QString mode = u"单机版"_s; // "单机版" or "网络版"
+    QString mode = QStringLiteral("单机版"); // "单机版" or "网络版"
     QString server, user, password, database;
 
     static QString filePath(const QString& home);

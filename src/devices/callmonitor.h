@@ -8,8 +8,6 @@
 #include <QString>
 #include <functional>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 
 // What a call window reports for the call row once it has looked the caller up.
@@ -17,7 +15,7 @@ struct CallRow {
     QString phone;
     QDateTime time;
     QString customer, customerId, address;
-    QString result = u"直接关闭"_s;
+    QString result = QStringLiteral("直接关闭");
     QString recording;
 };
 

@@ -89,8 +89,8 @@ int DoorCardService::write(const Setup& s, const CardFields& f) const {
         .bind(u"门卡号"_s, f.cardNumber.trimmed())
         .bind(u"手牌号"_s, s.room)
         .exec();
-    OperationsLog::write(m_db, AppSettings::instance(), Clock::instance().now(), OperationsLog::kDoorCard,
-                         s.room, u"门卡号="_s + old, u"门卡号="_s + f.cardNumber.trimmed());
+    OperationsLog::write(m_db, m_settings, m_clock.now(), OperationsLog::kDoorCard, s.room,
+                         u"门卡号="_s + old, u"门卡号="_s + f.cardNumber.trimmed());
     tx.commit();
     return 0;
 }

@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QString>
 
+class Clock;
 class DbSession;
+struct AppSettings;
 
 // Writing and reading guest key cards for a room: the room's lock number and the hotel-wide
 // lock settings go to the encoder, and the card number is kept on the room only when the
@@ -26,7 +28,9 @@ public:
         QString validity; // "yymmddhhmm", as the pickers show it
     };
 
-    DoorCardService(const DbSession& db, DoorLockEncoder& encoder) : m_db(db), m_encoder(encoder) {}
+    DoorCardService(const DbSession& db, const AppSettings& settings, const Clock& clock,
+                    DoorLockEncoder& encoder)
+        : m_db(db), m_settings(settings), m_clock(clock), m_encoder(encoder) {}
 
     Setup setup(const QString& room) const;
     // "yymmddhhmm" of a moment (2 January 2003 12:00 gives "0301021200").
@@ -43,5 +47,7 @@ public:
 
 private:
     const DbSession& m_db;
+    const AppSettings& m_settings;
+    const Clock& m_clock;
     DoorLockEncoder& m_encoder;
 };

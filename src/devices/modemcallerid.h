@@ -7,8 +7,6 @@
 #include <memory>
 #include <optional>
 
-using namespace Qt::StringLiterals;
-
 // A voice/data modem as a one-line caller-ID source: caller ID is switched on with "AT+VCID=1"
 // (formatted reports; "AT#CID=1" on modems that know only that form), and each report's NMBR
 // line gives the caller's number.
@@ -16,8 +14,8 @@ class ModemCallerId : public CallerIdBox {
 public:
     // What the program records for a number the caller withheld ("P") or the network did not
     // deliver ("O").
-    static inline const QString kWithheld = u"号码未显示"_s;
-    static inline const QString kUnavailable = u"号码不可用"_s;
+    static inline const QString kWithheld = QStringLiteral("号码未显示");
+    static inline const QString kUnavailable = QStringLiteral("号码不可用");
 
     explicit ModemCallerId(QString path, int timeoutMs = 2000)
         : m_path(std::move(path)), m_timeoutMs(timeoutMs) {}

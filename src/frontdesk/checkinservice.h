@@ -8,8 +8,6 @@
 #include <QString>
 #include <optional>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 class Clock;
 struct AppSettings;
@@ -20,8 +18,8 @@ struct AppSettings;
 // runs sharing the machine's scratch database never see each other's group.
 class CheckInService {
 public:
-    static inline const QString kNew = u"新开"_s;
-    static inline const QString kModify = u"修改"_s;
+    static inline const QString kNew = QStringLiteral("新开");
+    static inline const QString kModify = QStringLiteral("修改");
 
     // The guest details as typed; numeric fields stay texts until validated.
     struct Guest {
@@ -31,8 +29,8 @@ public:
         QString room;
         QString mode = kNew;
         bool hourly = false;
-        QString deposit = u"0"_s;
-        QString ratio = u"1"_s;
+        QString deposit = QStringLiteral("0");
+        QString ratio = QStringLiteral("1");
         QString price; // 实际单价; empty: the preset price × ratio
         Guest guest;
         // Modify: the deposit the window showed when it loaded the room (none: as read when

@@ -7,17 +7,15 @@
 #include <QString>
 #include <optional>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 
 // The open bill lines of 店内消费记录, as check-in, consumption and returns write and read them.
 class OpenLines {
 public:
-    static inline const QString kNormal = u"否"_s;     // 退菜 of a normal line
-    static inline const QString kReturned = u"退菜"_s; // 退菜 and 状态 of a return line
-    static inline const QString kServed = u"即起"_s;   // 状态 of a normal line
-    static inline const QString kOld = u"老单"_s;      // 新老 once the window was closed
+    static inline const QString kNormal = QStringLiteral("否");     // 退菜 of a normal line
+    static inline const QString kReturned = QStringLiteral("退菜"); // 退菜 and 状态 of a return line
+    static inline const QString kServed = QStringLiteral("即起");   // 状态 of a normal line
+    static inline const QString kOld = QStringLiteral("老单");      // 新老 once the window was closed
 
     struct Line {
         qint64 id = 0;
@@ -26,7 +24,7 @@ public:
         QString technician, taste, giveAway;
         QString returned = kNormal;
         QString state;
-        QString discount = u"是"_s;
+        QString discount = QStringLiteral("是");
         QString returnReason;
         QDateTime time;
         QString newOld;

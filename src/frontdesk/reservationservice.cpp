@@ -66,7 +66,7 @@ ReservationService::Reserved ReservationService::reserve(const Reservation& r) c
             m_db, u"update 酒店手牌表 set 使用状态=:使用状态 where 手牌号=:手牌号 and 使用状态=:使用状态2"_s);
         u.bind(u"使用状态"_s, u"预定"_s).bind(u"手牌号"_s, r.room).bind(u"使用状态2"_s, u"空闲"_s).exec();
         res.roomReserved = u.rowsAffected() == 1;
-        ChangeFeed::record(m_db, AppSettings::instance(), Clock::instance().now(), u"预定"_s, {r.room});
+        ChangeFeed::record(m_db, m_settings, m_clock.now(), u"预定"_s, {r.room});
         tx.commit();
         return res;
     });
@@ -117,7 +117,7 @@ std::optional<ReservationService::Reservation> ReservationService::nextFor(const
 }
 
 void ReservationService::update(const Reservation& r) const {
-    Rights::require(AppSettings::instance(), Rights::kReservationQuery);
+    Rights::require(m_settings, Rights::kReservationQuery);
     checkGuests(r.guests);
     checkTimes(r);
     SqlQuery(m_db, u"update 预定信息 set 手牌号=:手牌号,宾客姓名=:宾客姓名,宾客电话=:宾客电话,人数=:人数,"
@@ -134,7 +134,7 @@ void ReservationService::update(const Reservation& r) const {
 }
 
 void ReservationService::cancel(qint64 id) const {
-    Rights::require(AppSettings::instance(), Rights::kReservationQuery);
+    Rights::require(m_settings, Rights::kReservationQuery);
     SqlQuery q(m_db, u"delete from 预定信息 where id=:id"_s);
     q.bind(u"id"_s, id).exec();
     if (q.rowsAffected() != 1)

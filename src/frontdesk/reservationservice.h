@@ -6,7 +6,9 @@
 #include <QString>
 #include <optional>
 
+class Clock;
 class DbSession;
+struct AppSettings;
 
 // Reservations (预定信息) and the "预定" state of the rooms they hold.
 class ReservationService {
@@ -22,7 +24,8 @@ public:
         bool roomReserved = false; // false: the room was not idle and kept its state
     };
 
-    explicit ReservationService(const DbSession& db) : m_db(db) {}
+    ReservationService(const DbSession& db, const AppSettings& settings, const Clock& clock)
+        : m_db(db), m_settings(settings), m_clock(clock) {}
 
     // Stores the reservation and turns the room "预定" when it is idle, in one transaction.
     // The guest count is checked first; the room must exist.
@@ -39,4 +42,6 @@ public:
 
 private:
     const DbSession& m_db;
+    const AppSettings& m_settings;
+    const Clock& m_clock;
 };

@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <optional>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 class Clock;
 struct AppSettings;
@@ -19,8 +17,8 @@ struct AppSettings;
 class RoomChangeService {
 public:
     // What a room change leaves of the old room's charge: no longer recomputed.
-    static inline const QString kKeptDayFee = u"原房费"_s;
-    static inline const QString kKeptHourlyFee = u"原钟点房费"_s;
+    static inline const QString kKeptDayFee = QStringLiteral("原房费");
+    static inline const QString kKeptHourlyFee = QStringLiteral("原钟点房费");
 
     struct Source {
         QString room, state, mainRoom, type, cardNo, guestName;

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 class TDM;
 class Clock;
 struct AppSettings;
@@ -20,8 +18,8 @@ struct AppSettings;
 // line of the operations trail, so every station reads the same health.
 class AutoBackup {
 public:
-    static inline const QString kLocal = u"本机备份"_s;
-    static inline const QString kCopy = u"异地备份"_s;
+    static inline const QString kLocal = QStringLiteral("本机备份");
+    static inline const QString kCopy = QStringLiteral("异地备份");
 
     struct Plan {
         int intervalHours = 4; // 0: only on leaving the board and when run by hand

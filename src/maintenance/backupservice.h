@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <functional>
 
-using namespace Qt::StringLiterals;
-
 class TDM;
 class Clock;
 struct AppSettings;
@@ -15,10 +13,12 @@ struct AppSettings;
 // moved into place; in network mode it is a pg_dump archive of the server database.
 class BackupService {
 public:
-    static inline const QString kBackupFailed = u"数据文件备份失败！"_s;
-    static inline const QString kBackupDone = u"数据文件备份成功！"_s;
-    static inline const QString kRestoreDone = u"数据文件恢复成功，【退出系统】后【重新进入】后方可生效"_s;
-    static inline const QString kPatchRefused = u"危险操作，不可以将补丁数据库还原成正式数据库！！"_s;
+    static inline const QString kBackupFailed = QStringLiteral("数据文件备份失败！");
+    static inline const QString kBackupDone = QStringLiteral("数据文件备份成功！");
+    static inline const QString kRestoreDone =
+        QStringLiteral("数据文件恢复成功，【退出系统】后【重新进入】后方可生效");
+    static inline const QString kPatchRefused =
+        QStringLiteral("危险操作，不可以将补丁数据库还原成正式数据库！！");
 
     // Steps done of the total (tables on the server), for a progress bar.
     using Progress = std::function<void(int done, int total)>;

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 class TDM;
 class Clock;
 struct AppSettings;
@@ -13,8 +11,8 @@ struct AppSettings;
 // Operators, settings, the login log and the operations trail are never emptied.
 class DataInitService {
 public:
-    static inline const QString kWrongPassword = u"初始化密码错误"_s;
-    static inline const QString kDone = u"数据初始化完毕！！"_s;
+    static inline const QString kWrongPassword = QStringLiteral("初始化密码错误");
+    static inline const QString kDone = QStringLiteral("数据初始化完毕！！");
 
     // "客房信息", "业务数据", "服务项目", "库存及出入库数据", in the order they run.
     static const QStringList& groups();

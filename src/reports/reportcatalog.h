@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 // The templates the program prints, each with the variables and detail columns its callers
 // supply: what the designer lists and feeds its live preview with.
 class ReportCatalog {
@@ -26,7 +24,7 @@ public:
     struct SampleHotel {
         QString name, phone, address;
     };
-    static inline const QString kSampleHotelName = u"示例酒店"_s;
+    static inline const QString kSampleHotelName = QStringLiteral("示例酒店");
     // Plausible values of every variable and a few rows, for the designer's preview and
     // `hotelctl render --sample`. The figures agree as the program's own would: the lines sum to
     // the bill, the change is what was paid less what was due, the handover adds up.

@@ -10,8 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 class Clock;
 
@@ -60,8 +58,8 @@ public:
         int stampedLines = 0;
     };
 
-    static inline const QString kFirstStart = u"2000-01-01 01:00:00"_s;
-    static inline const QString kNote = u"注：挂帐金额、储值卡收入不包含在营业款总额内。"_s;
+    static inline const QString kFirstStart = QStringLiteral("2000-01-01 01:00:00");
+    static inline const QString kNote = QStringLiteral("注：挂帐金额、储值卡收入不包含在营业款总额内。");
     // Largest amount either entry takes.
     static constexpr qint64 kMaxEntryYuan = 100000000;
 
@@ -115,9 +113,9 @@ public:
                                      const QString& period);
     static ReportData linesReport(const QueryRows& lines);
     static ReportData stockReport(const QueryRows& stock);
-    static QString handoverTemplate() { return u"交接班记录.frf"_s; }
-    static QString linesTemplate() { return u"交班未结账菜品.frf"_s; }
-    static QString stockTemplate() { return u"库存报表.frf"_s; }
+    static QString handoverTemplate() { return QStringLiteral("交接班记录.frf"); }
+    static QString linesTemplate() { return QStringLiteral("交班未结账菜品.frf"); }
+    static QString stockTemplate() { return QStringLiteral("库存报表.frf"); }
 
 private:
     Figures sums(const QString& where, qint64 number) const;

@@ -9,8 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-using namespace Qt::StringLiterals;
-
 class DbSession;
 class Clock;
 struct AppSettings;

@@ -277,7 +277,8 @@ QString cleanButton(const QString& room, const QString& token) {
 WebResponse WebApp::roomList(const WebRequest& r, const Signed& who) {
     const bool byFloor = r.query.queryItemValue(u"by"_s) == u"floor"_s;
     const QDateTime now = m_clock.now();
-    const QList<RoomStatusService::Room> rooms = RoomStatusService(database()).rooms();
+    const QList<RoomStatusService::Room> rooms =
+        RoomStatusService(database(), AppSettings::instance(), Clock::instance()).rooms();
     QString body = headerBar(who.user, who.session->token);
     if (!who.session->notice.isEmpty()) {
         body += u"<p class=\"notice\">%1</p>"_s.arg(esc(who.session->notice));
@@ -348,7 +349,7 @@ WebResponse WebApp::roomList(const WebRequest& r, const Signed& who) {
 }
 
 WebResponse WebApp::roomPage(const QString& room, const Signed& who, const QString& error, int status) {
-    const RoomStatusService rooms(database());
+    const RoomStatusService rooms(database(), AppSettings::instance(), Clock::instance());
     const QList<RoomStatusService::Room> all = rooms.rooms();
     const auto it = std::find_if(all.begin(), all.end(), [&](const auto& x) { return x.room == room; });
     if (it == all.end())
@@ -423,9 +424,11 @@ WebResponse WebApp::change(const WebRequest& r, const Signed& who, const AppSett
         RoomStatusService(database(), settings, m_clock, kStation).setState(room, target, expected, reason);
     } catch (const HotelError& e) {
         // The refusal shows the room as it is now (the state another station set meanwhile).
-        const int status = !Rights::has(settings, Rights::kRoomState)            ? 403
-                           : RoomStatusService(database()).state(room).isEmpty() ? 404
-                                                                                 : 409;
+        const int status =
+            !Rights::has(settings, Rights::kRoomState) ? 403
+            : RoomStatusService(database(), AppSettings::instance(), Clock::instance()).state(room).isEmpty()
+                ? 404
+                : 409;
         return roomPage(room, who, e.message(), status);
     }
     who.session->notice = u"房间 %1 已改为%2"_s.arg(room, target);

@@ -7,8 +7,6 @@
 #include <QString>
 #include <memory>
 
-using namespace Qt::StringLiterals;
-
 class Clock;
 class TDM;
 class DbSession;
@@ -20,8 +18,8 @@ struct AppSettings;
 // after it was lost, so a server that was down is tried once more by the next request.
 class WebApp {
 public:
-    static inline const QString kStation = u"客房手机"_s;
-    static inline const QString kCookie = u"hotelweb"_s;
+    static inline const QString kStation = QStringLiteral("客房手机");
+    static inline const QString kCookie = QStringLiteral("hotelweb");
     // Forms are a few hundred bytes; anything far larger is not from these pages.
     static constexpr qsizetype kMaxBody = 16 * 1024;
     static constexpr int kMaxReason = 50;

@@ -177,7 +177,8 @@ private slots:
              }},
             {OperationsLog::kRoomState,
              [&] {
-                 RoomStatusService(db).setState(u"106"_s, u"空闲"_s);
+                 RoomStatusService(db, AppSettings::instance(), Clock::instance())
+                     .setState(u"106"_s, u"空闲"_s);
                  return Expected{u"106"_s, u"使用状态=脏台"_s, u"使用状态=空闲"_s};
              }},
             {OperationsLog::kPrice,
@@ -248,7 +249,7 @@ private slots:
              }},
             {OperationsLog::kWalkOut,
              [&] {
-                 WalkoutService(db).walkOut(u"105"_s, u"104"_s);
+                 WalkoutService(db, AppSettings::instance(), Clock::instance()).walkOut(u"105"_s, u"104"_s);
                  return Expected{u"105"_s, u"手牌=105"_s, u"结帐伙伴=104"_s};
              }},
             {OperationsLog::kCardTopUp,
@@ -267,8 +268,8 @@ private slots:
              }},
             {OperationsLog::kBaseData,
              [&] {
-                 BaseDataService(db, s).saveRoomType(u"标准间"_s, u"标准间"_s, Money::fromInt(120),
-                                                     Money::fromInt(40));
+                 BaseDataService(db, s, Clock::instance())
+                     .saveRoomType(u"标准间"_s, u"标准间"_s, Money::fromInt(120), Money::fromInt(40));
                  return Expected{u"标准间"_s, u"标准间"_s, u"包房类型=标准间；单价=120；钟点房价=40"_s};
              }},
         };
@@ -352,7 +353,9 @@ private slots:
         s.operatorName = u"小李"_s;
         QVERIFY_THROWS_EXCEPTION(HotelError,
                                  DepositService(h.db(), s, Clock::instance()).topUp(u"101"_s, u"50"_s));
-        QVERIFY_THROWS_EXCEPTION(HotelError, RoomStatusService(h.db()).setState(u"103"_s, u"空闲"_s));
+        QVERIFY_THROWS_EXCEPTION(HotelError,
+                                 RoomStatusService(h.db(), AppSettings::instance(), Clock::instance())
+                                     .setState(u"103"_s, u"空闲"_s));
         s.Right2 = u"11111110"_s;
         QVERIFY_THROWS_EXCEPTION(HotelError,
                                  DepositService(h.db(), s, Clock::instance()).topUp(u"103"_s, u"50"_s));

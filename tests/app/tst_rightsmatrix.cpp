@@ -2,6 +2,7 @@
 #include "app/roomstatusservice.h"
 #include "app/ui/TFchakan_kongfang.h"
 #include "app/ui/Tmain.h"
+#include "app/ui/boarditems.h"
 #include "app/ui/roompagemodel.h"
 #include "apptestdata.h"
 #include "basedata/basedataservice.h"
@@ -128,7 +129,8 @@ QList<Operation> operations(TestHotel& h, const Fixture& f) {
              o.paid = u"1000"_s;
              CheckoutService(db, s, c).settle(o);
          }},
-        {"walk-out", Rights::kCheckOut, [&] { WalkoutService(db).walkOut(u"105"_s, u"104"_s); }},
+        {"walk-out", Rights::kCheckOut,
+         [&] { WalkoutService(db, AppSettings::instance(), Clock::instance()).walkOut(u"105"_s, u"104"_s); }},
         {"repay", Rights::kHangBills,
          [&] { HangBillService(db, c).repay({f.hangBill}, false, QString(), u"1000"_s); }},
         {"card issue", Rights::kMemberIssue,
@@ -140,17 +142,21 @@ QList<Operation> operations(TestHotel& h, const Fixture& f) {
              MemberCards(db, s, c).issue(card, u"admin"_s);
          }},
         {"card top-up", Rights::kMemberTopUp, [&] { MemberCards(db, s, c).topUp(f.cardId, u"100"_s); }},
-        {"room", Rights::kBasicData, [&] { BaseDataService(db, s).addRoom(u"301"_s, u"标准间"_s); }},
+        {"room", Rights::kBasicData,
+         [&] { BaseDataService(db, s, Clock::instance()).addRoom(u"301"_s, u"标准间"_s); }},
         {"waiter", Rights::kWaiters,
          [&] {
              StaffService::Waiter w;
              w.name = u"小张"_s;
-             StaffService(db).add(w);
+             StaffService(db, AppSettings::instance()).add(w);
          }},
         {"warehouse", Rights::kWarehouses, [&] { WarehouseService(db, s).addName(u"二号库"_s); }},
-        {"room state", Rights::kRoomState, [&] { RoomStatusService(db).setState(u"106"_s, u"空闲"_s); }},
+        {"room state", Rights::kRoomState,
+         [&] {
+             RoomStatusService(db, AppSettings::instance(), Clock::instance()).setState(u"106"_s, u"空闲"_s);
+         }},
         {"cancel reservation", Rights::kReservationQuery,
-         [&] { ReservationService(db).cancel(f.reservation); }},
+         [&] { ReservationService(db, AppSettings::instance(), Clock::instance()).cancel(f.reservation); }},
     };
 }
 
@@ -231,15 +237,22 @@ private slots:
         const Rights::Need held{string, position};
         holdOnly(held);
         main.ApplyRights();
+        // Every permission enables at least one item of the board, and only its own.
         for (const Rights::Permission& p : Rights::table()) {
             const bool may = same({p.string, p.position}, held);
-            for (const QString& item : p.items) {
-                QAction* a = main.action(item);
-                QVERIFY2(a, qPrintable(item));
+            int items = 0;
+            for (const BoardItems::Item& item : BoardItems::all()) {
+                if (!item.right || !same(*item.right, {p.string, p.position}) ||
+                    item.place == BoardItems::Place::Key)
+                    continue;
+                ++items;
+                QAction* a = main.action(item.name);
+                QVERIFY2(a, qPrintable(item.name));
                 QCOMPARE(a->property("granted").toBool(), may);
                 if (!may)
-                    QVERIFY2(!a->isEnabled(), qPrintable(item));
+                    QVERIFY2(!a->isEnabled(), qPrintable(item.name));
             }
+            QVERIFY2(items > 0, qPrintable(p.name));
         }
     }
 

@@ -258,8 +258,10 @@ private slots:
         checkedOut(h.db(), u"101"_s, at(15, 8, 0)); // checked out two hours ago, then cleaned
         checkedOut(h.db(), u"102"_s, at(15, 8, 0));
         setState(h.db(), u"101"_s, u"空闲"_s);
-        RoomStatusService(h.db()).setState(u"101"_s, u"脏台"_s); // found dirty again just now
-        RoomStatusService(h.db()).setState(u"103"_s, u"脏台"_s); // never checked out
+        RoomStatusService(h.db(), AppSettings::instance(), Clock::instance())
+            .setState(u"101"_s, u"脏台"_s); // found dirty again just now
+        RoomStatusService(h.db(), AppSettings::instance(), Clock::instance())
+            .setState(u"103"_s, u"脏台"_s); // never checked out
         QCOMPARE(h.scalar(u"select 脏台时间 from 酒店手牌表 where 手牌号='101'"_s), u"2026-03-15 10:00:00"_s);
         const ReminderService r(h.db());
         QCOMPARE(r.sweepDirtyRooms(Clock::instance().now(), 20), 1); // 102 only
@@ -268,7 +270,7 @@ private slots:
         QCOMPARE(r.sweepDirtyRooms(at(15, 10, 20), 20), 2);
         QCOMPARE(h.scalar(u"select count(*) from 酒店手牌表 where 使用状态='空闲'"_s), u"3"_s);
         // A check-out after an old hand stamp counts from the check-out.
-        RoomStatusService(h.db()).setState(u"101"_s, u"脏台"_s);
+        RoomStatusService(h.db(), AppSettings::instance(), Clock::instance()).setState(u"101"_s, u"脏台"_s);
         checkedOut(h.db(), u"101"_s, at(15, 11, 0));
         QCOMPARE(r.sweepDirtyRooms(at(15, 11, 10), 20), 0);
         QCOMPARE(r.sweepDirtyRooms(at(15, 11, 20), 20), 1);

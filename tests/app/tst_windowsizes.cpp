@@ -141,7 +141,7 @@ private slots:
         r.guests = u"2"_s;
         r.arrive = kNow.addSecs(6 * 3600);
         r.hold = kNow.addSecs(8 * 3600);
-        ReservationService(h->db()).reserve(r);
+        ReservationService(h->db(), AppSettings::instance(), Clock::instance()).reserve(r);
         SqlQuery(h->db(), u"delete from 门锁设置"_s).exec(); // the door-card window needs its settings
         SqlQuery(h->db(),
                  u"insert into 门锁设置 (酒店标识,酒店密码,门锁型号,通讯端口) values ('1','1','模拟','1')"_s)

@@ -9,6 +9,7 @@
 #include "reports/reportcatalog.h"
 #include "reports/reportdocument.h"
 #include "support/testhotel.h"
+#include "support/windowdriver.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
@@ -27,13 +28,7 @@ using namespace BarSaleData;
 
 namespace {
 
-void saveShot(QWidget* w, const QString& name) {
-    const QString dir = qEnvironmentVariable("BARSALE_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(dir + u'/' + name + u".png"_s);
-}
+using WindowDriver::saveShot;
 
 // Types into the goods code box as a scanner does, then Enter.
 void scan(TFxiaoshou_fukuan& w, const QString& code) {

@@ -1,5 +1,4 @@
-#include "support/processrun.h"
-#include "support/testhotel.h"
+#include "support/demohotel.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,31 +11,11 @@ namespace {
 
 using Run = ProcessRun;
 
-Run hotelctl(const QString& home, const QString& now, const QStringList& args) {
-    return runProcess(QString::fromUtf8(HOTELCTL_PATH),
-                      QStringList{u"--home"_s, home, u"--now"_s, now} + args);
-}
-
-// A demo hotel made by `init --demo`: a folder on SQLite, a new database of the test cluster on the server.
-class DemoHotel {
+// The demo hotel, with every table a basic data command may change.
+class BasicDataHotel : public DemoHotel {
 public:
-    DemoHotel() {
-        if (TestHotel::usePostgres())
-            m_hotel = std::make_unique<TestHotel>();
-        const Run init = run({u"init"_s, u"--demo"_s});
-        m_ok = init.rc == 0;
-        m_err = init.err;
-    }
-    QString home() const { return m_hotel ? m_hotel->home() : m_dir.path(); }
-    bool ok() const { return m_ok; }
-    const QString& err() const { return m_err; }
-    QString now = u"2025-03-10 14:00:00"_s;
-    Run run(const QStringList& args) const { return hotelctl(home(), now, args); }
-    QStringList sql(const QString& query) const {
-        const Run r = run({u"sql"_s, query});
-        return r.rc == 0 ? r.lines().mid(1) : QStringList{u"<failed %1>"_s.arg(r.err)};
-    }
-    // Every table a basic data command may change.
+    BasicDataHotel() : DemoHotel(QString::fromUtf8(HOTELCTL_PATH)) {}
+    QStringList sql(const QString& query) const { return rows(query); }
     QString state() const {
         QString out;
         for (const char* q :
@@ -50,17 +29,11 @@ public:
             out += sql(QString::fromUtf8(q)).join(u'\n') + u'\n';
         return out;
     }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestHotel> m_hotel;
-    bool m_ok = false;
-    QString m_err;
 };
 
 #define DEMO_HOTEL(h)                                                                                        \
     HOTEL_REQUIRE_ENGINE();                                                                                  \
-    DemoHotel h;                                                                                             \
+    BasicDataHotel h;                                                                                        \
     QVERIFY2(h.ok(), qPrintable(h.err()))
 
 #define RUN_OK(h, ...)                                                                                       \
@@ -186,9 +159,9 @@ void TstBaseDataCli::refusalsExitOneAndChangeNothing() {
 // data renamed meanwhile. Bills, lines and stock come out the same, names aside.
 void TstBaseDataCli::aStayComesOutTheSameAfterEveryRename() {
     HOTEL_REQUIRE_ENGINE();
-    DemoHotel plain;
+    BasicDataHotel plain;
     QVERIFY2(plain.ok(), qPrintable(plain.err()));
-    DemoHotel renamed;
+    BasicDataHotel renamed;
     QVERIFY2(renamed.ok(), qPrintable(renamed.err()));
     const QMap<QString, QString> names = {{u"标准间"_s, u"商务标准间"_s},
                                           {u"酒水饮料"_s, u"饮品"_s},
@@ -201,11 +174,11 @@ void TstBaseDataCli::aStayComesOutTheSameAfterEveryRename() {
             text.replace(it.value(), it.key());
         return text;
     };
-    auto as = [&](const DemoHotel& h, const QString& name) {
+    auto as = [&](const BasicDataHotel& h, const QString& name) {
         return &h == &renamed ? names.value(name, name) : name;
     };
     QStringList outputs[2];
-    for (DemoHotel* h : {&plain, &renamed}) {
+    for (BasicDataHotel* h : {&plain, &renamed}) {
         QStringList& out = outputs[h == &renamed];
         auto step = [&](const QString& now, const QStringList& args) {
             h->now = now;

@@ -98,7 +98,7 @@ private slots:
         QFETCH(QStringList, created);
         QFETCH(QString, error);
         TestHotel h;
-        BaseDataService svc(h.db(), AppSettings::instance());
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
         addTypes(svc);
         if (QTest::currentDataTag() == QByteArray("existing room refuses the whole batch"))
             svc.addRoom(u"101"_s, u"大床房"_s);
@@ -115,7 +115,7 @@ private slots:
     void roomWithOpenLinesCannotChangeOrGo() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        BaseDataService svc(h.db(), AppSettings::instance());
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
         addTypes(svc);
         svc.createRoomBatch(u"1"_s, u"2"_s, u"A"_s, u"标准间"_s);
         SqlQuery(h.db(), u"insert into 店内消费记录 (手牌号,主牌,消费项目) values ('A1','A1','房费')"_s)
@@ -137,7 +137,7 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         AppSettings::instance().defaultWarehouse = u"总库房"_s;
-        BaseDataService svc(h.db(), AppSettings::instance());
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
         BaseDataService::Item item;
         item.name = u"矿泉水"_s;
         item.price = u"3"_s;
@@ -156,10 +156,31 @@ private slots:
         QCOMPARE(h.scalar(u"select 项目价格 from 酒店服务项目"_s), u"30000"_s);
     }
 
+    // The windows list what the service reads: room types in the order they were made, and the
+    // single rows of the hotel and the door lock as they were saved.
+    void listsReadWhatWasSaved() {
+        HOTEL_REQUIRE_ENGINE();
+        TestHotel h;
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
+        addTypes(svc);
+        svc.saveRoomType(QString(), u"单人间"_s, Money::fromInt(128), Money::fromInt(30));
+        QCOMPARE(svc.roomTypeNames(), (QStringList{u"标准间"_s, u"大床房"_s, u"单人间"_s}));
+        svc.saveRoomType(u"大床房"_s, u"豪华大床房"_s, Money::fromInt(268), Money::fromInt(60));
+        QCOMPARE(svc.roomTypeNames(), (QStringList{u"标准间"_s, u"豪华大床房"_s, u"单人间"_s}));
+        svc.setHotelInfo(u"湖畔酒店"_s, u"0571-8888"_s, u"西湖路1号"_s);
+        const BaseDataService::HotelInfo info = svc.hotelInfo();
+        QCOMPARE(QStringList({info.name, info.phone, info.address}),
+                 (QStringList{u"湖畔酒店"_s, u"0571-8888"_s, u"西湖路1号"_s}));
+        svc.setDoorLock(u"12345"_s, u"888888"_s, u"RF-57"_s, u"COM2"_s);
+        const BaseDataService::DoorLock lock = svc.doorLock();
+        QCOMPARE(QStringList({lock.hotelId, lock.password, lock.model, lock.port}),
+                 (QStringList{u"12345"_s, u"888888"_s, u"RF-57"_s, u"COM2"_s}));
+    }
+
     void newRoomsStartIdle() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        BaseDataService svc(h.db(), AppSettings::instance());
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
         addTypes(svc);
         svc.addRoom(u"101"_s, u"标准间"_s);
         svc.createRoomBatch(u"1"_s, u"2"_s, u"B"_s, u"大床房"_s);
@@ -188,7 +209,7 @@ private slots:
         QFETCH(QString, state);
         QFETCH(bool, allowed);
         TestHotel h;
-        BaseDataService svc(h.db(), AppSettings::instance());
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
         addTypes(svc);
         svc.addRoom(u"101"_s, u"标准间"_s);
         setState(h.db(), u"101"_s, state, state == u"占用"_s ? u"101"_s : QString());
@@ -217,7 +238,7 @@ private slots:
     void mainRoomOfAGroupStays() {
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
-        BaseDataService svc(h.db(), AppSettings::instance());
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
         addTypes(svc);
         svc.createRoomBatch(u"101"_s, u"102"_s, QString(), u"标准间"_s);
         setState(h.db(), u"102"_s, u"占用"_s, u"101"_s);
@@ -240,7 +261,7 @@ private slots:
         WarehouseService stores(h.db(), s);
         stores.addName(u"总库房"_s);
         stores.setDefaultWarehouse(u"总库房"_s);
-        BaseDataService svc(h.db(), s);
+        BaseDataService svc(h.db(), s, Clock::instance());
         addTypes(svc);
         svc.createRoomBatch(u"101"_s, u"103"_s, QString(), u"标准间"_s);
         setState(h.db(), u"101"_s, u"占用"_s, u"101"_s);
@@ -298,7 +319,7 @@ private slots:
         stores.addName(u"总库房"_s);
         stores.addName(u"吧台库房"_s);
         stores.setDefaultWarehouse(u"总库房"_s);
-        BaseDataService svc(h.db(), s);
+        BaseDataService svc(h.db(), s, Clock::instance());
         addTypes(svc);
         svc.createRoomBatch(u"101"_s, u"106"_s, QString(), u"标准间"_s);
         svc.saveCategory(QString(), u"饮料"_s, u"需要"_s, u"否"_s);
@@ -342,7 +363,7 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         AppSettings::instance().defaultWarehouse = u"总库房"_s;
-        BaseDataService svc(h.db(), AppSettings::instance());
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
         h.db().exec(u"insert into 库存总表 (项目名称,库房名称,当前库存,单位成本,库存总额) values "
                     "('矿泉水','总库房',1190000,12000,1428000)"_s);
         svc.saveItem(QString(), goods(u"矿泉水"_s, u"1001"_s));
@@ -389,7 +410,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, error);
         TestHotel h;
-        BaseDataService svc(h.db(), AppSettings::instance());
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
         svc.saveItem(QString(), goods(u"矿泉水"_s, u"1001"_s, false));
         BaseDataService::Item cola = goods(u"可乐"_s, code, false);
         cola.price = price;
@@ -427,7 +448,7 @@ private slots:
         QFETCH(QString, search);
         QFETCH(int, found);
         TestHotel h;
-        BaseDataService svc(h.db(), AppSettings::instance());
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
         BaseDataService::Item water = goods(u"矿泉水"_s, u"1001"_s, false);
         water.pinyin = u"kqs"_s;
         svc.saveItem(QString(), water);
@@ -440,7 +461,7 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         AppSettings& s = AppSettings::instance();
-        BaseDataService svc(h.db(), s);
+        BaseDataService svc(h.db(), s, Clock::instance());
         IniFile sz(QDir(h.home()).filePath(u"sz.ini"_s));
         svc.setRoomChargeRule(sz, true, false);
         IniFile reread(sz.path());

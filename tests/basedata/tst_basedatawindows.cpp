@@ -9,6 +9,7 @@
 #include "basedata/ui/Tshoupai_piliang.h"
 #include "basedata/ui/edittoggle.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/inifile.h"
 #include "db/sqlquery.h"
 #include "reports/ui/reportdesignerwindow.h"
@@ -75,7 +76,7 @@ QString szValue(const TestHotel& h, const QString& section) {
 }
 
 void addRoomType(const TestHotel& h, const QString& name) {
-    BaseDataService(h.db(), AppSettings::instance())
+    BaseDataService(h.db(), AppSettings::instance(), Clock::instance())
         .saveRoomType(QString(), name, Money::fromInt(188), Money::fromInt(40));
 }
 
@@ -152,7 +153,7 @@ private slots:
         HOTEL_REQUIRE_ENGINE();
         TestHotel h;
         Prompts prompts;
-        BaseDataService svc(h.db(), AppSettings::instance());
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
         svc.saveCardType(QString(), u"金卡"_s, u"8"_s, u"20"_s, QString());
         svc.saveCardType(QString(), u"银卡"_s, u"9"_s, u"10"_s, QString());
         Tjichu_ziliao w(h.dm());
@@ -391,7 +392,7 @@ private slots:
         TestHotel h;
         Prompts prompts;
         addRoomType(h, u"标准间"_s);
-        BaseDataService(h.db(), AppSettings::instance()).addRoom(u"101"_s, u"标准间"_s);
+        BaseDataService(h.db(), AppSettings::instance(), Clock::instance()).addRoom(u"101"_s, u"标准间"_s);
         QSignalSpy roomsSpy(&HotelEvents::instance(), &HotelEvents::roomsChanged);
         Tjichu_ziliao w(h.dm());
         w.show();
@@ -463,7 +464,7 @@ private slots:
         Prompts prompts;
         addRoomType(h, u"标准间"_s);
         addRoomType(h, u"大床房"_s);
-        BaseDataService svc(h.db(), AppSettings::instance());
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
         svc.createRoomBatch(u"1"_s, u"2"_s, u"A"_s, u"标准间"_s);
         SqlQuery(h.db(), u"insert into 店内消费记录 (手牌号,主牌,消费项目) values ('A1','A1','房费')"_s)
             .exec();
@@ -508,7 +509,7 @@ private slots:
         TestHotel h;
         Prompts prompts;
         AppSettings::instance().defaultWarehouse = u"吧台库房"_s;
-        BaseDataService(h.db(), AppSettings::instance())
+        BaseDataService(h.db(), AppSettings::instance(), Clock::instance())
             .saveCategory(QString(), u"饮料"_s, u"不需要"_s, u"是"_s);
         Tjichu_ziliao w(h.dm());
         w.show();

@@ -56,7 +56,7 @@ private slots:
 
     void walkOutOfTheMainRoom() {
         group();
-        const WalkoutService w(h->db());
+        const WalkoutService w(h->db(), AppSettings::instance(), Clock::instance());
         QCOMPARE(w.partners(u"101"_s), QStringList({u"102"_s, u"103"_s}));
         w.walkOut(u"101"_s, u"102"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 主牌=:k"_s, u"102"_s), u"3"_s);
@@ -73,7 +73,7 @@ private slots:
 
     void walkOutOfAnotherRoom() {
         group();
-        WalkoutService(h->db()).walkOut(u"103"_s, u"102"_s);
+        WalkoutService(h->db(), AppSettings::instance(), Clock::instance()).walkOut(u"103"_s, u"102"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 主牌=:k"_s, u"101"_s), u"3"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"103"_s), u"1"_s);
         QCOMPARE(value(h->db(), u"select 消费项目 from 店内消费记录 where 手牌号=:k"_s, u"103"_s), u"房费"_s);
@@ -90,7 +90,7 @@ private slots:
         group();
         line(h->db(), u"103"_s, u"101"_s, u"啤酒"_s, u"20"_s, u"1"_s, u"否"_s);
         h->db().exec(u"update 店内消费记录 set 消费数量=0,金额=0 where 消费项目='房费'"_s); // stale
-        WalkoutService(h->db()).walkOut(u"103"_s, u"102"_s);
+        WalkoutService(h->db(), AppSettings::instance(), Clock::instance()).walkOut(u"103"_s, u"102"_s);
         const QString frozen = u"select 消费数量 from 店内消费记录 where 手牌号='103' and 主牌='101'"_s;
         const Money atWalkOut = moneyOf(h->db(), frozen);
         QCOMPARE(atWalkOut, RoomCharges::dayQuantity(QDateTime(QDate(2026, 3, 14), QTime(12, 0)),
@@ -125,7 +125,7 @@ private slots:
         room(h->db(), u"102"_s, u"101"_s, u"300"_s);
         room(h->db(), u"103"_s, u"103"_s, u"50"_s);
         line(h->db(), u"101"_s, u"101"_s, u"房费"_s, u"600"_s, u"1"_s);
-        WalkoutService(h->db()).walkOut(leaving, partner);
+        WalkoutService(h->db(), AppSettings::instance(), Clock::instance()).walkOut(leaving, partner);
         const QString depositOf = u"select 押金 from 酒店手牌表 where 手牌号=:k"_s;
         QCOMPARE(moneyOf(h->db(), depositOf, partner), m(u"500"_s));
         QCOMPARE(moneyOf(h->db(), depositOf, leaving), Money());
@@ -142,7 +142,7 @@ private slots:
     void walkOutWithoutPartner() {
         room(h->db(), u"201"_s, u"201"_s);
         line(h->db(), u"201"_s, u"201"_s, u"房费"_s, u"100"_s, u"1"_s);
-        const WalkoutService w(h->db());
+        const WalkoutService w(h->db(), AppSettings::instance(), Clock::instance());
         QVERIFY(w.partners(u"201"_s).isEmpty());
         for (const QString& partner : {QString(), u"999"_s}) {
             try {
@@ -170,7 +170,9 @@ private slots:
             h->db().exec(u"create trigger 不许空闲 before update on 酒店手牌表 for each row "
                          "execute function 不许空闲()"_s);
         }
-        QVERIFY_THROWS_EXCEPTION(HotelError, WalkoutService(h->db()).walkOut(u"101"_s, u"102"_s));
+        QVERIFY_THROWS_EXCEPTION(
+            HotelError,
+            WalkoutService(h->db(), AppSettings::instance(), Clock::instance()).walkOut(u"101"_s, u"102"_s));
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 手牌号=:k"_s, u"101"_s), u"1"_s);
         QCOMPARE(value(h->db(), u"select count(*) from 店内消费记录 where 主牌=:k"_s, u"101"_s), u"3"_s);
     }

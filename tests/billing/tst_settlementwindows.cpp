@@ -19,6 +19,7 @@
 #include "reports/ui/billpreview.h"
 #include "settlementdata.h"
 #include "support/testhotel.h"
+#include "support/windowdriver.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
@@ -48,32 +49,14 @@ using namespace SettlementData;
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 3, 15), QTime(11, 30));
+using WindowDriver::child;
+using WindowDriver::saveShot;
+using WindowDriver::type;
 
-template <typename T> T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c)
-        qFatal("no child %s", name);
-    return c;
-}
+const QDateTime kNow(QDate(2026, 3, 15), QTime(11, 30));
 
 QLineEdit* field(QWidget* w, const char* name) {
     return child<QLineEdit>(w, name);
-}
-
-// Types into an edit the way a user does (textEdited fires).
-void type(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    e->insert(text);
-}
-
-void saveShot(QWidget* w, const QString& name) {
-    const QString dir = qEnvironmentVariable("SETTLEMENT_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents(); // let the layouts settle first
-    w->grab().save(dir + u'/' + name + u".png"_s);
 }
 
 } // namespace

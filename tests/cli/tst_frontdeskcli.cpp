@@ -1,5 +1,4 @@
-#include "support/processrun.h"
-#include "support/testhotel.h"
+#include "support/demohotel.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,13 +11,6 @@ namespace {
 
 using Run = ProcessRun;
 
-// As the administrator every new hotel gets.
-Run hotelctl(const QString& home, const QStringList& args) {
-    return runProcess(QString::fromUtf8(HOTELCTL_PATH),
-                      QStringList{u"--home"_s, home, u"--now"_s, u"2025-03-10 14:00:00"_s} + args,
-                      {{u"HOTEL_OPERATOR"_s, u"admin"_s}, {u"HOTEL_PASSWORD"_s, u"admin"_s}});
-}
-
 QStringList words(const char* const* list, int n) {
     QStringList out;
     for (int i = 0; i < n; ++i)
@@ -28,48 +20,24 @@ QStringList words(const char* const* list, int n) {
 
 } // namespace
 
-// A demo hotel made by `init --demo`: a plain folder on SQLite, a network-mode kf.ini naming a
-// new database of the test cluster on the server.
-class DemoHotel {
+// The demo hotel, with what the stay commands may change.
+class StayHotel : public DemoHotel {
 public:
-    DemoHotel() {
-        if (TestHotel::usePostgres())
-            m_hotel = std::make_unique<TestHotel>();
-        const Run init = hotelctl(home(), {u"init"_s, u"--demo"_s});
-        m_ok = init.rc == 0;
-        m_err = init.err;
-    }
-    QString home() const { return m_hotel ? m_hotel->home() : m_dir.path(); }
-    bool ok() const { return m_ok; }
-    const QString& err() const { return m_err; }
-    Run run(const QStringList& args) const { return hotelctl(home(), args); }
-    // What the stay commands may change, as printed by `sql`.
+    StayHotel() : DemoHotel(QString::fromUtf8(HOTELCTL_PATH)) {}
     QString state() const {
-        QString out;
-        for (const char* q :
-             {"select * from 酒店手牌表 order by 手牌号", "select * from 店内消费记录 order by ID",
-              "select 库房名称,项目名称,当前库存,库存总额 from 库存总表 order by 库房名称,项目名称",
-              "select * from 预定信息 order by 1", "select * from 退菜原因 order by 1"}) {
-            const Run r = run({u"sql"_s, QString::fromUtf8(q)});
-            out += r.rc == 0 ? r.out : u"<failed %1>"_s.arg(r.err);
-        }
-        return out;
+        return dump({u"select * from 酒店手牌表 order by 手牌号"_s,
+                     u"select * from 店内消费记录 order by ID"_s,
+                     u"select 库房名称,项目名称,当前库存,库存总额 from 库存总表 order by 库房名称,项目名称"_s,
+                     u"select * from 预定信息 order by 1"_s, u"select * from 退菜原因 order by 1"_s});
     }
     QString stock(const QString& item) const {
-        const Run r = run({u"sql"_s, u"select sum(当前库存) from 库存总表 where 项目名称='%1'"_s.arg(item)});
-        return r.lines().value(1);
+        return rows(u"select sum(当前库存) from 库存总表 where 项目名称='%1'"_s.arg(item)).value(0);
     }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestHotel> m_hotel;
-    bool m_ok = false;
-    QString m_err;
 };
 
 #define DEMO_HOTEL(h)                                                                                        \
     HOTEL_REQUIRE_ENGINE();                                                                                  \
-    DemoHotel h;                                                                                             \
+    StayHotel h;                                                                                             \
     QVERIFY2(h.ok(), qPrintable(h.err()))
 
 #define RUN_OK(var, h, ...)                                                                                  \

@@ -61,8 +61,11 @@ private slots:
         QTest::newRow("zero") << qint64(0) << u"0"_s << u"0.00"_s;
         QTest::newRow("-3") << qint64(-30000) << u"-3"_s << u"-3.00"_s;
         QTest::newRow("tiny") << qint64(1) << u"0.0001"_s << u"0.00"_s;
-        QTest::newRow("tie to even down") << qint64(125) << u"0.0125"_s << u"0.01"_s;
-        QTest::newRow("tie to even up") << qint64(135) << u"0.0135"_s << u"0.01"_s;
+        QTest::newRow("a quarter fen over, down") << qint64(125) << u"0.0125"_s << u"0.01"_s;
+        QTest::newRow("a third of a fen over, down") << qint64(135) << u"0.0135"_s << u"0.01"_s;
+        QTest::newRow("tie to even down") << qint64(50) << u"0.005"_s << u"0.00"_s;
+        QTest::newRow("tie to even up") << qint64(150) << u"0.015"_s << u"0.02"_s;
+        QTest::newRow("negative tie to even") << qint64(-250) << u"-0.025"_s << u"-0.02"_s;
         QTest::newRow("negative tiny") << qint64(-49) << u"-0.0049"_s << u"0.00"_s;
     }
     void display() {
@@ -94,6 +97,25 @@ private slots:
         QCOMPARE((x * y).toString(), product);
         QCOMPARE((x / y).toString(), quotient);
         QCOMPARE((x + y - y), x);
+    }
+
+    // A bill's amounts go to the fen with half a fen away from zero, unlike the display's ties to even.
+    void roundToFenAway_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("fen");
+        QTest::newRow("whole fen kept") << u"12.34"_s << u"12.34"_s;
+        QTest::newRow("below half down") << u"1.2349"_s << u"1.23"_s;
+        QTest::newRow("half up") << u"1.235"_s << u"1.24"_s;
+        QTest::newRow("half away, not to even") << u"0.025"_s << u"0.03"_s;
+        QTest::newRow("half of the first fen") << u"0.005"_s << u"0.01"_s;
+        QTest::newRow("negative half away") << u"-0.005"_s << u"-0.01"_s;
+        QTest::newRow("negative below half") << u"-2.0049"_s << u"-2"_s;
+        QTest::newRow("zero") << u"0"_s << u"0"_s;
+    }
+    void roundToFenAway() {
+        QFETCH(QString, amount);
+        QFETCH(QString, fen);
+        QCOMPARE(Money::parse(amount).roundToFenAway().toString(), fen);
     }
 
     void divideByZeroAndOverflow() {

@@ -37,7 +37,7 @@ struct LockHotel {
     QString cards;
 
     bool start(const QString& hotelId = u"HT000001"_s, const QString& password = u"pw1234"_s) {
-        const BaseDataService svc(hotel.db(), AppSettings::instance());
+        const BaseDataService svc(hotel.db(), AppSettings::instance(), Clock::instance());
         svc.saveRoomType(QString(), u"标准间"_s, Money::fromInt(188), Money::fromInt(40));
         svc.addRoom(u"0101"_s, u"标准间"_s);
         SqlQuery(hotel.db(),
@@ -128,7 +128,7 @@ private slots:
         LockHotel h;
         QVERIFY(h.start());
         SerialDoorLockEncoder encoder(h.sim.pty());
-        const DoorCardService svc(h.hotel.db(), encoder);
+        const DoorCardService svc(h.hotel.db(), AppSettings::instance(), Clock::instance(), encoder);
         const DoorCardService::Setup s = svc.setup(u"0101"_s);
         QVERIFY2(s.refusal.isEmpty(), qPrintable(s.refusal));
         QCOMPARE(s.lockNumber, u"0101"_s);
@@ -165,7 +165,7 @@ private slots:
         QVERIFY(h.start());
         QVERIFY(h.sim.command("fail " + QByteArray::number(code)));
         SerialDoorLockEncoder encoder(h.sim.pty());
-        const DoorCardService svc(h.hotel.db(), encoder);
+        const DoorCardService svc(h.hotel.db(), AppSettings::instance(), Clock::instance(), encoder);
         QCOMPARE(svc.write(svc.setup(u"0101"_s), h.fields(u"555"_s)), code);
         QCOMPARE(h.cardNumber(), u"777"_s);
         QVERIFY(h.cardsFile().isEmpty());
@@ -175,7 +175,7 @@ private slots:
         LockHotel h;
         QVERIFY(h.start());
         SerialDoorLockEncoder encoder(h.sim.pty());
-        const DoorCardService svc(h.hotel.db(), encoder);
+        const DoorCardService svc(h.hotel.db(), AppSettings::instance(), Clock::instance(), encoder);
         DoorCardService::Setup s = svc.setup(u"0101"_s);
         QCOMPARE(svc.write(s, h.fields(u"42"_s)), 0);
         s.password = u"other"_s;
@@ -201,7 +201,7 @@ private slots:
         LockHotel h;
         QVERIFY(h.start());
         SerialDoorLockEncoder encoder(h.sim.pty());
-        const DoorCardService svc(h.hotel.db(), encoder);
+        const DoorCardService svc(h.hotel.db(), AppSettings::instance(), Clock::instance(), encoder);
         const DoorCardService::Setup setup = svc.setup(u"0101"_s);
         // The room's stored lock number is what goes to the card.
         SqlQuery(h.hotel.db(), u"update 酒店手牌表 set 门锁码=:码 where 手牌号='0101'"_s)
@@ -221,7 +221,7 @@ private slots:
         LockHotel h;
         QVERIFY(h.start());
         SerialDoorLockEncoder encoder(u"/nonexistent/tty"_s);
-        const DoorCardService svc(h.hotel.db(), encoder);
+        const DoorCardService svc(h.hotel.db(), AppSettings::instance(), Clock::instance(), encoder);
         QCOMPARE(svc.write(svc.setup(u"0101"_s), h.fields(u"9"_s)), 1);
         QCOMPARE(h.cardNumber(), u"777"_s);
     }
@@ -282,7 +282,7 @@ private slots:
         LockHotel h;
         QVERIFY(h.start(hotelId, password));
         SerialDoorLockEncoder encoder(h.sim.pty());
-        const DoorCardService svc(h.hotel.db(), encoder);
+        const DoorCardService svc(h.hotel.db(), AppSettings::instance(), Clock::instance(), encoder);
         QCOMPARE(svc.setup(u"0101"_s).refusal, refusal);
         QVERIFY_THROWS_EXCEPTION(HotelError, svc.write(svc.setup(u"0101"_s), h.fields(u"1"_s)));
         QVERIFY(h.cardsFile().isEmpty());
@@ -301,7 +301,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(QString, message);
         TestHotel hotel;
-        const BaseDataService svc(hotel.db(), AppSettings::instance());
+        const BaseDataService svc(hotel.db(), AppSettings::instance(), Clock::instance());
         svc.setDoorLock(u"OLD"_s, u"OLDPW"_s, u"必达门锁"_s, u"COM1"_s);
         QString error;
         try {
@@ -324,7 +324,7 @@ private slots:
         qputenv("BTLOCK_SIM_CARD", QFile::encodeName(card));
         auto encoder = DoorLockEncoder::forHotel(h.hotel.home(), 1);
         QVERIFY(dynamic_cast<LibraryDoorLockEncoder*>(encoder.get()));
-        const DoorCardService svc(h.hotel.db(), *encoder);
+        const DoorCardService svc(h.hotel.db(), AppSettings::instance(), Clock::instance(), *encoder);
         const DoorCardService::Setup s = svc.setup(u"0101"_s);
         QCOMPARE(svc.write(s, h.fields(u"8801"_s)), 0);
         QCOMPARE(h.cardNumber(), u"8801"_s);
@@ -408,14 +408,14 @@ private slots:
     void cardMadeAfterReadingAnother() {
         LockHotel h;
         QVERIFY(h.start());
-        const BaseDataService base(h.hotel.db(), AppSettings::instance());
+        const BaseDataService base(h.hotel.db(), AppSettings::instance(), Clock::instance());
         base.addRoom(u"0104"_s, u"标准间"_s);
         SqlQuery(h.hotel.db(), u"update 酒店手牌表 set 门锁码='0104', 门卡号='9104', 使用状态='占用' "
                                "where 手牌号='0104'"_s)
             .exec();
         {
             SerialDoorLockEncoder encoder(h.sim.pty());
-            const DoorCardService svc(h.hotel.db(), encoder);
+            const DoorCardService svc(h.hotel.db(), AppSettings::instance(), Clock::instance(), encoder);
             DoorCardService::CardFields f = h.fields(u"9104"_s);
             f.subCardNumber = u"3"_s;
             f.validity = u"2512151430"_s;

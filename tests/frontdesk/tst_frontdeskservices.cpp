@@ -704,8 +704,8 @@ void TestFrontDeskServices::addRules() {
 void TestFrontDeskServices::addToReservedRoomOccupiesIt() {
     HOTEL_REQUIRE_ENGINE();
     Demo d;
-    ReservationService(d.db()).reserve(
-        {0, u"201"_s, u"李四"_s, u"139"_s, u"2"_s, kNow.addSecs(3600), kNow.addSecs(7200), {}, {}});
+    ReservationService(d.db(), AppSettings::instance(), Clock::instance())
+        .reserve({0, u"201"_s, u"李四"_s, u"139"_s, u"2"_s, kNow.addSecs(3600), kNow.addSecs(7200), {}, {}});
     QCOMPARE(d.room(u"201"_s).section(u' ', 0, 0), u"预定"_s);
     d.setMainRoom(u"201"_s, u"101"_s); // left from an earlier stay
     Clock::instance().advance(600);
@@ -1136,7 +1136,7 @@ void TestFrontDeskServices::reservationQueryCancel() {
     HOTEL_REQUIRE_ENGINE();
     Demo d;
     d.occupy(u"101"_s);
-    const ReservationService svc(d.db());
+    const ReservationService svc(d.db(), AppSettings::instance(), Clock::instance());
     const QDateTime mar9(QDate(2025, 3, 9), QTime(0, 0));
     auto reserve = [&svc](const QString& room, const QDateTime& at) {
         return svc.reserve(

@@ -15,6 +15,7 @@
 #include "frontdesk/ui/Tyuding.h"
 #include "frontdesk/ui/receiptprinter.h"
 #include "support/testhotel.h"
+#include "support/windowdriver.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
 
@@ -38,26 +39,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using WindowDriver::child;
+using WindowDriver::saveShot;
+using WindowDriver::type;
+
 const QDateTime kNow(QDate(2025, 3, 10), QTime(14, 0));
-
-template <typename T> T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(c);
-    return c;
-}
-
-// Types into an edit the way a user does (textEdited fires), Chinese included.
-void type(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    e->insert(text);
-}
-
-void saveShot(QWidget* w, const QString& name) {
-    const QString dir = qEnvironmentVariable("FRONTDESK_SHOTS");
-    if (!dir.isEmpty())
-        w->grab().save(dir + u'/' + name + u".png"_s);
-}
 
 } // namespace
 
@@ -357,8 +343,16 @@ private slots:
 
         // An arrival with a booking: the reserved room opens too, with the booking's guest.
         const QDateTime arrive(QDate(2025, 3, 10), QTime(18, 0));
-        ReservationService(db()).reserve(
-            {0, u"202"_s, u"赵敏"_s, u"13900000000"_s, u"3"_s, arrive, arrive.addSecs(7200), u"晚到"_s, {}});
+        ReservationService(db(), AppSettings::instance(), Clock::instance())
+            .reserve({0,
+                      u"202"_s,
+                      u"赵敏"_s,
+                      u"13900000000"_s,
+                      u"3"_s,
+                      arrive,
+                      arrive.addSecs(7200),
+                      u"晚到"_s,
+                      {}});
         w.show();
         type(w.edit(), u"202"_s);
         QTest::keyClick(w.edit(), Qt::Key_Return);

@@ -1,5 +1,4 @@
-#include "support/processrun.h"
-#include "support/testhotel.h"
+#include "support/demohotel.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,52 +11,22 @@ namespace {
 
 using Run = ProcessRun;
 
-// As the administrator every new hotel gets.
-Run hotelctl(const QString& home, const QStringList& args) {
-    return runProcess(QString::fromUtf8(HOTELCTL_PATH),
-                      QStringList{u"--home"_s, home, u"--now"_s, u"2025-03-10 14:00:00"_s} + args,
-                      {{u"HOTEL_OPERATOR"_s, u"admin"_s}, {u"HOTEL_PASSWORD"_s, u"admin"_s}});
-}
-
-// A demo hotel made by `init --demo` (on the test cluster for a PostgreSQL run).
-class DemoHotel {
+// The demo hotel, with everything a regroup may change.
+class RegroupHotel : public DemoHotel {
 public:
-    DemoHotel() {
-        if (TestHotel::usePostgres())
-            m_hotel = std::make_unique<TestHotel>();
-        const Run init = hotelctl(home(), {u"init"_s, u"--demo"_s});
-        m_ok = init.rc == 0;
-        m_err = init.err;
-    }
-    QString home() const { return m_hotel ? m_hotel->home() : m_dir.path(); }
-    bool ok() const { return m_ok; }
-    const QString& err() const { return m_err; }
-    Run run(const QStringList& args) const { return hotelctl(home(), args); }
+    RegroupHotel() : DemoHotel(QString::fromUtf8(HOTELCTL_PATH)) {}
     QStringList query(const QString& sql) const { return run({u"sql"_s, sql}).lines(); }
-    // Everything a regroup may change.
     QString state() const {
-        QString out;
-        for (const QString& q :
-             {u"select * from 酒店手牌表 order by 手牌号"_s, u"select * from 店内消费记录 order by ID"_s,
-              u"select * from 操作日志 order by 1"_s}) {
-            const Run r = run({u"sql"_s, q});
-            out += r.rc == 0 ? r.out : u"<failed %1>"_s.arg(r.err);
-        }
-        return out;
+        return dump({u"select * from 酒店手牌表 order by 手牌号"_s,
+                     u"select * from 店内消费记录 order by ID"_s, u"select * from 操作日志 order by 1"_s});
     }
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TestHotel> m_hotel;
-    bool m_ok = false;
-    QString m_err;
 };
 
 } // namespace
 
 #define DEMO_HOTEL(h)                                                                                        \
     HOTEL_REQUIRE_ENGINE();                                                                                  \
-    DemoHotel h;                                                                                             \
+    RegroupHotel h;                                                                                          \
     QVERIFY2(h.ok(), qPrintable(h.err()))
 
 #define RUN_OK(var, h, ...)                                                                                  \

@@ -11,6 +11,7 @@
 #include "frontdesk/ui/Tzhangdan_chaifen.h"
 #include "frontdesk/ui/Tzhangdan_hebin.h"
 #include "support/testhotel.h"
+#include "support/windowdriver.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QAction>
@@ -28,31 +29,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using WindowDriver::child;
+using WindowDriver::saveShot;
+using WindowDriver::type;
+
 const QDateTime kNow(QDate(2025, 3, 10), QTime(14, 0));
-
-template <typename T> T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(c);
-    return c;
-}
-
-void type(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    e->insert(text);
-}
 
 // Presses a button the way a keyboard user does: focus, then space.
 void press(QWidget* w, const char* name) {
     auto* b = child<QPushButton>(w, name);
     b->setFocus();
     QTest::keyClick(b, Qt::Key_Space);
-}
-
-void saveShot(QWidget* w, const QString& name) {
-    const QString dir = qEnvironmentVariable("FRONTDESK_SHOTS");
-    if (!dir.isEmpty())
-        w->grab().save(dir + u'/' + name + u".png"_s);
 }
 
 QStringList items(const QListWidget* l) {

@@ -495,7 +495,7 @@ void TestRoomChange::walkedOutChargeStaysBehind() {
     HOTEL_REQUIRE_ENGINE();
     Demo d;
     d.checkIn(u"101"_s, {u"102"_s});
-    WalkoutService(d.db()).walkOut(u"102"_s, u"101"_s);
+    WalkoutService(d.db(), AppSettings::instance(), Clock::instance()).walkOut(u"102"_s, u"101"_s);
     SqlQuery(d.db(), u"update 酒店手牌表 set 使用状态='空闲' where 手牌号='102'"_s).exec();
     d.checkIn(u"102"_s);
     d.move(u"102"_s, u"105"_s, false, u"100"_s);

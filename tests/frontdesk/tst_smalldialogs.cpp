@@ -8,6 +8,7 @@
 #include "reports/ui/gridexport.h"
 #include "reports/xlsxexport.h"
 #include "support/testhotel.h"
+#include "support/windowdriver.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
@@ -27,6 +28,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using WindowDriver::saveShot;
+
 const QDateTime kNow(QDate(2025, 3, 10), QTime(14, 0));
 
 Money m(const char* text) {
@@ -39,12 +42,6 @@ void typeEnter(QLineEdit* e, const QString& text) {
     e->selectAll();
     e->insert(text); // keyClicks knows no Chinese
     QTest::keyClick(e, Qt::Key_Return);
-}
-
-void saveShot(QWidget* w, const QString& name) {
-    const QString dir = qEnvironmentVariable("FRONTDESK_SHOTS");
-    if (!dir.isEmpty())
-        w->grab().save(dir + u'/' + name + u".png"_s);
 }
 
 QStringList column(const RowsModel* model, const QString& field) {

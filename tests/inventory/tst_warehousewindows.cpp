@@ -1,6 +1,7 @@
 #include "basedata/basedataservice.h"
 #include "basedata/hotelsetup.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/pinyin.h"
 #include "db/sqlquery.h"
@@ -56,7 +57,7 @@ void addGoods(const DbSession& db, const QString& name, const QString& code) {
     item.cost = u"2"_s;
     item.pinyin = Pinyin::abbreviation(name);
     item.stockKept = true;
-    BaseDataService(db, AppSettings::instance()).saveItem(QString(), item);
+    BaseDataService(db, AppSettings::instance(), Clock::instance()).saveItem(QString(), item);
 }
 
 // Runs the built hotelctl on the test's hotel folder.
@@ -192,7 +193,7 @@ private slots:
         TestHotel h;
         HotelSetup::addAdministrator(h.db());
         AppSettings::instance().defaultWarehouse = u"总库房"_s;
-        BaseDataService svc(h.db(), AppSettings::instance());
+        BaseDataService svc(h.db(), AppSettings::instance(), Clock::instance());
         svc.saveRoomType(QString(), u"标准间"_s, Money::fromInt(188), Money::fromInt(40));
         svc.createRoomBatch(u"9"_s, u"10"_s, u"B"_s, u"标准间"_s);
         addGoods(h.db(), u"可乐"_s, u"1002"_s);

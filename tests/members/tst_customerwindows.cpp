@@ -12,6 +12,7 @@
 #include "members/ui/Tkehu_add.h"
 #include "members/ui/Tkehu_list.h"
 #include "support/testhotel.h"
+#include "support/windowdriver.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
@@ -35,27 +36,11 @@ using namespace SettlementData;
 
 namespace {
 
+using WindowDriver::child;
+using WindowDriver::saveShot;
+using WindowDriver::type;
+
 const QDateTime kNow(QDate(2025, 3, 10), QTime(14, 0));
-
-template <typename T> T* child(QWidget* w, const char* name) {
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    Q_ASSERT(c);
-    return c;
-}
-
-void type(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    e->insert(text);
-}
-
-void saveShot(QWidget* w, const QString& name) {
-    const QString dir = qEnvironmentVariable("MEMBER_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents();
-    w->grab().save(dir + u'/' + name + u".png"_s);
-}
 
 int rowOf(const DataGrid* grid, const QString& field, const QString& value) {
     for (int r = 0; r < grid->model()->rowCount(); ++r)

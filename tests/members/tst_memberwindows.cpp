@@ -8,6 +8,7 @@
 #include "members/ui/Thuiyuanka_chaxun.h"
 #include "reports/ui/billpreview.h"
 #include "support/testhotel.h"
+#include "support/windowdriver.h"
 #include "widgets/ui/datagrid.h"
 #include "widgets/ui/rowsmodel.h"
 #include "widgets/ui/uiprompt.h"
@@ -28,21 +29,10 @@ using namespace SettlementData;
 
 namespace {
 
+using WindowDriver::saveShot;
+using WindowDriver::type;
+
 const QDateTime kNow(QDate(2026, 3, 15), QTime(11, 30));
-
-void type(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    e->insert(text);
-}
-
-void saveShot(QWidget* w, const QString& name) {
-    const QString dir = qEnvironmentVariable("SETTLEMENT_SHOTS");
-    if (dir.isEmpty())
-        return;
-    QCoreApplication::processEvents(); // let the layouts settle first
-    w->grab().save(dir + u'/' + name + u".png"_s);
-}
 
 } // namespace
 

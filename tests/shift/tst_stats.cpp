@@ -142,7 +142,7 @@ class TestStats : public QObject {
                 .bind(u"t"_s, type)
                 .exec();
         // 202 out of order through the room-state service, which writes the trail the count reads.
-        RoomStatusService rooms(db);
+        RoomStatusService rooms(db, AppSettings::instance(), Clock::instance());
         Clock::instance().fix(at(12, 9));
         rooms.setState(u"202"_s, u"停用"_s);
         Clock::instance().fix(at(14, 8));

@@ -97,7 +97,9 @@ class TestWebApp : public QObject {
     std::unique_ptr<TestHotel> m_hotel;
 
     QString scalar(const QString& sql) const { return m_hotel->scalar(sql); }
-    QString stateOf(const QString& room) const { return RoomStatusService(m_hotel->db()).state(room); }
+    QString stateOf(const QString& room) const {
+        return RoomStatusService(m_hotel->db(), AppSettings::instance(), Clock::instance()).state(room);
+    }
     QString trailCount() const { return scalar(u"select count(*) from 操作日志"_s); }
 
     void addRoom(const QString& room, const QString& type, const QString& state,
@@ -308,7 +310,8 @@ private slots:
         if (token != u"page"_s)
             phone.token = token;
         if (!deskSets.isEmpty())
-            RoomStatusService(m_hotel->db()).setState(room, deskSets);
+            RoomStatusService(m_hotel->db(), AppSettings::instance(), Clock::instance())
+                .setState(room, deskSets);
         const QString before = stateOf(room);
         const QString trail = trailCount();
         const qint64 feed = ChangeFeed::lastId(m_hotel->db());
@@ -548,7 +551,9 @@ private slots:
     }
 
     void deskChangeOfAnUnknownRoomWritesNoTrailLine() {
-        QVERIFY_THROWS_EXCEPTION(HotelError, RoomStatusService(m_hotel->db()).setState(u"999"_s, u"空闲"_s));
+        QVERIFY_THROWS_EXCEPTION(HotelError,
+                                 RoomStatusService(m_hotel->db(), AppSettings::instance(), Clock::instance())
+                                     .setState(u"999"_s, u"空闲"_s));
         QCOMPARE(trailCount(), u"0"_s);
         QCOMPARE(scalar(u"select count(*) from 酒店手牌表 where 手牌号='999'"_s), u"0"_s);
     }

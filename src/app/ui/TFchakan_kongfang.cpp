@@ -3,6 +3,7 @@
 #include "access/rights.h"
 #include "app/roomstatusservice.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "db/tdm.h"
 #include "roomicons.h"
 #include "widgets/ui/uiprompt.h"
@@ -87,7 +88,8 @@ void TFchakan_kongfang::reload() {
     m_types->clear();
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
     m_types->addItem(new QListWidgetItem(folder, kAll));
-    for (const QString& t : RoomStatusService(m_dm.main()).roomTypes())
+    for (const QString& t :
+         RoomStatusService(m_dm.main(), AppSettings::instance(), Clock::instance()).roomTypes())
         m_types->addItem(new QListWidgetItem(folder, t));
     listRooms(QString());
 }
@@ -95,7 +97,8 @@ void TFchakan_kongfang::reload() {
 void TFchakan_kongfang::listRooms(const QString& type) {
     m_rooms->clear();
     const QIcon idle = RoomIcons::icon(u"空闲"_s);
-    for (const QString& r : RoomStatusService(m_dm.main()).idleRooms(type)) {
+    for (const QString& r :
+         RoomStatusService(m_dm.main(), AppSettings::instance(), Clock::instance()).idleRooms(type)) {
         auto* it = new QListWidgetItem(idle, r);
         it->setData(Qt::UserRole, u"空闲"_s);
         m_rooms->addItem(it);
@@ -106,7 +109,8 @@ void TFchakan_kongfang::roomDoubleClicked() {
     QListWidgetItem* it = m_rooms->currentItem();
     if (!it)
         return;
-    if (RoomStatusService(m_dm.main()).state(it->text()) != u"空闲"_s) {
+    if (RoomStatusService(m_dm.main(), AppSettings::instance(), Clock::instance()).state(it->text()) !=
+        u"空闲"_s) {
         UiPrompt::warn(this, u"当前手牌状态没有刷新，该手牌已经在其他地点更换了状态"_s);
         listRooms(QString());
         return;

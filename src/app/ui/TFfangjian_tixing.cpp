@@ -1,6 +1,8 @@
 #include "TFfangjian_tixing.h"
 
 #include "app/roomstatusservice.h"
+#include "core/appsettings.h"
+#include "core/clock.h"
 #include "db/tdm.h"
 #include "roomicons.h"
 
@@ -37,7 +39,8 @@ TFfangjian_tixing::TFfangjian_tixing(TDM& dm, QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     l->addWidget(buttons);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
-        setDetail(RoomStatusService(m_dm.main()).checkInTime(it->text()));
+        setDetail(RoomStatusService(m_dm.main(), AppSettings::instance(), Clock::instance())
+                      .checkInTime(it->text()));
     });
 }
 

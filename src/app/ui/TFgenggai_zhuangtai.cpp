@@ -1,10 +1,12 @@
 #include "TFgenggai_zhuangtai.h"
 
-#include "Tmain.h"
 #include "app/roomstatusservice.h"
+#include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "roomicons.h"
+#include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QGridLayout>
@@ -65,12 +67,11 @@ void TFgenggai_zhuangtai::showEvent(QShowEvent* e) {
 
 void TFgenggai_zhuangtai::apply(const QString& state) {
     try {
-        RoomStatusService(m_dm.main()).setState(m_room, state);
+        RoomStatusService(m_dm.main(), AppSettings::instance(), Clock::instance()).setState(m_room, state);
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
         return;
     }
-    if (Tmain* main = Tmain::instance())
-        main->shuaxindan(m_room);
+    emit HotelEvents::instance().roomChanged(m_room);
     accept();
 }

@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-using namespace Qt::StringLiterals;
-
 class TDM;
 class Tmain;
 class QCheckBox;
@@ -17,7 +15,7 @@ class QPushButton;
 class Tlogin : public QDialog {
     Q_OBJECT
 public:
-    static inline const QString kInitialPassword = u"admin"_s;
+    static inline const QString kInitialPassword = QStringLiteral("admin");
 
     Tlogin(TDM& dm, Tmain* main, QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "TFshangpin_add2.h"
 
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/pinyin.h"
 #include "db/sqlquery.h"
@@ -150,7 +151,7 @@ void TFshangpin_add2::saveClick() {
     item.description = m_description->toPlainText();
     item.stockKept = m_stock->isChecked();
     try {
-        BaseDataService(m_dm.main(), AppSettings::instance()).saveItem(m_oldName, item);
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance()).saveItem(m_oldName, item);
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
         return;

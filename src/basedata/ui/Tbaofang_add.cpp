@@ -2,6 +2,7 @@
 
 #include "basedata/basedataservice.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "widgets/ui/hotelevents.h"
@@ -71,7 +72,7 @@ void Tbaofang_add::okClick() {
     try {
         const Money day = priceField(m_price->text(), u"单价"_s);
         const Money hour = priceField(m_hourPrice->text(), u"钟点房价"_s);
-        BaseDataService(m_dm.main(), AppSettings::instance())
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
             .saveRoomType(m_oldType, m_type->text(), day, hour);
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());

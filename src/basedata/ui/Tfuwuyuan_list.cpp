@@ -1,6 +1,7 @@
 #include "Tfuwuyuan_list.h"
 
 #include "basedata/staffservice.h"
+#include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/sqlquery.h"
 #include "db/tdm.h"
@@ -119,7 +120,7 @@ Tfuwuyuan_list::Tfuwuyuan_list(TDM& dm, QWidget* parent)
 void Tfuwuyuan_list::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     m_title->clear();
-    m_title->addItems(StaffService(m_dm.main()).titles());
+    m_title->addItems(StaffService(m_dm.main(), AppSettings::instance()).titles());
     m_filter.clear();
     m_search->clear();
     reload();
@@ -161,7 +162,7 @@ bool Tfuwuyuan_list::post() {
     StaffService::Waiter w{m_name->text(), m_sex->currentText(), m_post->text(), m_title->currentText(),
                            m_birthday->text()};
     try {
-        StaffService svc(m_dm.main());
+        StaffService svc(m_dm.main(), AppSettings::instance());
         if (m_toggle->state() == EditToggle::State::Adding)
             svc.add(w);
         else
@@ -180,7 +181,7 @@ void Tfuwuyuan_list::deleteClick() {
     if (!UiPrompt::yesNo(this, u"是否删除选中服务员?"_s))
         return;
     try {
-        StaffService(m_dm.main()).remove(GridRows::current(m_grid, kName));
+        StaffService(m_dm.main(), AppSettings::instance()).remove(GridRows::current(m_grid, kName));
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
         return;

@@ -6,6 +6,7 @@
 #include "Tshoupai_piliang.h"
 #include "basedata/basedataservice.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "core/inifile.h"
 #include "db/sqlquery.h"
@@ -208,7 +209,7 @@ bool Tjichu_ziliao::postCategory() {
                             ? QString()
                             : GridRows::current(m_catGrid, kCategory);
     try {
-        BaseDataService(m_dm.main(), AppSettings::instance())
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
             .saveCategory(old, m_catName->text(), m_catWaiter->currentText(), m_catDiscount->currentText());
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
@@ -222,7 +223,7 @@ void Tjichu_ziliao::categoryDeleteClick() {
     if (m_catGrid->currentSourceRow() < 0 || !UiPrompt::yesNo(this, kDeleteQuestion))
         return;
     try {
-        BaseDataService(m_dm.main(), AppSettings::instance())
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
             .deleteCategory(GridRows::current(m_catGrid, kCategory));
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
@@ -304,7 +305,7 @@ void Tjichu_ziliao::itemDeleteClick() {
     if (m_itemGrid->currentSourceRow() < 0 || !UiPrompt::yesNo(this, kDeleteQuestion))
         return;
     try {
-        BaseDataService(m_dm.main(), AppSettings::instance())
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
             .deleteItem(GridRows::current(m_itemGrid, kItemName));
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
@@ -414,7 +415,7 @@ void Tjichu_ziliao::dirtyRoomOkClick() {
     IniFile sz(m_dm.path(u"sz.ini"_s));
     const QString mode = m_dirtyAuto->isChecked() ? u"自动"_s : u"手工"_s;
     if (!apply([&] {
-            BaseDataService(m_dm.main(), AppSettings::instance())
+            BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
                 .setDirtyRoomRule(sz, mode, m_dirtyMinutes->cleanText());
         }))
         return;
@@ -443,7 +444,7 @@ void Tjichu_ziliao::roomTypeDeleteClick() {
     if (m_typeGrid->currentSourceRow() < 0 || !UiPrompt::yesNo(this, kDeleteQuestion))
         return;
     if (apply([&] {
-            BaseDataService(m_dm.main(), AppSettings::instance())
+            BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
                 .deleteRoomType(GridRows::current(m_typeGrid, kRoomType));
         }))
         emit HotelEvents::instance().roomsChanged();
@@ -466,7 +467,7 @@ void Tjichu_ziliao::roomEditClick() {
     if (row < 0)
         return;
     const QString room = m_roomGrid->model()->text(row, kRoom);
-    if (BaseDataService(m_dm.main(), AppSettings::instance()).roomHasOpenLines(room)) {
+    if (BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance()).roomHasOpenLines(room)) {
         UiPrompt::warn(this, u"此房间正在消费，不能修改"_s);
         return;
     }
@@ -479,7 +480,9 @@ void Tjichu_ziliao::roomDeleteClick() {
     if (m_roomGrid->currentSourceRow() < 0 || !UiPrompt::yesNo(this, kDeleteQuestion))
         return;
     const QString room = GridRows::current(m_roomGrid, kRoom);
-    if (!apply([&] { BaseDataService(m_dm.main(), AppSettings::instance()).deleteRoom(room); }))
+    if (!apply([&] {
+            BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance()).deleteRoom(room);
+        }))
         return;
     reloadRooms();
     emit HotelEvents::instance().roomsChanged();
@@ -579,7 +582,7 @@ bool Tjichu_ziliao::postCardType() {
                             ? QString()
                             : GridRows::current(m_cardGrid, kCardType);
     if (!apply([&] {
-            BaseDataService(m_dm.main(), AppSettings::instance())
+            BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
                 .saveCardType(old, m_cardName->text(), m_cardRate->text(), m_cardCommission->text(),
                               m_cardDescription->toPlainText());
         }))
@@ -592,7 +595,7 @@ void Tjichu_ziliao::cardTypeDeleteClick() {
     if (m_cardGrid->currentSourceRow() < 0 || !UiPrompt::yesNo(this, kDeleteQuestion))
         return;
     apply([&] {
-        BaseDataService(m_dm.main(), AppSettings::instance())
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
             .deleteCardType(GridRows::current(m_cardGrid, kCardType));
     });
     reloadCardTypes();
@@ -708,12 +711,11 @@ QWidget* Tjichu_ziliao::buildOtherPage() {
 }
 
 void Tjichu_ziliao::loadHotelInfo() {
-    SqlQuery q(m_dm.main(), u"select 酒店名称,酒店电话,酒店地址 from 酒店设置"_s);
-    q.exec();
-    const bool row = q.next();
-    m_hotelName->setText(row ? q.text(0) : QString());
-    m_footnote1->setText(row ? q.text(1) : QString());
-    m_footnote2->setText(row ? q.text(2) : QString());
+    const BaseDataService::HotelInfo info =
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance()).hotelInfo();
+    m_hotelName->setText(info.name);
+    m_footnote1->setText(info.phone);
+    m_footnote2->setText(info.address);
     m_hotelInfoEdited = false;
 }
 
@@ -722,7 +724,7 @@ void Tjichu_ziliao::hotelInfoSetClick() {
     if (!m_hotelInfoEdited)
         return;
     if (!apply([&] {
-            BaseDataService(m_dm.main(), AppSettings::instance())
+            BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
                 .setHotelInfo(m_hotelName->text(), m_footnote1->text(), m_footnote2->text());
         }))
         return;
@@ -733,7 +735,7 @@ void Tjichu_ziliao::hotelInfoSetClick() {
 void Tjichu_ziliao::roomChargeSetClick() {
     IniFile sz(m_dm.path(u"sz.ini"_s));
     if (apply([&] {
-            BaseDataService(m_dm.main(), AppSettings::instance())
+            BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
                 .setRoomChargeRule(sz, m_chargeAuto->isChecked(), m_halfDay->isChecked());
         }))
         emit HotelEvents::instance().roomChargeModeChanged();
@@ -742,7 +744,7 @@ void Tjichu_ziliao::roomChargeSetClick() {
 void Tjichu_ziliao::surchargeSetClick() {
     IniFile sz(m_dm.path(u"sz.ini"_s));
     if (apply([&] {
-            BaseDataService(m_dm.main(), AppSettings::instance())
+            BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
                 .setSurchargeHours(sz, m_halfDayHour->text(), m_fullDayHour->text());
         }))
         UiPrompt::info(this, u"保存完毕"_s);
@@ -754,7 +756,8 @@ void Tjichu_ziliao::precisionSetClick() {
     const QString precision = id >= 0 ? kPrecisions[id].second : QString();
     const QString process = m_processUnit->isChecked() ? u"单价折扣处理"_s : u"金额折扣处理"_s;
     if (apply([&] {
-            BaseDataService(m_dm.main(), AppSettings::instance()).setPrecision(sz, precision, process);
+            BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
+                .setPrecision(sz, precision, process);
         }))
         UiPrompt::info(this, u"计算精度设置完毕"_s);
 }
@@ -762,7 +765,7 @@ void Tjichu_ziliao::precisionSetClick() {
 void Tjichu_ziliao::hourlySetClick() {
     IniFile sz(m_dm.path(u"sz.ini"_s));
     if (apply([&] {
-            BaseDataService(m_dm.main(), AppSettings::instance())
+            BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
                 .setHourlyRule(sz, m_hourlyMinimum->text(), m_hourlyToDay->text());
         }))
         UiPrompt::info(this, u"保存完毕"_s);
@@ -770,7 +773,8 @@ void Tjichu_ziliao::hourlySetClick() {
 
 void Tjichu_ziliao::pointsSetClick() {
     apply([&] {
-        BaseDataService(m_dm.main(), AppSettings::instance()).setPointsRule(m_pointsRoomOnly->isChecked());
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
+            .setPointsRule(m_pointsRoomOnly->isChecked());
     });
 }
 
@@ -808,13 +812,12 @@ QWidget* Tjichu_ziliao::buildDoorLockPage() {
 }
 
 void Tjichu_ziliao::loadDoorLock() {
-    SqlQuery q(m_dm.main(), u"select 酒店标识,酒店密码,门锁型号,通讯端口 from 门锁设置"_s);
-    q.exec();
-    const bool row = q.next();
-    m_lockId->setText(row ? q.text(0) : QString());
-    m_lockPassword->setText(row ? q.text(1) : QString());
-    m_lockModel->setCurrentIndex(row && !q.text(2).isEmpty() ? m_lockModel->findText(q.text(2)) : 0);
-    m_lockPort->setCurrentIndex(row ? m_lockPort->findText(q.text(3)) : 0);
+    const BaseDataService::DoorLock lock =
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance()).doorLock();
+    m_lockId->setText(lock.hotelId);
+    m_lockPassword->setText(lock.password);
+    m_lockModel->setCurrentIndex(!lock.model.isEmpty() ? m_lockModel->findText(lock.model) : 0);
+    m_lockPort->setCurrentIndex(m_lockPort->findText(lock.port));
     m_doorLockEdited = false;
 }
 
@@ -822,7 +825,7 @@ void Tjichu_ziliao::doorLockSaveClick() {
     if (!m_doorLockEdited)
         return;
     if (!apply([&] {
-            BaseDataService(m_dm.main(), AppSettings::instance())
+            BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
                 .setDoorLock(m_lockId->text(), m_lockPassword->text(), m_lockModel->currentText(),
                              m_lockPort->currentText());
         }))
@@ -892,7 +895,10 @@ void Tjichu_ziliao::billStyleSaveClick() {
     if (id < 0)
         return;
     IniFile sz(m_dm.path(u"sz.ini"_s));
-    apply([&] { BaseDataService(m_dm.main(), AppSettings::instance()).setBillStyle(sz, kStyles[id]); });
+    apply([&] {
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
+            .setBillStyle(sz, kStyles[id]);
+    });
 }
 
 // ---- show and pages

@@ -2,8 +2,8 @@
 
 #include "basedata/basedataservice.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
-#include "db/sqlquery.h"
 #include "db/tdm.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
@@ -43,10 +43,8 @@ Tshoupai_add::Tshoupai_add(TDM& dm, QWidget* parent)
 
 void Tshoupai_add::fillTypes() {
     m_type->clear();
-    SqlQuery q(m_dm.main(), u"select 包房类型 from 酒店包房类型 order by id"_s);
-    q.exec();
-    while (q.next())
-        m_type->addItem(q.text(0));
+    m_type->addItems(
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance()).roomTypeNames());
     m_type->setCurrentIndex(m_type->findText(m_pendingType));
 }
 
@@ -84,7 +82,7 @@ bool Tshoupai_add::eventFilter(QObject* watched, QEvent* e) {
 void Tshoupai_add::okClick() {
     const QString type = m_type->currentText();
     try {
-        BaseDataService svc(m_dm.main(), AppSettings::instance());
+        BaseDataService svc(m_dm.main(), AppSettings::instance(), Clock::instance());
         if (m_oldRoom.isEmpty())
             svc.addRoom(m_room->text(), type);
         else

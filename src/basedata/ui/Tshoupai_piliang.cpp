@@ -2,8 +2,8 @@
 
 #include "basedata/basedataservice.h"
 #include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
-#include "db/sqlquery.h"
 #include "db/tdm.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
@@ -58,16 +58,14 @@ void Tshoupai_piliang::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     const QString keep = m_type->currentText();
     m_type->clear();
-    SqlQuery q(m_dm.main(), u"select 包房类型 from 酒店包房类型 order by id"_s);
-    q.exec();
-    while (q.next())
-        m_type->addItem(q.text(0));
+    m_type->addItems(
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance()).roomTypeNames());
     m_type->setCurrentIndex(m_type->findText(keep));
 }
 
 void Tshoupai_piliang::okClick() {
     try {
-        BaseDataService(m_dm.main(), AppSettings::instance())
+        BaseDataService(m_dm.main(), AppSettings::instance(), Clock::instance())
             .createRoomBatch(m_from->text(), m_to->text(), m_prefix->text(), m_type->currentText());
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());

@@ -1,6 +1,8 @@
 #include "TFxianzou_bujiezhang.h"
 
 #include "billing/walkoutservice.h"
+#include "core/appsettings.h"
+#include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "widgets/ui/formfields.h"
@@ -51,7 +53,7 @@ void TFxianzou_bujiezhang::setRoom(const QString& room) {
 
 void TFxianzou_bujiezhang::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    const WalkoutService svc(m_dm.main());
+    const WalkoutService svc(m_dm.main(), AppSettings::instance(), Clock::instance());
     m_roomLabel->setText(m_room);
     m_partners->clear();
     try {
@@ -71,7 +73,7 @@ void TFxianzou_bujiezhang::okClick() {
         return;
     }
     try {
-        WalkoutService(m_dm.main()).walkOut(m_room, partner);
+        WalkoutService(m_dm.main(), AppSettings::instance(), Clock::instance()).walkOut(m_room, partner);
     } catch (const HotelError& err) {
         UiPrompt::warn(this, err.message());
         return;

@@ -1,5 +1,6 @@
 #include "TFzhizuo_menka.h"
 
+#include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
@@ -157,7 +158,9 @@ void TFzhizuo_menka::setRoom(const QString& room) {
 
 void TFzhizuo_menka::load() {
     m_write->setEnabled(true);
-    m_setup = DoorCardService(m_dm.main(), *DoorLockEncoder::forHotel(m_dm.home(), 0)).setup(m_room->text());
+    m_setup = DoorCardService(m_dm.main(), AppSettings::instance(), Clock::instance(),
+                              *DoorLockEncoder::forHotel(m_dm.home(), 0))
+                  .setup(m_room->text());
     m_type->setText(m_setup.roomType);
     m_lock->setText(m_setup.lockNumber);
     for (QLineEdit* e : {m_readLock, m_readCard, m_readSubCard, m_readSubRooms, m_readValidity})
@@ -216,7 +219,8 @@ void TFzhizuo_menka::showResult(const QString& text) {
 void TFzhizuo_menka::writeClick() {
     try {
         auto encoder = DoorLockEncoder::forHotel(m_dm.home(), m_setup.params.port);
-        const int code = DoorCardService(m_dm.main(), *encoder).write(m_setup, fields());
+        const int code = DoorCardService(m_dm.main(), AppSettings::instance(), Clock::instance(), *encoder)
+                             .write(m_setup, fields());
         showResult(encoder->writeResult(code));
         if (code != 0)
             return;
@@ -231,7 +235,8 @@ void TFzhizuo_menka::readClick() {
     try {
         auto encoder = DoorLockEncoder::forHotel(m_dm.home(), m_setup.params.port);
         DoorLockEncoder::GuestCard card;
-        const int code = DoorCardService(m_dm.main(), *encoder).read(m_setup, &card);
+        const int code = DoorCardService(m_dm.main(), AppSettings::instance(), Clock::instance(), *encoder)
+                             .read(m_setup, &card);
         m_readLock->setText(QString::number(card.lockNumber));
         m_readCard->setText(QString::number(card.cardNumber));
         m_readSubCard->setText(QString::number(card.subCardNumber));

@@ -292,7 +292,7 @@ void Txiaoshou2::bookClick() {
     r.remark = m_bookRemark->text();
     ReservationService::Reserved done;
     try {
-        done = ReservationService(m_dm.main()).reserve(r);
+        done = ReservationService(m_dm.main(), AppSettings::instance(), Clock::instance()).reserve(r);
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
         return;

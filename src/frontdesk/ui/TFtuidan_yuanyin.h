@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-using namespace Qt::StringLiterals;
-
 class TDM;
 class QComboBox;
 class QLineEdit;
@@ -28,5 +26,5 @@ private:
     TDM& m_dm;
     QLineEdit* m_quantity;
     QComboBox* m_reason;
-    QString m_result = u"0"_s;
+    QString m_result = QStringLiteral("0");
 };

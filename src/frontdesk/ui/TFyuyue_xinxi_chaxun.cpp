@@ -132,7 +132,8 @@ void TFyuyue_xinxi_chaxun::queryClick() {
         to = m_to->date();
     }
     m_loading = true;
-    const auto rows = ReservationService(m_dm.main()).query(room, from, to);
+    const auto rows =
+        ReservationService(m_dm.main(), AppSettings::instance(), Clock::instance()).query(room, from, to);
     m_grid->setRowCount(int(rows.size()));
     m_dirty = QList<bool>(rows.size(), false);
     for (int r = 0; r < rows.size(); ++r) {
@@ -191,7 +192,7 @@ bool TFyuyue_xinxi_chaxun::saveRow(int row) {
     r.hold = DateText::parseDateTime(m_grid->item(row, ColHold)->text());
     r.remark = m_grid->item(row, ColRoom)->data(Qt::UserRole + 1).toString();
     try {
-        ReservationService(m_dm.main()).update(r);
+        ReservationService(m_dm.main(), AppSettings::instance(), Clock::instance()).update(r);
         m_dirty[row] = false;
         return true;
     } catch (const HotelError& e) {
@@ -208,7 +209,8 @@ void TFyuyue_xinxi_chaxun::cancelClick() {
                            u"确实要取消预定吗？"_s))
         return;
     try {
-        ReservationService(m_dm.main()).cancel(m_grid->item(row, ColRoom)->data(Qt::UserRole).toLongLong());
+        ReservationService(m_dm.main(), AppSettings::instance(), Clock::instance())
+            .cancel(m_grid->item(row, ColRoom)->data(Qt::UserRole).toLongLong());
     } catch (const HotelError& e) {
         UiPrompt::warn(this, e.message());
     }

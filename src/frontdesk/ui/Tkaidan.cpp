@@ -312,7 +312,8 @@ void Tkaidan::FormShow() {
             m_price->setText(m_presetText);
             // An arrival with a booking: the guest's name, phone and party come from it.
             if (r.state == u"预定"_s) {
-                if (const auto b = ReservationService(m_dm.main()).nextFor(m_room)) {
+                if (const auto b = ReservationService(m_dm.main(), AppSettings::instance(), Clock::instance())
+                                       .nextFor(m_room)) {
                     m_name->setText(b->name);
                     m_phone->setText(b->phone);
                     m_guests->setText(b->guests);

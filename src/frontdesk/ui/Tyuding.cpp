@@ -130,7 +130,7 @@ void Tyuding::Button1Click() {
     r.hold = QDateTime(m_holdDate->date(), m_holdTime->time());
     r.remark = m_remark->toPlainText();
     try {
-        ReservationService(m_dm.main()).reserve(r);
+        ReservationService(m_dm.main(), AppSettings::instance(), Clock::instance()).reserve(r);
         UiPrompt::info(this, u"预定信息录入完毕"_s);
         emit HotelEvents::instance().roomChanged(m_room);
         accept();

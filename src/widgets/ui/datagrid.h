@@ -3,8 +3,6 @@
 #include <QList>
 #include <QWidget>
 
-using namespace Qt::StringLiterals;
-
 class QSortFilterProxyModel;
 class QTableView;
 class QTableWidget;
@@ -20,7 +18,7 @@ public:
     RowsModel* model() const { return m_model; }
     QTableView* view() const { return m_view; }
     // Columns (by field name) whose sums the footer shows; no columns: no footer.
-    void setFooterSums(const QStringList& fields, const QString& caption = u"合计"_s);
+    void setFooterSums(const QStringList& fields, const QString& caption = QStringLiteral("合计"));
     // The source row of the current (possibly sorted) row, -1 when none.
     int currentSourceRow() const;
     void refreshFooter();
