@@ -14,6 +14,9 @@ QString displayDateTime(const QDateTime& t, QChar separator); // date + " hh:mm:
 // Reads "yyyy-MM-dd HH:mm:ss", "yyyy/MM/dd HH:mm:ss", with or without seconds or the time,
 // or the ISO form with "T"; an invalid QDateTime when the text is none of these.
 QDateTime parseDateTime(const QString& text);
+// Reads exactly the storage form "yyyy-MM-dd HH:mm:ss" into its wall-clock parts; false for any
+// other text. Rows are read by the thousand, and QDateTime::fromString parses its format each time.
+bool readStorage(QStringView text, QDate* date, QTime* time);
 // Whole calendar days from a's date to b's date (negative when b is earlier).
 qint64 calendarDays(const QDate& a, const QDate& b);
 // The short-date separator of the system locale ("-" when it cannot be told).
