@@ -7,14 +7,14 @@
 struct AppSettings;
 
 // The operators' rights: nine strings right1 … right9 of "0"/"1", one character per
-// permission of a category. The rules here decide which main-window item a string enables.
+// permission of a category. The rules here decide whether a string grants a permission; the
+// board's items name the permission that enables each of them.
 namespace Rights {
 
 struct Permission {
-    int string = 0;    // 1 … 9: right1 … right9
-    int position = 0;  // 1-based character of the string
-    QString name;      // what the rights editor shows
-    QStringList items; // object names of the main-window items it enables
+    int string = 0;   // 1 … 9: right1 … right9
+    int position = 0; // 1-based character of the string
+    QString name;     // what the rights editor shows
 };
 
 // Every permission, by string and then position.
@@ -66,6 +66,8 @@ inline constexpr Need kReservationQuery{7, 3};
 inline constexpr Need kOperators{8, 1};
 inline constexpr Need kDataInit{8, 2};
 inline constexpr Need kBackup{8, 3};
+inline constexpr Need kHelpFile{9, 1};
+inline constexpr Need kAbout{9, 2};
 
 // The permission's name ("开单").
 QString nameOf(Need need);

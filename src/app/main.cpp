@@ -36,12 +36,12 @@ namespace {
 // the login is filled in (and checked as always) and pressed; the login window is saved as
 // file-login.png, the screen with the board as file.png, then the program ends. The login alone
 // (no file) signs in and leaves the program running, for tests that drive the real program.
-void scheduleScreenshot(Tlogin& login) {
+void scheduleScreenshot(Tlogin& login, Tmain& board) {
     const QString file = qEnvironmentVariable("HOTEL_SCREENSHOT");
     const QString credentials = qEnvironmentVariable("HOTEL_SCREENSHOT_LOGIN");
     if (!credentials.contains(u':'))
         return;
-    QTimer::singleShot(1200, &login, [&login, file, credentials] {
+    QTimer::singleShot(1200, &login, [&login, &board, file, credentials] {
         login.findChild<QComboBox*>(u"ComboBox1"_s)->setCurrentText(credentials.section(u':', 0, 0));
         login.findChild<QLineEdit*>(u"Edit2"_s)->setText(credentials.section(u':', 1));
         QString loginFile = file;
@@ -50,8 +50,8 @@ void scheduleScreenshot(Tlogin& login) {
             login.grab().save(loginFile);
         login.findChild<QPushButton*>(u"BitBtn1"_s)->click();
         const QString room = qEnvironmentVariable("HOTEL_SCREENSHOT_ROOM");
-        if (!room.isEmpty() && Tmain::instance())
-            Tmain::instance()->shuaxindan(room);
+        if (!room.isEmpty())
+            board.shuaxindan(room);
         if (file.isEmpty())
             return;
         QTimer::singleShot(2500, qApp, [file] {
@@ -137,7 +137,7 @@ int main(int argc, char* argv[]) {
     AppStyle::applySkin(app, dm->path(u"skin.qss"_s));
     Tlogin login(*dm, &main);
     main.setLoginWindow(&login);
-    scheduleScreenshot(login);
+    scheduleScreenshot(login, main);
     if (login.exec() != QDialog::Accepted)
         return 0;
     return app.exec();

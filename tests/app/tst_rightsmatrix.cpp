@@ -2,6 +2,7 @@
 #include "app/roomstatusservice.h"
 #include "app/ui/TFchakan_kongfang.h"
 #include "app/ui/Tmain.h"
+#include "app/ui/boarditems.h"
 #include "app/ui/roompagemodel.h"
 #include "apptestdata.h"
 #include "basedata/basedataservice.h"
@@ -231,15 +232,22 @@ private slots:
         const Rights::Need held{string, position};
         holdOnly(held);
         main.ApplyRights();
+        // Every permission enables at least one item of the board, and only its own.
         for (const Rights::Permission& p : Rights::table()) {
             const bool may = same({p.string, p.position}, held);
-            for (const QString& item : p.items) {
-                QAction* a = main.action(item);
-                QVERIFY2(a, qPrintable(item));
+            int items = 0;
+            for (const BoardItems::Item& item : BoardItems::all()) {
+                if (!item.right || !same(*item.right, {p.string, p.position}) ||
+                    item.place == BoardItems::Place::Key)
+                    continue;
+                ++items;
+                QAction* a = main.action(item.name);
+                QVERIFY2(a, qPrintable(item.name));
                 QCOMPARE(a->property("granted").toBool(), may);
                 if (!may)
-                    QVERIFY2(!a->isEnabled(), qPrintable(item));
+                    QVERIFY2(!a->isEnabled(), qPrintable(item.name));
             }
+            QVERIFY2(items > 0, qPrintable(p.name));
         }
     }
 

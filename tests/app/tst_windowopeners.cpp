@@ -1,5 +1,6 @@
 #include "app/ui/TFchakan_kongfang.h"
 #include "app/ui/Tmain.h"
+#include "app/ui/boarditems.h"
 #include "app/ui/windowopeners.h"
 #include "basedata/ui/Tfuwuyuan_list.h"
 #include "basedata/ui/Tjichu_ziliao.h"
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -101,6 +104,54 @@ private slots:
                            action != u"actDengluRizhi"_s && action != u"ToolBatai"_s &&
                            action != u"actXiaoshouHuizong"_s;
         QCOMPARE(a->isEnabled(), !gated);
+    }
+
+    // Every board item stands where its table row puts it and opens only once its window is
+    // registered; the board's own windows open from the start.
+    void itemsFollowTheTable_data() {
+        QTest::addColumn<QString>("name");
+        for (const BoardItems::Item& item : BoardItems::all()) {
+            if (item.place != BoardItems::Place::Key)
+                QTest::newRow(qPrintable(item.name)) << item.name;
+        }
+    }
+    void itemsFollowTheTable() {
+        HOTEL_REQUIRE_ENGINE();
+        QFETCH(QString, name);
+        const BoardItems::Item& item = *BoardItems::find(name);
+        TestHotel h;
+        const QString all = QString(47, u'1');
+        for (int i = 1; i <= 9; ++i)
+            AppSettings::instance().setRight(i, all);
+        Tmain board(h.dm());
+        board.ApplyRights();
+        QAction* a = board.action(name);
+        QVERIFY(a);
+        // Captions without the Alt letter the board adds.
+        const auto plain = [](QString text) {
+            return text.remove(QRegularExpression(u"\\(&.\\)$"_s)).remove(u'&');
+        };
+        QCOMPARE(plain(a->text()), plain(item.caption));
+        QStringList holders;
+        for (QObject* o : a->associatedObjects()) {
+            if (auto* m = qobject_cast<QMenu*>(o))
+                holders << (m->objectName() == u"PopupMenu1"_s ? m->objectName() : plain(m->title()));
+            else if (auto* t = qobject_cast<QToolBar*>(o))
+                holders << t->objectName();
+        }
+        const QString where = item.place == BoardItems::Place::Menu       ? item.menu
+                              : item.place == BoardItems::Place::RoomMenu ? u"PopupMenu1"_s
+                                                                          : u"ToolBar1"_s;
+        QCOMPARE(holders, QStringList{where});
+        const auto opens = [](const BoardItems::Item& i) {
+            return i.through.isEmpty() ? i.open != nullptr : BoardItems::find(i.through)->open != nullptr;
+        };
+        const auto ownWindow = [](const BoardItems::Item& i) {
+            return i.through.isEmpty() ? i.boardOwned : BoardItems::find(i.through)->boardOwned;
+        };
+        QCOMPARE(a->isEnabled(), ownWindow(item));
+        registerWindowOpeners(board, h.dm());
+        QCOMPARE(a->isEnabled(), opens(item));
     }
 
     // The idle-room overview checks a room in or reserves it, and lists the idle rooms again after.

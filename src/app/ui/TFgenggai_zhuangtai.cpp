@@ -1,10 +1,10 @@
 #include "TFgenggai_zhuangtai.h"
 
-#include "Tmain.h"
 #include "app/roomstatusservice.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
 #include "roomicons.h"
+#include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QGridLayout>
@@ -70,7 +70,6 @@ void TFgenggai_zhuangtai::apply(const QString& state) {
         UiPrompt::warn(this, e.message());
         return;
     }
-    if (Tmain* main = Tmain::instance())
-        main->shuaxindan(m_room);
+    emit HotelEvents::instance().roomChanged(m_room);
     accept();
 }

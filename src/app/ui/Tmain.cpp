@@ -4,15 +4,13 @@
 #include "TFfangjian_tixing.h"
 #include "TFgenggai_zhuangtai.h"
 #include "Tshengri_tixing.h"
-#include "Ttixing_shezhi.h"
-#include "Tweixiaofei_tx.h"
 #include "access/changelistener.h"
 #include "access/operationslog.h"
 #include "access/operatorservice.h"
 #include "access/rights.h"
-#include "access/ui/TFcaozuo_rizhi.h"
 #include "access/ui/Tcaozuoyuan_list.h"
 #include "app/reminderservice.h"
+#include "boarditems.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/datetext.h"
@@ -34,7 +32,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -45,7 +42,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSettings>
@@ -58,14 +54,11 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-Tmain* g_main = nullptr;
 
 const QString kIdle = u"空闲"_s;
 const QString kReserved = u"预定"_s;
@@ -101,18 +94,13 @@ QLabel* valueLabel() {
 
 } // namespace
 
-Tmain* Tmain::instance() {
-    return g_main;
-}
-
 Tmain::Tmain(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm), m_board(dm.main()) {
     setObjectName(u"Tmain"_s);
     setWindowTitle(u"Qelvar酒店管理系统（自动来电录音版）"_s);
-    if (!g_main)
-        g_main = this;
     buildUi();
     buildMenus();
     buildToolBar();
+    registerOwnOpeners();
     for (int i = 0; i < 4; ++i) {
         m_timers[i] = new QTimer(this);
         m_timers[i]->setObjectName(u"Timer%1"_s.arg(i + 1));
@@ -146,12 +134,10 @@ Tmain::Tmain(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm), m_board(
     connect(&events, &HotelEvents::roomChargeModeChanged, this, &Tmain::setChargeModePanel);
     connect(&events, &HotelEvents::callsChanged, this, &Tmain::loadCalls);
     connect(&events, &HotelEvents::dirtyRoomRuleChanged, this, &Tmain::applyDirtyRoomTimer);
+    connect(&events, &HotelEvents::reminderRulesChanged, this, &Tmain::applyReminderTimers);
 }
 
-Tmain::~Tmain() {
-    if (g_main == this)
-        g_main = nullptr;
-}
+Tmain::~Tmain() = default;
 
 void Tmain::buildUi() {
     auto* central = new QWidget;
@@ -159,8 +145,16 @@ void Tmain::buildUi() {
     auto* outer = new QHBoxLayout(central);
     outer->setContentsMargins(10, 8, 10, 6);
     outer->setSpacing(10);
+    outer->addWidget(buildLeftColumn());
+    outer->addWidget(buildBoard(), 1);
+    outer->addWidget(buildInfoPanel());
+    setCentralWidget(central);
+    buildStatusBar();
+    buildKeys();
+}
 
-    // Left column: business totals and quick search; today's calls.
+// Left column: business totals, quick search and the legend; today's calls; today's arrivals.
+QWidget* Tmain::buildLeftColumn() {
     auto* left = new QTabWidget;
     left->setObjectName(u"leftTabs"_s);
     left->setFixedWidth(250);
@@ -199,6 +193,12 @@ void Tmain::buildUi() {
     sl->addWidget(hint);
     bl->addWidget(m_takingsGroup);
     bl->addWidget(search);
+    connect(m_quickSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() || !m_board.room(text).found)
+            return;
+        shuaxindan(text);
+        m_quickSearch->clear();
+    });
 
     auto* legend = new QGroupBox(u"房态图例"_s);
     auto* lg = new QGridLayout(legend);
@@ -252,50 +252,18 @@ void Tmain::buildUi() {
     // A short caption: three tabs share the narrow left column without scroll arrows.
     m_arrivalsTab = left->addTab(m_arrivals, u"预抵"_s);
     left->setTabToolTip(m_arrivalsTab, u"今日预抵：今天到达、尚未入住的预定"_s);
+    return left;
+}
 
-    // Centre: the room pages over the bill lines of the selected room.
+// Centre: the room pages over the bill lines of the selected room.
+QWidget* Tmain::buildBoard() {
     auto* centre = new QSplitter(Qt::Vertical);
     m_pages = new QTabWidget;
     m_pages->setObjectName(u"PageControl1"_s);
     m_pages->setDocumentMode(true);
     // One page per room type, then the 全部 page with every room of the hotel.
     for (int i = 0; i <= RoomBoardService::kMaxPages; ++i) {
-        auto* list = new QListView;
-        list->setObjectName(u"ListView%1"_s.arg(i + 1));
-        list->setViewMode(QListView::IconMode);
-        list->setIconSize(QSize(RoomIcons::kSize, RoomIcons::kSize));
-        list->setGridSize(QSize(RoomIcons::kSize + 52, RoomIcons::kSize + 50));
-        list->setResizeMode(QListView::Adjust);
-        list->setMovement(QListView::Static);
-        list->setWrapping(true);
-        list->setUniformItemSizes(false);
-        list->setSpacing(4);
-        list->setWordWrap(true);
-        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        list->setSelectionMode(QAbstractItemView::SingleSelection);
-        list->setContextMenuPolicy(Qt::CustomContextMenu);
-        auto* model = new RoomPageModel(this);
-        list->setModel(model);
-        list->installEventFilter(this);
-        connect(list, &QListView::doubleClicked, this, [this, list] { roomDoubleClicked(list); });
-        // A mouse press moves the current room before it selects it: follow the selection too, and
-        // a click on the room already shown reads it afresh.
-        auto showSelected = [this, list] {
-            const QString room = selectedRoom(list);
-            if (room.isEmpty())
-                clearRoomInfo();
-            else
-                listviewdj(list, room);
-        };
-        connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, showSelected);
-        connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, showSelected);
-        connect(list, &QListView::clicked, this, showSelected);
-        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& p) {
-            m_menuList = list;
-            m_roomMenu->exec(list->viewport()->mapToGlobal(p));
-        });
-        m_lists << list;
-        m_models << model;
+        QListView* list = buildPage(i);
         const bool allPage = i == RoomBoardService::kMaxPages;
         m_pages->addTab(list, allPage ? kAllRooms : i == 0 ? u"房间"_s : QString());
         m_pages->setTabVisible(i, i == 0 || allPage);
@@ -329,17 +297,59 @@ void Tmain::buildUi() {
     centre->setStretchFactor(0, 3);
     centre->setStretchFactor(1, 2);
     m_splitter = centre;
-    {
-        const QByteArray saved = QSettings(u"hotel"_s, u"board"_s).value(u"splitter"_s).toByteArray();
-        if (!saved.isEmpty())
-            centre->restoreState(saved);
-        else
-            centre->setSizes({520, 340});
-    }
+    const QByteArray saved = QSettings(u"hotel"_s, u"board"_s).value(u"splitter"_s).toByteArray();
+    if (!saved.isEmpty())
+        centre->restoreState(saved);
+    else
+        centre->setSizes({520, 340});
     connect(centre, &QSplitter::splitterMoved, this,
             [centre] { QSettings(u"hotel"_s, u"board"_s).setValue(u"splitter"_s, centre->saveState()); });
+    return centre;
+}
 
-    // Right column: the selected room.
+// One page of room icons: a double click or Enter acts on the room, a right click opens the room menu.
+QListView* Tmain::buildPage(int page) {
+    auto* list = new QListView;
+    list->setObjectName(u"ListView%1"_s.arg(page + 1));
+    list->setViewMode(QListView::IconMode);
+    list->setIconSize(QSize(RoomIcons::kSize, RoomIcons::kSize));
+    list->setGridSize(QSize(RoomIcons::kSize + 52, RoomIcons::kSize + 50));
+    list->setResizeMode(QListView::Adjust);
+    list->setMovement(QListView::Static);
+    list->setWrapping(true);
+    list->setUniformItemSizes(false);
+    list->setSpacing(4);
+    list->setWordWrap(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* model = new RoomPageModel(this);
+    list->setModel(model);
+    list->installEventFilter(this);
+    connect(list, &QListView::doubleClicked, this, [this, list] { roomDoubleClicked(list); });
+    // A mouse press moves the current room before it selects it: follow the selection too, and
+    // a click on the room already shown reads it afresh.
+    auto showSelected = [this, list] {
+        const QString room = selectedRoom(list);
+        if (room.isEmpty())
+            clearRoomInfo();
+        else
+            listviewdj(list, room);
+    };
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, showSelected);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, showSelected);
+    connect(list, &QListView::clicked, this, showSelected);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& p) {
+        m_menuList = list;
+        m_roomMenu->exec(list->viewport()->mapToGlobal(p));
+    });
+    m_lists << list;
+    m_models << model;
+    return list;
+}
+
+// Right column: the selected room.
+QWidget* Tmain::buildInfoPanel() {
     auto* infoGroup = new QGroupBox(u"房间信息"_s);
     infoGroup->setObjectName(u"GroupBoxRoom"_s);
     infoGroup->setFixedWidth(260);
@@ -372,12 +382,11 @@ void Tmain::buildUi() {
     il->addStretch();
     auto* ig = new QVBoxLayout(infoGroup);
     ig->addWidget(scrolling(infoBody));
+    return infoGroup;
+}
 
-    outer->addWidget(left);
-    outer->addWidget(centre, 1);
-    outer->addWidget(infoGroup);
-    setCentralWidget(central);
-
+// The operator, the room counts, the keys, the charge mode; the backups' health.
+void Tmain::buildStatusBar() {
     for (int i = 0; i < 4; ++i) {
         m_status[i] = new QLabel;
         m_status[i]->setObjectName(u"StatusPanel%1"_s.arg(i + 1));
@@ -397,15 +406,10 @@ void Tmain::buildUi() {
         if (!problems.isEmpty())
             appendErrorLog(problems);
     });
+}
 
-    connect(m_quickSearch, &QLineEdit::textChanged, this, [this](const QString& text) {
-        if (text.isEmpty() || !m_board.room(text).found)
-            return;
-        shuaxindan(text);
-        m_quickSearch->clear();
-    });
-
-    // Keys reach the window before its controls.
+// Keys reach the window before its controls. F1 and F5 ask for the right of their board item.
+void Tmain::buildKeys() {
     auto key = [this](const QKeySequence& seq, auto fn) {
         auto* a = new QAction(this);
         a->setShortcut(seq);
@@ -414,14 +418,18 @@ void Tmain::buildUi() {
         addAction(a);
         return a;
     };
-    key(QKeySequence(Qt::Key_F1), [this] {
-        if (hasRight(Rights::kCheckIn))
+    auto mayOpen = [](const QString& name) {
+        const BoardItems::Item* item = BoardItems::find(name);
+        return item && (!item->right || hasRight(*item->right));
+    };
+    key(QKeySequence(Qt::Key_F1), [this, mayOpen] {
+        if (mayOpen(u"quickCheckIn"_s))
             runOpener(u"quickCheckIn"_s, QString(), QString());
     });
     key(QKeySequence(Qt::Key_F2), [this] { m_quickSearch->setFocus(Qt::ShortcutFocusReason); });
-    key(QKeySequence(Qt::Key_F5), [this] {
+    key(QKeySequence(Qt::Key_F5), [this, mayOpen] {
         // The room selected on the board is the one most often checked out: offer it.
-        if (hasRight(Rights::kCheckOut)) {
+        if (mayOpen(u"quickCheckOut"_s)) {
             const QString room = selectedRoom(activeList());
             runOpener(u"quickCheckOut"_s,
                       RoomBoardService::isOccupied(selectedState(activeList())) ? room : QString(),
@@ -431,23 +439,24 @@ void Tmain::buildUi() {
     key(QKeySequence(Qt::Key_Slash), [this] { toggleTakings(); });
 }
 
-QAction* Tmain::addItem(QMenu* menu, const QString& objectName, const QString& caption) {
-    auto* a = menu->addAction(caption);
-    a->setObjectName(objectName);
-    m_actions.insert(objectName, a);
-    connect(a, &QAction::triggered, this, [this, objectName] {
-        if (!runOpener(objectName, QString(), QString()))
-            return;
-    });
+QAction* Tmain::addItem(QMenu* menu, const BoardItems::Item& item) {
+    auto* a = menu->addAction(item.caption);
+    a->setObjectName(item.name);
+    m_actions.insert(item.name, a);
+    if (item.check)
+        connect(a, &QAction::triggered, this, item.check);
+    else
+        connect(a, &QAction::triggered, this,
+                [this, name = item.name] { runOpener(name, QString(), QString()); });
     return a;
 }
 
+// The menu bar and the room menu, from the board items; the board's own windows open at once.
 void Tmain::buildMenus() {
     QMenuBar* bar = menuBar();
-    auto menu = [bar](const QString& caption) { return bar->addMenu(caption); };
     // The board's keys, where people look for them: each item shows its key.
-    QMenu* m = menu(u"前台操作"_s);
-    m->setObjectName(u"menuKeys"_s);
+    QMenu* keys = bar->addMenu(u"前台操作"_s);
+    keys->setObjectName(u"menuKeys"_s);
     for (const auto& [key, caption] : {std::pair{Qt::Key_F1, u"快速开单"_s},
                                        {Qt::Key_F2, u"查找房间"_s},
                                        {Qt::Key_F5, u"快速结帐"_s},
@@ -455,120 +464,30 @@ void Tmain::buildMenus() {
         for (QAction* a : actions())
             if (a->shortcut() == QKeySequence(key)) {
                 a->setText(caption);
-                m->addAction(a);
+                keys->addAction(a);
             }
-    m = menu(u"基础资料"_s);
-    addItem(m, u"N4"_s, u"基础资料设置"_s);
-    addItem(m, u"N5"_s, u"服务员设置"_s);
-    addItem(m, u"N44"_s, u"供货商管理"_s);
-    addItem(m, u"N45"_s, u"库房名称"_s);
-    m = menu(u"提醒管理"_s);
-    addItem(m, u"actTixingShezhi"_s, u"提醒设置"_s);
-    addItem(m, u"actShengriTixing"_s, u"生日提醒"_s);
-    addItem(m, u"actWeixiaofei"_s, u"购买物品提醒"_s);
-    m = menu(u"库存管理"_s);
-    addItem(m, u"N39"_s, u"商品采购"_s);
-    addItem(m, u"N40"_s, u"采购退货"_s);
-    addItem(m, u"N41"_s, u"库存查询"_s);
-    addItem(m, u"N42"_s, u"商品报损"_s);
-    addItem(m, u"N43"_s, u"往来帐务"_s);
-    m = menu(u"客户会员管理"_s);
-    addItem(m, u"N31"_s, u"会员卡办理"_s);
-    addItem(m, u"N17"_s, u"会员卡续费"_s);
-    addItem(m, u"N19"_s, u"会员卡查询"_s);
-    m = menu(u"积分管理"_s);
-    addItem(m, u"N18"_s, u"积分兑换"_s);
-    addItem(m, u"N32"_s, u"积分兑换查询"_s);
-    m = menu(u"回访管理"_s);
-    addItem(m, u"N34"_s, u"回访信息录入"_s);
-    addItem(m, u"N35"_s, u"回访信息查询"_s);
-    m = menu(u"挂单管理"_s);
-    addItem(m, u"N22"_s, u"挂单管理"_s);
-    m = menu(u"业务查询"_s);
-    addItem(m, u"N1"_s, u"业务查询"_s);
-    addItem(m, u"actJingyingFenxi"_s, u"经营分析"_s);
-    addItem(m, u"actXiaoshouHuizong"_s, u"商品销售汇总"_s);
-    addItem(m, u"N47"_s, u"销售产品查询"_s);
-    addItem(m, u"actTuicaiChaxun"_s, u"退菜查询"_s);
-    addItem(m, u"N14"_s, u"预约信息查询"_s);
-    addItem(m, u"actDengluRizhi"_s, u"系统登陆日志"_s);
-    m = menu(u"系统设置"_s);
-    addItem(m, u"N7"_s, u"权限管理"_s);
-    addItem(m, u"actCaozuoRizhi"_s, u"操作日志"_s);
-    addItem(m, u"N13"_s, u"数据初始化"_s);
-    addItem(m, u"N50"_s, u"手工数据备份"_s);
-    addItem(m, u"actZidongBeifen"_s, u"自动数据备份"_s);
-    addItem(m, u"actShujuHuifu"_s, u"数据恢复"_s);
-    m_helpMenu = menu(u"帮助"_s);
-    addItem(m_helpMenu, u"N26"_s, u"帮助"_s);
-    addItem(m_helpMenu, u"N25"_s, u"关于"_s);
+
+    m_roomMenu = new QMenu(this);
+    m_roomMenu->setObjectName(u"PopupMenu1"_s);
+    QHash<QString, QMenu*> menus;
+    for (const BoardItems::Item& item : BoardItems::all()) {
+        if (item.place == BoardItems::Place::RoomMenu) {
+            if (item.separatorBefore)
+                m_roomMenu->addSeparator();
+            addItem(m_roomMenu, item);
+        } else if (item.place == BoardItems::Place::Menu) {
+            QMenu*& m = menus[item.menu];
+            if (!m)
+                m = bar->addMenu(item.menu);
+            addItem(m, item);
+        }
+    }
+    m_helpMenu = menus.value(u"帮助"_s);
     // Alt+letter for every menu and item, from the captions' pinyin; later items get theirs too.
     KeyAccess::addMnemonics(bar->actions());
     for (QAction* top : bar->actions())
         if (top->menu())
             KeyAccess::addMnemonics(top->menu()->actions());
-
-    // The windows that exist open through these openers; the others stay disabled until theirs does.
-    setOpener(u"N7"_s, [this](const QString&, const QString&) { openRightsWindow(); });
-    setOpener(u"actCaozuoRizhi"_s, [this](const QString&, const QString&) {
-        TFcaozuo_rizhi w(m_dm, this);
-        UiPrompt::runModal(&w);
-    });
-    setOpener(u"actTixingShezhi"_s, [this](const QString&, const QString&) {
-        Ttixing_shezhi w(m_dm, this);
-        UiPrompt::runModal(&w);
-    });
-    setOpener(u"actShengriTixing"_s, [this](const QString&, const QString&) {
-        Tshengri_tixing w(m_dm, this);
-        UiPrompt::runModal(&w);
-    });
-    setOpener(u"actWeixiaofei"_s, [this](const QString&, const QString&) {
-        Tweixiaofei_tx w(m_dm, this);
-        UiPrompt::runModal(&w);
-    });
-    setOpener(u"N26"_s, [this](const QString&, const QString&) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_dm.path(u"Qelvar酒店客房管理系统使用说明书.doc"_s)));
-    });
-    setOpener(u"N25"_s, [this](const QString&, const QString&) {
-        const AppSettings& s = AppSettings::instance();
-        auto* box = new QMessageBox(QMessageBox::NoIcon, u"关于"_s,
-                                    s.productName + u"酒店客房管理系统\n版本 2012.05.03.00.00\n\n"_s +
-                                        s.supplierCompany + u"\n电话："_s + s.supplierPhone + u"\nQQ："_s +
-                                        s.supplierQQ + u"\nEMAIL："_s + s.supplierEmail + u"\n网站："_s +
-                                        s.supplierWebsite,
-                                    QMessageBox::Ok, this);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setModal(false);
-        box->show();
-    });
-
-    // Room menu.
-    m_roomMenu = new QMenu(this);
-    m_roomMenu->setObjectName(u"PopupMenu1"_s);
-    auto roomItem = [this](const QString& name, const QString& caption, void (Tmain::*slot)()) {
-        auto* a = m_roomMenu->addAction(caption);
-        a->setObjectName(name);
-        m_actions.insert(name, a);
-        connect(a, &QAction::triggered, this, slot);
-    };
-    roomItem(u"N8"_s, u"开单(&K)"_s, &Tmain::N8Click);
-    roomItem(u"N10"_s, u"结帐(&J)"_s, &Tmain::N10Click);
-    roomItem(u"actYuding"_s, u"宾客预定(&B)"_s, &Tmain::reserveClick);
-    m_roomMenu->addSeparator();
-    roomItem(u"N11"_s, u"增加消费(&Z)"_s, &Tmain::N11Click);
-    roomItem(u"N36"_s, u"更换房间(&G)"_s, &Tmain::N36Click);
-    roomItem(u"N48"_s, u"续交押金(&X)"_s, &Tmain::N48Click);
-    roomItem(u"N37"_s, u"房间状态(&F)"_s, &Tmain::N37Click);
-    roomItem(u"N54"_s, u"修改登记(&D)"_s, &Tmain::N54Click);
-    m_roomMenu->addSeparator();
-    roomItem(u"N15"_s, u"合并帐单(&H)"_s, &Tmain::N15Click);
-    roomItem(u"N16"_s, u"拆分帐单(&C)"_s, &Tmain::N16Click);
-    roomItem(u"N46"_s, u"先走不结帐(&W)"_s, &Tmain::N46Click);
-    m_roomMenu->addSeparator();
-    roomItem(u"actMenka"_s, u"制作门卡(&M)"_s, &Tmain::doorCardClick);
-    setOpener(u"N37"_s, [this](const QString& room, const QString&) {
-        openStateWindow(room, selectedState(m_menuList));
-    });
 }
 
 void Tmain::buildToolBar() {
@@ -577,44 +496,34 @@ void Tmain::buildToolBar() {
     tb->setMovable(false);
     tb->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tb->setIconSize(QSize(18, 18));
-    struct Tool {
-        const char* name;
-        const char16_t* caption;
-        QStyle::StandardPixmap icon;
-        const char* through;
-    };
-    const Tool tools[] = {
-        {"ToolKongfang", u"所有空房", QStyle::SP_FileDialogContentsView, nullptr},
-        {"ToolHuiyuanka", u"办会员卡", QStyle::SP_FileDialogNewFolder, "N17"},
-        {"ToolYingye", u"营业查询", QStyle::SP_FileDialogDetailedView, "N1"},
-        {"ToolBatai", u"吧台销售", QStyle::SP_DialogApplyButton, nullptr},
-        {"ToolFuwuyuan", u"服务员设置", QStyle::SP_DirHomeIcon, nullptr},
-        {"ToolHuiyuanChaxun", u"会员卡查询", QStyle::SP_FileDialogInfoView, nullptr},
-        {"ToolGuadan", u"挂单管理", QStyle::SP_FileIcon, nullptr},
-        {"ToolJiaoban", u"交班管理", QStyle::SP_BrowserReload, nullptr},
-        {"ToolTuichu", u"退出系统", QStyle::SP_DialogCloseButton, nullptr},
-    };
-    for (const Tool& t : tools) {
-        const QString name = QString::fromLatin1(t.name);
-        auto* a = tb->addAction(style()->standardIcon(t.icon), QString::fromUtf16(t.caption));
-        a->setObjectName(name);
-        m_actions.insert(name, a);
-        if (t.through) {
-            m_actsThrough.insert(name, QString::fromLatin1(t.through));
-            connect(a, &QAction::triggered, this, [this, through = QString::fromLatin1(t.through)] {
+    for (const BoardItems::Item& t : BoardItems::all()) {
+        if (t.place != BoardItems::Place::ToolBar)
+            continue;
+        auto* a = tb->addAction(style()->standardIcon(t.icon), t.caption);
+        a->setObjectName(t.name);
+        m_actions.insert(t.name, a);
+        if (!t.through.isEmpty()) {
+            m_actsThrough.insert(t.name, t.through);
+            connect(a, &QAction::triggered, this, [this, through = t.through] {
                 // A tool button that acts through a menu item does nothing while that item is disabled.
                 if (QAction* item = action(through); item && item->isEnabled())
                     item->trigger();
             });
         } else {
-            connect(a, &QAction::triggered, this, [this, name] { runOpener(name, QString(), QString()); });
+            connect(a, &QAction::triggered, this,
+                    [this, name = t.name] { runOpener(name, QString(), QString()); });
         }
     }
-    setOpener(u"ToolKongfang"_s, [this](const QString&, const QString&) {
-        m_vacantWindow->reload();
-        UiPrompt::runModal(m_vacantWindow);
-    });
-    setOpener(u"ToolTuichu"_s, [this](const QString&, const QString&) { close(); });
+}
+
+// The windows of the board itself open from the start; the others wait for their opener.
+void Tmain::registerOwnOpeners() {
+    for (const BoardItems::Item& item : BoardItems::all()) {
+        if (item.boardOwned && item.open)
+            setOpener(item.name, [this, open = item.open](const QString& room, const QString& mainRoom) {
+                open(m_dm, *this, room, mainRoom);
+            });
+    }
 }
 
 QAction* Tmain::action(const QString& objectName) const {
@@ -670,12 +579,12 @@ void Tmain::updateEnabled() {
 
 void Tmain::ApplyRights() {
     const AppSettings& s = AppSettings::instance();
-    for (const Rights::Permission& p : Rights::table()) {
-        const bool granted = Rights::granted(s.right(p.string), p.string, p.position);
-        for (const QString& name : p.items) {
-            if (QAction* a = action(name))
-                a->setProperty("granted", granted);
-        }
+    for (const BoardItems::Item& item : BoardItems::all()) {
+        if (!item.right)
+            continue;
+        if (QAction* a = action(item.name))
+            a->setProperty("granted", Rights::granted(s.right(item.right->string), item.right->string,
+                                                      item.right->position));
     }
     updateEnabled();
 }

@@ -29,10 +29,14 @@ class DataGrid;
 class RowsModel;
 class TFgenggai_zhuangtai;
 class TFchakan_kongfang;
+namespace BoardItems {
+struct Item;
+}
 
 // The room board: one page per room type with an icon per room, the room information
 // panel, the selected room's bill lines, the business totals, quick search, today's calls,
-// the menus gated by rights and the four timers. Other windows call its refresh operations.
+// the menus gated by rights (from BoardItems) and the four timers. Other windows never call
+// it: they announce their changes through HotelEvents and the board refreshes itself.
 class Tmain : public QMainWindow {
     Q_OBJECT
 public:
@@ -42,8 +46,6 @@ public:
 
     explicit Tmain(TDM& dm, QWidget* parent = nullptr);
     ~Tmain() override;
-
-    static Tmain* instance();
 
     // Refresh operations.
     void shuaxinmain();
@@ -85,6 +87,12 @@ public:
     QTimer* timer(int n) const;
     RowsModel* billModel() const;
     DataGrid* billGrid() const { return m_billGrid; }
+    // The list the room menu was opened on, else the page shown.
+    QListView* menuList() const;
+
+    // The board's own windows, opened by their board items.
+    void openStateWindow(const QString& room, const QString& state);
+    void openRightsWindow();
 
 public slots:
     void Timer1Timer();
@@ -119,9 +127,16 @@ private:
     // Reads the selected room of the page shown afresh: its tile, details and bill.
     void refreshShownRoom();
     void buildUi();
+    QWidget* buildLeftColumn();
+    QWidget* buildBoard();
+    QListView* buildPage(int page);
+    QWidget* buildInfoPanel();
+    void buildStatusBar();
+    void buildKeys();
     void buildMenus();
     void buildToolBar();
-    QAction* addItem(QMenu* menu, const QString& objectName, const QString& caption);
+    void registerOwnOpeners();
+    QAction* addItem(QMenu* menu, const BoardItems::Item& item);
     void updateEnabled();
     void FormShow();
     void runSweep();
@@ -133,7 +148,6 @@ private:
     void showArrival(int row);
     bool runOpener(const QString& actionName, const QString& room, const QString& mainRoom);
     int pageOf(QListView* list) const;
-    QListView* menuList() const;
     // The room of the menu's list, or the message when none is selected.
     bool menuRoom(const QString& missing, QString* room, QString* state, QString* mainRoom);
     // The room menu's common path: a selected room (else `missing`), in one of the `allowed`
@@ -142,8 +156,6 @@ private:
                          const QString& prefix, const QString& suffix);
     bool stateCheck(const QString& state, const QStringList& allowed, bool allowedListed,
                     const QString& prefix, const QString& suffix);
-    void openStateWindow(const QString& room, const QString& state);
-    void openRightsWindow();
     void toggleTakings();
     // Other stations' changes: their rooms' tiles, the counts and the takings, each once a batch.
     void startChangeListener();

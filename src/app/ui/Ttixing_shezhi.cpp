@@ -1,10 +1,10 @@
 #include "Ttixing_shezhi.h"
 
-#include "Tmain.h"
 #include "app/reminderservice.h"
 #include "core/appsettings.h"
 #include "core/hotelerror.h"
 #include "db/tdm.h"
+#include "widgets/ui/hotelevents.h"
 #include "widgets/ui/timefield.h"
 #include "widgets/ui/uiprompt.h"
 
@@ -151,8 +151,7 @@ void Ttixing_shezhi::okClick() {
     a.birthdayReminderDays = s.birthdayDays;
     a.idleCustomerReminder = s.idleCustomers;
     a.idleCustomerReminderDays = s.idleCustomerDays;
-    if (Tmain* main = Tmain::instance())
-        main->applyReminderTimers();
+    emit HotelEvents::instance().reminderRulesChanged();
     UiPrompt::info(this, u"提醒设置完毕！！"_s);
     accept();
 }

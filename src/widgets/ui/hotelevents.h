@@ -16,5 +16,6 @@ signals:
     void takingsChanged();                 // settled bills (shuaxinyye)
     void roomChargeModeChanged();          // 房费自动计算 changed: status bar panel 4
     void dirtyRoomRuleChanged();           // 脏台变空闲 rule changed: Timer4
+    void reminderRulesChanged();           // 提醒设置 saved: the daily and hourly reminder timers
     void callsChanged();                   // a call arrived or its window closed: today's calls
 };
