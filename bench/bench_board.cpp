@@ -75,9 +75,11 @@ struct Hotel {
     std::unique_ptr<Tmain> board;
 };
 
+// Closed in main, while the application still exists.
+std::map<int, std::unique_ptr<Hotel>> g_hotels;
+
 Hotel& hotel(int rooms) {
-    static std::map<int, std::unique_ptr<Hotel>> hotels;
-    auto& h = hotels[rooms];
+    auto& h = g_hotels[rooms];
     if (!h) {
         h = std::make_unique<Hotel>();
         h->dm = std::make_unique<TDM>(h->dir.path(), u"bench%1"_s.arg(rooms));
@@ -253,6 +255,7 @@ int main(int argc, char** argv) {
         rc = 1;
     }
     g_window.reset();
+    g_hotels.clear();
     if (g_big) {
         BigHotel::drop(*g_big);
         delete g_big;
