@@ -1,9 +1,12 @@
 // Check-out of a 3-room group with 60 open lines and a member card paying from its stored value, on
-// a SQLite hotel in a temporary folder that already holds 5,000 settled bills. The baseline runs the
-// same statements as plain prepared SQL in one transaction: read the room, the lines and the sums,
-// take the bill numbers, insert the header and the 60 detail rows, release the rooms, debit the card
-// and delete the open lines.
+// a SQLite hotel in a temporary folder that already holds 5,000 settled bills, by an operator signed
+// in with the check-out right. The baselines run the very statements the service ran (heard once at
+// set-up, with their values) in one transaction: through plain QSqlQuery, and through the sqlite3 C
+// API on the same connection; each keeps its prepared statements across runs, as the service does.
 
+#include "access/operatorservice.h"
+#include "access/rights.h"
+#include "app/loginservice.h"
 #include "billing/checkoutservice.h"
 #include "core/appsettings.h"
 #include "core/clock.h"
@@ -13,9 +16,15 @@
 #include "db/tdm.h"
 
 #include <QCoreApplication>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -25,12 +34,110 @@ namespace {
 constexpr int kLinesPerRoom = 20;
 const QStringList kRooms{u"801"_s, u"802"_s, u"803"_s};
 
+// One statement of the check-out as it ran: its text ("?" positions) and values, or a text run
+// as it is (the transaction's begin and end).
+struct Ran {
+    QString sql;
+    QList<QVariant> values;
+    bool prepared = false;
+};
+
 struct Hotel {
     QTemporaryDir dir;
     std::unique_ptr<TDM> dm;
     AppSettings settings;
     Clock clock;
+    QList<Ran> checkout;  // what one check-out ran
+    QString recordedBill; // the bill it wrote, taken out again before each replay
 };
+
+// The operator at the desk: only the check-out right, signed in as the window does.
+void signIn(Hotel& h) {
+    const DbSession& db = h.dm->main();
+    OperatorService ops(db);
+    ops.add(u"前台"_s, u"前台密码"_s, u"前台密码"_s, u"前台"_s);
+    QString right(47, u'0');
+    right[Rights::kCheckOut.position - 1] = u'1';
+    ops.setRight(u"前台"_s, Rights::kCheckOut.string, right);
+    const LoginService login(*h.dm, h.settings, h.clock);
+    if (!login.checkPassword(u"前台"_s, u"前台密码"_s))
+        throw HotelError(u"bench set-up: the desk operator cannot sign in"_s);
+    login.startSession(u"前台"_s);
+}
+
+// The group checked in again with its 60 lines.
+void openGroup(const DbSession& db, const QDateTime& at) {
+    Transaction tx(db);
+    SqlQuery(
+        db,
+        u"update 酒店手牌表 set 使用状态='占用',主牌=:主牌,开单时间=:t,押金=:d,会员卡号='B1',"
+        "主客姓名='客人',房费打折=1,应收房费单价=:p,实收房费单价=:p where 手牌号 in ('801','802','803')"_s)
+        .bind(u"主牌"_s, kRooms[0])
+        .bind(u"t"_s, at)
+        .bind(u"d"_s, Money::fromInt(100))
+        .bind(u"p"_s, Money::fromInt(168))
+        .exec();
+    // The same row numbers every time: the statements heard once name them.
+    SqlQuery line(db,
+                  u"insert into 店内消费记录 (ID,手牌号,主牌,消费项目,单价,消费数量,金额,消费时间,参与打折,"
+                  "退菜,操作员) values (:id,:r,:m,:i,:p,:q,:a,:t,:d,'否','admin')"_s);
+    qint64 id = 1000000;
+    for (const QString& r : kRooms)
+        for (int i = 0; i < kLinesPerRoom; ++i) {
+            const Money price = Money::fromInt(i == 0 ? 168 : 5 + i);
+            line.bind(u"id"_s, ++id)
+                .bind(u"r"_s, r)
+                .bind(u"m"_s, kRooms[0])
+                .bind(u"i"_s, i == 0 ? u"房费"_s : u"商品%1"_s.arg(i))
+                .bind(u"p"_s, price)
+                .bind(u"q"_s, Money::fromInt(2))
+                .bind(u"a"_s, price.mulInt(2))
+                .bind(u"t"_s, at)
+                .bind(u"d"_s, i % 3 == 0 ? u"否"_s : u"是"_s)
+                .exec();
+        }
+    tx.commit();
+}
+
+CheckoutService::Options options() {
+    CheckoutService::Options o;
+    o.room = kRooms[1];
+    o.memberMode = true;
+    o.cardNo = u"B1"_s;
+    return o;
+}
+
+// One check-out heard statement by statement: the begin and end through the session, the rest
+// with their values.
+void record(Hotel& h) {
+    const DbSession& db = h.dm->main();
+    openGroup(db, h.clock.now());
+    QList<Ran>& out = h.checkout;
+    DbSession::setStatementObserver([&](const QString&, const QString& sql) {
+        out.append({sql, {}, false});
+    });
+    SqlQuery::setRecorder([&](const QString& sql, const QList<QVariant>& values) {
+        out.last() = {sql, values, true};
+    });
+    const CheckoutService::Result r = CheckoutService(db, h.settings, h.clock).settle(options());
+    DbSession::setStatementObserver(nullptr);
+    SqlQuery::setRecorder(nullptr);
+    // The session's own look-ups (tables, columns) are not statements of the check-out.
+    out.removeIf([](const Ran& x) {
+        return !x.prepared && (x.sql.startsWith(u"table exists"_s) || x.sql.startsWith(u"columns of"_s));
+    });
+    h.recordedBill = r.billNo;
+}
+
+// Before each replay, untimed: the group open again and the bill the replay writes taken out.
+void prepareReplay(Hotel& h) {
+    const DbSession& db = h.dm->main();
+    openGroup(db, h.clock.now());
+    Transaction tx(db);
+    SqlQuery(db, u"delete from 消费详细 where 流水号=:n"_s).bind(u"n"_s, h.recordedBill).exec();
+    SqlQuery(db, u"delete from 消费主表 where 流水号=:n"_s).bind(u"n"_s, h.recordedBill).exec();
+    tx.commit();
+}
 
 Hotel& hotel() {
     static Hotel* h = [] {
@@ -62,49 +169,17 @@ Hotel& hotel() {
             .bind(u"b"_s, Money::fromInt(1000000000))
             .exec();
         tx.commit();
+        signIn(*x);
+        record(*x);
         return x;
     }();
     return *h;
 }
 
-// The group checked in again with its 60 lines.
-void openGroup(const DbSession& db, const QDateTime& at) {
-    Transaction tx(db);
-    SqlQuery(
-        db,
-        u"update 酒店手牌表 set 使用状态='占用',主牌=:主牌,开单时间=:t,押金=:d,会员卡号='B1',"
-        "主客姓名='客人',房费打折=1,应收房费单价=:p,实收房费单价=:p where 手牌号 in ('801','802','803')"_s)
-        .bind(u"主牌"_s, kRooms[0])
-        .bind(u"t"_s, at)
-        .bind(u"d"_s, Money::fromInt(100))
-        .bind(u"p"_s, Money::fromInt(168))
-        .exec();
-    SqlQuery line(db,
-                  u"insert into 店内消费记录 (手牌号,主牌,消费项目,单价,消费数量,金额,消费时间,参与打折,退菜,"
-                  "操作员) values (:r,:m,:i,:p,:q,:a,:t,:d,'否','admin')"_s);
-    for (const QString& r : kRooms)
-        for (int i = 0; i < kLinesPerRoom; ++i) {
-            const Money price = Money::fromInt(i == 0 ? 168 : 5 + i);
-            line.bind(u"r"_s, r)
-                .bind(u"m"_s, kRooms[0])
-                .bind(u"i"_s, i == 0 ? u"房费"_s : u"商品%1"_s.arg(i))
-                .bind(u"p"_s, price)
-                .bind(u"q"_s, Money::fromInt(2))
-                .bind(u"a"_s, price.mulInt(2))
-                .bind(u"t"_s, at)
-                .bind(u"d"_s, i % 3 == 0 ? u"否"_s : u"是"_s)
-                .exec();
-        }
-    tx.commit();
-}
-
 void BM_CheckOut(benchmark::State& state) {
     Hotel& h = hotel();
     const CheckoutService svc(h.dm->main(), h.settings, h.clock);
-    CheckoutService::Options o;
-    o.room = kRooms[1];
-    o.memberMode = true;
-    o.cardNo = u"B1"_s;
+    const CheckoutService::Options o = options();
     for (auto _ : state) {
         state.PauseTiming();
         openGroup(h.dm->main(), h.clock.now());
@@ -115,97 +190,104 @@ void BM_CheckOut(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckOut)->Unit(benchmark::kMillisecond);
 
-void BM_BaselinePlainSql(benchmark::State& state) {
+// The same statements through plain QSqlQuery: each text prepared once, bound by position, every
+// column of every row read.
+void BM_BaselinePlainQSqlQuery(benchmark::State& state) {
     Hotel& h = hotel();
-    const DbSession& db = h.dm->main();
+    QSqlDatabase db = h.dm->main().database();
+    std::map<QString, QSqlQuery> prepared;
     for (auto _ : state) {
         state.PauseTiming();
-        openGroup(db, h.clock.now());
+        prepareReplay(h);
         state.ResumeTiming();
-        const QDateTime now = h.clock.now();
-        Transaction tx(db);
-        SqlQuery roomQ(db, u"select 主牌,开单时间,会员卡号,证件号码 from 酒店手牌表 where 手牌号=:n"_s);
-        roomQ.bind(u"n"_s, kRooms[1]).exec();
-        roomQ.next();
-        const QString main = roomQ.text(0);
-        SqlQuery lines(db, u"select 手牌号,消费项目,单价,消费数量,金额,技师,消费时间,操作员,退菜,退菜原因 "
-                           "from 店内消费记录 where 主牌=:m order by ID"_s);
-        lines.bind(u"m"_s, main).exec();
-        QList<QVariantList> rows;
-        while (lines.next()) {
-            QVariantList v;
-            for (int c = 0; c < 10; ++c)
-                v << lines.value(c);
-            rows << v;
+        qsizetype read = 0;
+        for (const Ran& r : std::as_const(h.checkout)) {
+            if (!r.prepared) {
+                QSqlQuery q(db);
+                if (!q.exec(r.sql))
+                    state.SkipWithError(qPrintable(q.lastError().text()));
+                continue;
+            }
+            auto it = prepared.find(r.sql);
+            if (it == prepared.end()) {
+                it = prepared.emplace(r.sql, QSqlQuery(db)).first;
+                it->second.setForwardOnly(true);
+                it->second.prepare(r.sql);
+            }
+            QSqlQuery& q = it->second;
+            for (int i = 0; i < r.values.size(); ++i)
+                q.bindValue(i, r.values[i]);
+            if (!q.exec())
+                state.SkipWithError(qPrintable(q.lastError().text()));
+            const int columns = q.isSelect() ? q.record().count() : 0;
+            while (columns > 0 && q.next())
+                for (int c = 0; c < columns; ++c)
+                    read += q.value(c).toString().size();
+            q.finish();
         }
-        Money sums[3];
-        const QString sumSql[3] = {u"select sum(金额) from 店内消费记录 where 主牌=:m and 参与打折='是'"_s,
-                                   u"select sum(金额) from 店内消费记录 where 主牌=:m and 参与打折='否'"_s,
-                                   u"select sum(押金) from 酒店手牌表 where 主牌=:m"_s};
-        for (int i = 0; i < 3; ++i) {
-            SqlQuery s(db, sumSql[i]);
-            s.bind(u"m"_s, main).exec();
-            sums[i] = s.next() ? s.money(0) : Money();
-        }
-        SqlQuery cardQ(db, u"select 储值金额,折扣率 from 会员卡表 where 卡号='B1'"_s);
-        cardQ.exec();
-        cardQ.next();
-        const Money due = (sums[0].mulDiv(Money::fromInt(9), 10) + sums[1]).roundToYuanEven();
-        SqlQuery maxNo(db, u"select max(流水号) from 消费主表 where 流水号 like :p"_s);
-        maxNo.bind(u"p"_s, now.toString(u"yyyyMMdd"_s) + u'%').exec();
-        const QString last = maxNo.next() ? maxNo.text(0) : QString();
-        const QString billNo =
-            last.isEmpty() ? now.toString(u"yyyyMMdd"_s) + u"0001"_s : QString::number(last.toLongLong() + 1);
-        SqlQuery maxTotal(db, u"select max(总流水号) from 消费主表"_s);
-        maxTotal.exec();
-        const qint64 total = (maxTotal.next() ? maxTotal.value(0).toLongLong() : 0) + 1;
-        SqlQuery(db, u"insert into 消费主表 (流水号,总流水号,类型,应收,实收,会员卡号,时间,结帐日期,年份,月份,"
-                     "会员卡收取,现金收取,收现金,押金,手牌号) values (:n,:t,'会员卡',:a,:a,'B1',:time,:date,"
-                     ":y,:mo,:a,0,0,:d,:r)"_s)
-            .bind(u"n"_s, billNo)
-            .bind(u"t"_s, total)
-            .bind(u"a"_s, due)
-            .bind(u"time"_s, now)
-            .bind(u"date"_s, now.date())
-            .bind(u"y"_s, now.date().year())
-            .bind(u"mo"_s, now.date().month())
-            .bind(u"d"_s, sums[2])
-            .bind(u"r"_s, kRooms[1])
-            .exec();
-        SqlQuery ins(
-            db, u"insert into 消费详细 (流水号,手牌号,消费项目,单价,消费数量,金额,技师,消费日期,消费时间,"
-                "操作员,退菜,退菜原因,总流水号,交班完毕) values (:n,:r,:i,:p,:q,:a,:s,:t,:t,:o,:re,"
-                ":rr,:tn,'否')"_s);
-        for (const QVariantList& v : rows)
-            ins.bind(u"n"_s, billNo)
-                .bind(u"r"_s, v[0].toString())
-                .bind(u"i"_s, v[1].toString())
-                .bind(u"p"_s, SqlQuery::moneyFromVariant(v[2]))
-                .bind(u"q"_s, SqlQuery::moneyFromVariant(v[3]))
-                .bind(u"a"_s, SqlQuery::moneyFromVariant(v[4]))
-                .bind(u"s"_s, v[5].toString())
-                .bind(u"t"_s, SqlQuery::dateTimeFromVariant(v[6]))
-                .bind(u"o"_s, v[7].toString())
-                .bind(u"re"_s, v[8].toString())
-                .bind(u"rr"_s, v[9].toString())
-                .bind(u"tn"_s, total)
-                .exec();
-        SqlQuery(db, u"update 会员卡表 set 储值金额=储值金额-:a,当前积分=当前积分+:a,最后消费时间=:d "
-                     "where 卡号='B1' and 储值金额>=:a"_s)
-            .bind(u"a"_s, due)
-            .bind(u"d"_s, now.date())
-            .exec();
-        SqlQuery(db, u"update 酒店手牌表 set 使用状态='脏台',主牌='',开单时间=null,会员卡号='',押金=0,"
-                     "结账时间=:t where 主牌=:m"_s)
-            .bind(u"t"_s, now)
-            .bind(u"m"_s, main)
-            .exec();
-        SqlQuery(db, u"delete from 店内消费记录 where 主牌=:m"_s).bind(u"m"_s, main).exec();
-        tx.commit();
-        benchmark::DoNotOptimize(billNo);
+        benchmark::DoNotOptimize(read);
     }
 }
-BENCHMARK(BM_BaselinePlainSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselinePlainQSqlQuery)->Unit(benchmark::kMillisecond);
+
+// The same statements through the sqlite3 C API on the program's own connection.
+void BM_BaselineSqliteApi(benchmark::State& state) {
+    Hotel& h = hotel();
+    QSqlDatabase db = h.dm->main().database();
+    const QVariant handle = db.driver()->handle();
+    sqlite3* conn = handle.isValid() ? *static_cast<sqlite3* const*>(handle.data()) : nullptr;
+    if (conn == nullptr) {
+        state.SkipWithError("no sqlite3 handle");
+        return;
+    }
+    std::map<QString, sqlite3_stmt*> prepared;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepareReplay(h);
+        state.ResumeTiming();
+        qsizetype read = 0;
+        for (const Ran& r : std::as_const(h.checkout)) {
+            if (!r.prepared) {
+                if (sqlite3_exec(conn, r.sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                    state.SkipWithError(sqlite3_errmsg(conn));
+                continue;
+            }
+            auto it = prepared.find(r.sql);
+            if (it == prepared.end()) {
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare16_v2(conn, r.sql.utf16(), int(r.sql.size() * 2), &st, nullptr) !=
+                    SQLITE_OK)
+                    state.SkipWithError(sqlite3_errmsg(conn));
+                it = prepared.emplace(r.sql, st).first;
+            }
+            sqlite3_stmt* st = it->second;
+            for (int i = 0; i < r.values.size(); ++i) {
+                const QVariant& v = r.values[i];
+                if (v.isNull()) {
+                    sqlite3_bind_null(st, i + 1);
+                } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+                    sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                } else if (v.typeId() == QMetaType::Double) {
+                    sqlite3_bind_double(st, i + 1, v.toDouble());
+                } else {
+                    const QString t = v.toString();
+                    sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+                }
+            }
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+                for (int c = 0; c < sqlite3_column_count(st); ++c)
+                    read += sqlite3_column_bytes16(st, c) > 0 ? 1 : 0;
+            if (rc != SQLITE_DONE)
+                state.SkipWithError(sqlite3_errmsg(conn));
+            sqlite3_reset(st);
+        }
+        benchmark::DoNotOptimize(read);
+    }
+    for (auto& [sql, st] : prepared)
+        sqlite3_finalize(st);
+}
+BENCHMARK(BM_BaselineSqliteApi)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -21,7 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kRooms = 2000;
+// A fifth of it for the quick guard run of scripts/test.
+const int kRooms = qEnvironmentVariableIsSet("HOTEL_BENCH_QUICK") ? 400 : 2000;
 constexpr int kHourlyEvery = 4; // every fourth room is let by the hour
 
 struct Hotel {

@@ -171,7 +171,9 @@ void BM_HandOver(benchmark::State& state) {
         SqlQuery(db, u"update 消费主表 set 交班完毕='否',交班编号=null where 总流水号>:n"_s)
             .bind(u"n"_s, kBills - kOpen)
             .exec();
-        SqlQuery(db, u"update 消费详细 set 交班完毕='否',交班编号=null where 总流水号>:n"_s)
+        // Found through the bills' numbers: the lines have no index on 总流水号 of their own.
+        SqlQuery(db, u"update 消费详细 set 交班完毕='否',交班编号=null where 流水号 in (select 流水号 from "
+                     "消费主表 where 总流水号>:n)"_s)
             .bind(u"n"_s, kBills - kOpen)
             .exec();
         tx.commit();

@@ -26,20 +26,22 @@ QList<RoomBoardService::RoomType> RoomBoardService::pageTypes() const {
 }
 
 // One statement for a page: the guest of the group's main room, the size of the group and the
-// earliest booking, so that drawing a page never asks once per room.
+// earliest booking, so that drawing a page never asks once per room. A free room's empty 主牌 is
+// not counted: its look-up would read every other free room, for each one.
 QList<RoomBoardService::RoomTile> RoomBoardService::tiles(const QString& where, const QString& name,
                                                           const QString& value) const {
     QList<RoomTile> out;
-    SqlQuery q(m_db, u"select h.手牌号,h.使用状态,h.主牌,m.主客姓名,m.开单时间,"
-                     "(select count(*) from 酒店手牌表 g where g.主牌=h.主牌 and g.主牌<>'' "
-                     " and (g.使用状态=:占用 or g.使用状态=:钟点房 or g.使用状态=:长包房)) as 组房数,"
-                     "(select min(r.预抵时间) from 预定信息 r where r.手牌号=h.手牌号) as 预抵,"
-                     "(select min(r.宾客姓名) from 预定信息 r where r.手牌号=h.手牌号 and r.预抵时间="
-                     " (select min(r2.预抵时间) from 预定信息 r2 where r2.手牌号=h.手牌号)) as 预定客人,"
-                     "(select min(r.宾客电话) from 预定信息 r where r.手牌号=h.手牌号 and r.预抵时间="
-                     " (select min(r2.预抵时间) from 预定信息 r2 where r2.手牌号=h.手牌号)) as 预定电话 "
-                     "from 酒店手牌表 h left join 酒店手牌表 m on m.手牌号=h.主牌 "_s +
-                         where + u" order by h.手牌号"_s);
+    SqlQuery q(m_db,
+               u"select h.手牌号,h.使用状态,h.主牌,m.主客姓名,m.开单时间,"
+               "case when h.主牌<>'' then (select count(*) from 酒店手牌表 g where g.主牌=h.主牌 "
+               " and (g.使用状态=:占用 or g.使用状态=:钟点房 or g.使用状态=:长包房)) else 0 end as 组房数,"
+               "(select min(r.预抵时间) from 预定信息 r where r.手牌号=h.手牌号) as 预抵,"
+               "(select min(r.宾客姓名) from 预定信息 r where r.手牌号=h.手牌号 and r.预抵时间="
+               " (select min(r2.预抵时间) from 预定信息 r2 where r2.手牌号=h.手牌号)) as 预定客人,"
+               "(select min(r.宾客电话) from 预定信息 r where r.手牌号=h.手牌号 and r.预抵时间="
+               " (select min(r2.预抵时间) from 预定信息 r2 where r2.手牌号=h.手牌号)) as 预定电话 "
+               "from 酒店手牌表 h left join 酒店手牌表 m on m.手牌号=h.主牌 "_s +
+                   where + u" order by h.手牌号"_s);
     q.bind(u"占用"_s, u"占用"_s).bind(u"钟点房"_s, u"钟点房"_s).bind(u"长包房"_s, u"长包房"_s);
     if (!name.isEmpty())
         q.bind(name, value);

@@ -34,20 +34,9 @@ WallTime wallTime(const QVariant& v) {
         return {};
     if (v.typeId() == QMetaType::QDateTime)
         return wallTime(v.toDateTime());
-    const QString s = v.toString();
-    if (s.size() == 19 && s[4] == u'-' && s[7] == u'-' && s[10] == u' ' && s[13] == u':' && s[16] == u':') {
-        bool ok = true;
-        auto part = [&](int from, int length) {
-            bool good = false;
-            const int n = QStringView(s).mid(from, length).toInt(&good);
-            ok = ok && good;
-            return n;
-        };
-        const QDate d(part(0, 4), part(5, 2), part(8, 2));
-        const QTime t(part(11, 2), part(14, 2), part(17, 2));
-        if (ok && d.isValid() && t.isValid())
-            return {d, t};
-    }
+    WallTime w;
+    if (DateText::readStorage(v.toString(), &w.date, &w.time))
+        return w;
     return wallTime(SqlQuery::dateTimeFromVariant(v));
 }
 
@@ -244,6 +233,8 @@ RoomCharges::Result RoomCharges::recalc(CallSite site) const {
         std::optional<Writer> writer;
         Transaction tx(m_db);
         writer.emplace(m_db);
+        // Every line is worked out first; only those that can be are written.
+        QList<ChangedLine> work;
         for (const bool hourly : {false, true}) {
             QList<OpenLine> lines;
             const QString failed =
@@ -255,20 +246,48 @@ RoomCharges::Result RoomCharges::recalc(CallSite site) const {
             for (const OpenLine& l : std::as_const(lines)) {
                 // The clock is read afresh for every row.
                 const WallTime now = wallTime(m_clock.now());
-                ChangedLine c;
-                const QString why = guarded(m_db, [&] {
-                    c = compute(l, hourly, now, m_settings,
-                                [&](const QString& room) { return writer->listPrice(room); });
-                    writer->write(c);
-                });
-                if (!why.isEmpty()) {
-                    skip(l.id, l.room, why);
-                    continue;
+                try {
+                    work.append(compute(l, hourly, now, m_settings, [&](const QString& room) {
+                        // A read the server refuses would end the transaction: it gets a savepoint.
+                        Money price;
+                        const QString why = guarded(m_db, [&] { price = writer->listPrice(room); });
+                        if (!why.isEmpty())
+                            throw HotelError(why);
+                        return price;
+                    }));
+                } catch (const HotelError& e) {
+                    skip(l.id, l.room, e.message().isEmpty() ? u"未知错误"_s : e.message());
                 }
-                if (c.converted && !result.convertedRooms.contains(c.room))
-                    result.convertedRooms << c.room;
-                result.changed.append(std::move(c));
             }
+        }
+        // The writes run under one savepoint. A line the database refuses undoes the run back to it;
+        // that line is skipped and the others are written again.
+        QList<bool> refused(work.size(), false);
+        for (bool again = true; again;) {
+            again = false;
+            m_db.exec(u"SAVEPOINT recalc_lines"_s);
+            for (qsizetype i = 0; i < work.size(); ++i) {
+                if (refused[i])
+                    continue;
+                try {
+                    writer->write(work[i]);
+                } catch (const HotelError& e) {
+                    m_db.exec(u"ROLLBACK TO SAVEPOINT recalc_lines"_s);
+                    refused[i] = true;
+                    skip(work[i].id, work[i].room, e.message().isEmpty() ? u"未知错误"_s : e.message());
+                    again = true;
+                    break;
+                }
+            }
+            m_db.exec(u"RELEASE SAVEPOINT recalc_lines"_s);
+        }
+        for (qsizetype i = 0; i < work.size(); ++i) {
+            if (refused[i])
+                continue;
+            ChangedLine& c = work[i];
+            if (c.converted && !result.convertedRooms.contains(c.room))
+                result.convertedRooms << c.room;
+            result.changed.append(std::move(c));
         }
         tx.commit();
     } catch (const HotelError& e) {

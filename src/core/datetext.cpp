@@ -71,7 +71,34 @@ QString displayDateTime(const QDateTime& t, QChar separator) {
     return display(t.date(), separator) + u' ' + t.time().toString(u"HH:mm:ss"_s);
 }
 
+bool readStorage(QStringView s, QDate* date, QTime* time) {
+    if (s.size() != 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':')
+        return false;
+    bool ok = true;
+    const auto part = [&](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                ok = false;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const QDate d(part(0, 4), part(5, 2), part(8, 2));
+    const QTime t(part(11, 2), part(14, 2), part(17, 2));
+    if (!ok || !d.isValid() || !t.isValid())
+        return false;
+    *date = d;
+    *time = t;
+    return true;
+}
+
 QDateTime parseDateTime(const QString& input) {
+    QDate fastDate;
+    QTime fastTime;
+    if (readStorage(input, &fastDate, &fastTime))
+        return QDateTime(fastDate, fastTime);
     QString text = input.trimmed();
     text.replace(u'/', u'-');
     text.replace(u'T', u' ');

@@ -22,6 +22,9 @@ inline const QString kRangeReversed = QStringLiteral("开始日期不能大于�
 bool inOrder(const QDate& from, const QDate& to);
 // HotelError(kRangeReversed) unless inOrder(from, to).
 void requireRange(const QDate& from, const QDate& to);
+// Reads exactly the storage form "yyyy-MM-dd HH:mm:ss" into its wall-clock parts; false for any
+// other text. Rows are read by the thousand, and QDateTime::fromString parses its format each time.
+bool readStorage(QStringView text, QDate* date, QTime* time);
 // Whole calendar days from a's date to b's date (negative when b is earlier).
 qint64 calendarDays(const QDate& a, const QDate& b);
 // The short-date separator of the system locale ("-" when it cannot be told).

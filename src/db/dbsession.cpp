@@ -305,6 +305,7 @@ DbSession DbSession::openSqlite(const QString& path, const QString& connectionNa
             if (QFileInfo::exists(path + side))
                 PrivateFile::ensure(path + side);
     }
+    SqlQuery::forgetStatements(connectionName);
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, connectionName);
@@ -393,7 +394,7 @@ void DbSession::exec(const QString& sql) const {
         fail(QString(), q.lastError());
     }
     // A kept statement may read a table whose columns have just changed.
-    if (isPostgres()) {
+    {
         const QString head = sql.trimmed().left(6).toUpper();
         if (head.startsWith(u"ALTER"_s) || head.startsWith(u"CREATE"_s) || head.startsWith(u"DROP"_s))
             SqlQuery::forgetStatements(m_name);
@@ -437,9 +438,9 @@ QStringList DbSession::columns(const QString& table) const {
 void DbSession::close() {
     if (m_name.isEmpty())
         return;
+    SqlQuery::forgetStatements(m_name);
     if (isPostgres()) {
         releaseParked();
-        SqlQuery::forgetStatements(m_name);
         QMutexLocker lock(&g_pgMutex);
         pgStates().erase(m_name);
     }

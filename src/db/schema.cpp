@@ -101,7 +101,7 @@ QList<Table> mainTables() {
             {Ix("ux_bill_no", {u"流水号"}, true), Ix("ux_bill_total_no", {u"总流水号"}, true),
              Ix("ix_bill_date", {u"结帐日期"}), Ix("ix_bill_time", {u"时间"}),
              Ix("ix_bill_shift", {u"交班完毕"}), Ix("ix_bill_room", {u"手牌号"}),
-             Ix("ix_bill_shift_no", {u"交班编号"})});
+             Ix("ix_bill_shift_no", {u"交班编号"}), Ix("ix_bill_kind", {u"类型", u"会员卡号"})});
     // A repaid hang bill: the cash that the handover which took it hung already counted.
     t.last().columns << M(u"已交班现金");
     t << Tb(u"消费详细", {A(u"ID"),        T(u"流水号"),    I(u"总流水号"),   T(u"手牌号"),

@@ -18,6 +18,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+SqlQuery::Recorder g_recorder;
+
 // Every live statement object per connection, to end the reads a write transaction would trip on.
 QMutex g_liveMutex;
 QMultiHash<QString, SqlQuery*>& liveQueries() {
@@ -25,9 +27,9 @@ QMultiHash<QString, SqlQuery*>& liveQueries() {
     return live;
 }
 
-// Prepared statements kept per server connection for the next statement of the same text: there
-// each prepare and each free is a round trip of its own. Bounded; dropped when the connection
-// closes or changes the structure.
+// Prepared statements kept per connection for the next statement of the same text: on the server
+// each prepare and each free is a round trip of its own, and on SQLite preparing is most of a small
+// statement's cost. Bounded; dropped when the connection closes or changes the structure.
 constexpr int kKeptPerConnection = 256;
 struct Kept {
     std::map<QString, std::vector<QSqlQuery>> idle;
@@ -272,8 +274,7 @@ SqlQuery::SqlQuery(const DbSession& session, const QString& sql)
     m_values.resize(m_names.size());
     m_bound.fill(false, m_names.size());
     m_query.setForwardOnly(true);
-    if (!(session.isPostgres() && takeKept(session.connectionName(), m_positional, &m_query)) &&
-        !m_query.prepare(m_positional)) {
+    if (!takeKept(session.connectionName(), m_positional, &m_query) && !m_query.prepare(m_positional)) {
         m_session.noteFailure(m_query.lastError());
         throw HotelError(DbSession::userMessage(m_query.lastError()));
     }
@@ -291,10 +292,15 @@ SqlQuery::~SqlQuery() {
     }
     if (m_session.parkIfAborted(m_query))
         return;
-    if (m_session.isPostgres() && m_prepared) {
+    if (m_prepared) {
+        // Reset, so that a kept SQLite statement holds no read of an old snapshot.
         m_query.finish();
         keep(m_session.connectionName(), m_positional, m_query);
     }
+}
+
+void SqlQuery::setRecorder(Recorder recorder) {
+    g_recorder = std::move(recorder);
 }
 
 void SqlQuery::forgetStatements(const QString& connection) {
@@ -307,7 +313,7 @@ void SqlQuery::forgetStatements(const QString& connection) {
         gone = std::move(it->second);
         keptStatements().erase(it);
     }
-    // Freed here, outside the lock: each is a statement of its own on the server.
+    // Freed here, outside the lock: on the server each is a statement of its own.
 }
 
 int SqlQuery::finishOpenReads(const DbSession& session) {
@@ -389,6 +395,8 @@ SqlQuery& SqlQuery::exec() {
         m_query.bindValue(i, m_values[i]);
     }
     m_session.observe(m_sql);
+    if (g_recorder)
+        g_recorder(m_positional, m_values);
     if (!m_query.exec()) {
         m_session.noteFailure(m_query.lastError());
         throw HotelError(DbSession::userMessage(m_query.lastError()));

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 // The statement helper: SQL text with Chinese named parameters (":手牌号"), bound by
 // name. Qt binds only ASCII names, so the text is rewritten to positional parameters
 // before prepare() and each value goes to every position of its name. Nothing is
@@ -71,6 +73,11 @@ public:
     // wait for another station's writer and fails at once with "database is locked".
     // The write transaction calls this first; a result read after it has begun is fresh.
     static int finishOpenReads(const DbSession& session);
+
+    // Hears every statement as it runs, in the text the engine prepares ("?" positions) with its
+    // values: to look at the plans of what an operation really ran, or to run it again in plain SQL.
+    using Recorder = std::function<void(const QString& positional, const QList<QVariant>& values)>;
+    static void setRecorder(Recorder recorder);
 
     // Frees the prepared statements kept for the connection (it closes, or its structure changed).
     static void forgetStatements(const QString& connection);

@@ -153,6 +153,58 @@ private slots:
         QCOMPARE(RoomPageModel::caption(t, QDateTime(QDate(2026, 3, 15), QTime(12, 0))), caption);
     }
 
+    // A page finds a room's tiles and counts its states without going through every tile: after
+    // each change the index and the counts agree with the items themselves.
+    void pageIndexAndCountsFollowRefreshes_data() {
+        QTest::addColumn<QStringList>("changes"); // "room:new state", applied in order
+        QTest::newRow("one room checks in") << QStringList{u"102:占用"_s};
+        QTest::newRow("twice the same room") << QStringList{u"102:占用"_s, u"102:脏台"_s};
+        QTest::newRow("room shown twice") << QStringList{u"101:钟点房"_s};
+        QTest::newRow("back to its own state") << QStringList{u"103:占用"_s, u"103:空闲"_s};
+        QTest::newRow("the last of a state goes") << QStringList{u"104:空闲"_s};
+        QTest::newRow("unknown room") << QStringList{u"999:占用"_s};
+        QTest::newRow("room deleted") << QStringList{u"103:"_s};
+    }
+    void pageIndexAndCountsFollowRefreshes() {
+        QFETCH(QStringList, changes);
+        const QDateTime now(QDate(2026, 3, 15), QTime(12, 0));
+        auto tile = [](const QString& room, const QString& state) {
+            RoomBoardService::RoomTile t;
+            t.room = room;
+            t.state = state;
+            t.found = !state.isEmpty();
+            return t;
+        };
+        RoomPageModel m;
+        const QList<RoomBoardService::RoomTile> rooms{tile(u"101"_s, u"空闲"_s), tile(u"102"_s, u"空闲"_s),
+                                                      tile(u"103"_s, u"空闲"_s), tile(u"104"_s, u"预定"_s),
+                                                      tile(u"101"_s, u"空闲"_s)};
+        m.fill(rooms, now);
+        for (const QString& c : changes) {
+            const QString room = c.section(u':', 0, 0);
+            const QString state = c.section(u':', 1);
+            int expectedRow = -1;
+            for (int r = 0; r < m.rowCount() && expectedRow < 0; ++r)
+                if (m.roomAt(r) == room)
+                    expectedRow = r;
+            QCOMPARE(m.refresh(tile(room, state), now), expectedRow);
+            QCOMPARE(m.rowOf(room), expectedRow);
+            for (int r = 0; r < m.rowCount(); ++r)
+                if (m.roomAt(r) == room)
+                    QCOMPARE(m.stateAt(r), state);
+            QHash<QString, int> recount;
+            for (int r = 0; r < m.rowCount(); ++r)
+                ++recount[m.stateAt(r)];
+            QCOMPARE(m.stateCounts(), recount);
+        }
+        m.clear();
+        QCOMPARE(m.rowOf(u"101"_s), -1);
+        QVERIFY(m.stateCounts().isEmpty());
+        m.fill(rooms.mid(1, 2), now);
+        QCOMPARE(m.rowOf(u"103"_s), 1);
+        QCOMPARE(m.stateCounts(), (QHash<QString, int>{{u"空闲"_s, 2}}));
+    }
+
     // The stored rows feed the tiles: the group's guest, its size and the booking's arrival; the
     // 全部 page lists every room without counting any twice.
     void tilesFromTheDatabaseAndTheAllPage() {

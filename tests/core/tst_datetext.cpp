@@ -33,6 +33,41 @@ private slots:
         QCOMPARE(DateText::storage(t), u"2026-12-13 09:07:05"_s);
         QCOMPARE(DateText::parseDateTime(DateText::storage(t)), t);
     }
+
+    // The direct reader of stored stamps takes exactly what QDateTime::fromString takes in the
+    // storage form, and the general parser gives the same moment either way.
+    void storedFormReadDirectly_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ordinary") << u"2026-03-10 15:30:07"_s;
+        QTest::newRow("midnight") << u"2026-01-01 00:00:00"_s;
+        QTest::newRow("leap day") << u"2024-02-29 23:59:59"_s;
+        QTest::newRow("no leap day") << u"2025-02-29 10:00:00"_s;
+        QTest::newRow("day 31 of a short month") << u"2026-04-31 10:00:00"_s;
+        QTest::newRow("month 13") << u"2026-13-01 10:00:00"_s;
+        QTest::newRow("hour 24") << u"2026-03-10 24:00:00"_s;
+        QTest::newRow("minute 60") << u"2026-03-10 10:60:00"_s;
+        QTest::newRow("letter in the year") << u"20x6-03-10 10:00:00"_s;
+        QTest::newRow("sign in the day") << u"2026-03-+1 10:00:00"_s;
+        QTest::newRow("space in the seconds") << u"2026-03-10 10:00: 1"_s;
+        QTest::newRow("slashes") << u"2026/03/10 10:00:00"_s;
+        QTest::newRow("ISO T") << u"2026-03-10T10:00:00"_s;
+        QTest::newRow("without seconds") << u"2026-03-10 10:00"_s;
+        QTest::newRow("milliseconds") << u"2026-03-10 10:00:00.250"_s;
+        QTest::newRow("full-width digit") << u"2026-03-1０ 10:00:00"_s;
+        QTest::newRow("empty") << QString();
+    }
+    void storedFormReadDirectly() {
+        QFETCH(QString, text);
+        const QDateTime expected = QDateTime::fromString(text, u"yyyy-MM-dd HH:mm:ss"_s);
+        QDate d;
+        QTime t;
+        const bool read = DateText::readStorage(text, &d, &t);
+        QCOMPARE(read, expected.isValid());
+        if (read) {
+            QCOMPARE(QDateTime(d, t), expected);
+            QCOMPARE(DateText::parseDateTime(text), expected);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDateText)

@@ -559,7 +559,7 @@ private slots:
         } else if (write == u"walk-out"_s || write == u"walk-out and check-out"_s) {
             groupWith101();
             before = described(svc.days(from, to));
-            WalkoutService(db).walkOut(u"102"_s, u"101"_s);
+            WalkoutService(db, settings, Clock::instance()).walkOut(u"102"_s, u"101"_s);
             if (write == u"walk-out and check-out"_s)
                 checkOut(u"101"_s);
         } else if (write == u"return"_s) {
@@ -570,7 +570,7 @@ private slots:
         } else if (write == u"hang repaid"_s) {
             repayHang();
         } else if (write == u"out of order"_s) {
-            RoomStatusService(db).setState(u"103"_s, u"停用"_s);
+            RoomStatusService(db, settings, Clock::instance()).setState(u"103"_s, u"停用"_s);
         } else if (write == u"data initialisation"_s) {
             HotelSetup::addAdministrator(db);
             const QString signedIn = settings.operatorName;

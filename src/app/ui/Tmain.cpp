@@ -556,8 +556,9 @@ void Tmain::refreshShownRoom() {
         return;
     const RoomBoardService::RoomTile tile = m_board.room(room);
     if (tile.found) {
+        const QDateTime now = Clock::instance().now();
         for (RoomPageModel* m : std::as_const(m_models))
-            m->refresh(tile);
+            m->refresh(tile, now);
         updateLegendCounts();
     }
     listviewdj(list, room);
@@ -632,6 +633,8 @@ QString Tmain::selectedState(QListView* list) const {
 // ---- refresh operations ----
 
 void Tmain::shuaxinmain() {
+    // One reading of the clock for every tile of the board.
+    const QDateTime now = Clock::instance().now();
     const QList<RoomBoardService::RoomType> types = m_board.pageTypes();
     m_pageTypes.clear();
     for (const auto& t : types)
@@ -641,7 +644,7 @@ void Tmain::shuaxinmain() {
         if (i < types.size()) {
             m_pages->setTabText(i, types[i].name);
             m_pages->setTabVisible(i, true);
-            tianconglistv(i, types[i].name);
+            m_models[i]->fill(m_board.roomsOfType(types[i].name), now);
         } else {
             m_models[i]->clear();
             m_pages->setTabVisible(i, i == 0);
@@ -649,7 +652,8 @@ void Tmain::shuaxinmain() {
                 m_pages->setTabText(0, u"房间"_s);
         }
     }
-    m_models[RoomBoardService::kMaxPages]->fill(m_board.allRooms());
+    m_models[RoomBoardService::kMaxPages]->fill(m_board.allRooms(), now);
+    updateLegendCounts();
     const int current = m_pages->currentIndex();
     if (current != RoomBoardService::kMaxPages && current >= std::max<qsizetype>(1, types.size()))
         m_pages->setCurrentIndex(0);
@@ -665,10 +669,12 @@ void Tmain::reloadPage(int page) {
 
 void Tmain::updateLegendCounts() {
     // The 全部 page repeats the type pages: count the type pages only.
+    // Each page keeps its own counts as its tiles change: no tile is visited here.
     QHash<QString, int> counts;
     for (int p = 0; p < RoomBoardService::kMaxPages; ++p) {
-        for (int r = 0; r < m_models[p]->rowCount(); ++r)
-            ++counts[m_models[p]->stateAt(r)];
+        const QHash<QString, int>& page = m_models[p]->stateCounts();
+        for (auto it = page.constBegin(); it != page.constEnd(); ++it)
+            counts[it.key()] += it.value();
     }
     for (auto it = m_legendCounts.constBegin(); it != m_legendCounts.constEnd(); ++it)
         it.value()->setText(QString::number(counts.value(it.key())));
@@ -688,10 +694,11 @@ void Tmain::shuaxindan(const QString& room) {
     // Stay on the page shown when it holds the room, else go to the room's type page.
     int target = -1;
     const int current = m_pages->currentIndex();
+    const QDateTime now = Clock::instance().now();
     for (int p = 0; p < m_models.size(); ++p) {
         if (m_models[p]->refresh(
-                tile.found ? tile : RoomBoardService::RoomTile{room, {}, {}, false, {}, {}, {}, 0, {}}) >=
-                0 &&
+                tile.found ? tile : RoomBoardService::RoomTile{room, {}, {}, false, {}, {}, {}, 0, {}},
+                now) >= 0 &&
             (target < 0 || p == current))
             target = p;
     }

@@ -11,8 +11,8 @@ QString shortName(const QString& name) {
     return name.size() > 5 ? name.left(4) + u'…' : name;
 }
 
-void apply(QStandardItem* it, const RoomBoardService::RoomTile& t) {
-    it->setText(RoomPageModel::caption(t, Clock::instance().now()));
+void apply(QStandardItem* it, const RoomBoardService::RoomTile& t, const QDateTime& now) {
+    it->setText(RoomPageModel::caption(t, now));
     it->setData(t.room, RoomPageModel::RoomRole);
     it->setData(t.state, RoomPageModel::StateRole);
     it->setData(t.mainRoom, RoomPageModel::MainRoomRole);
@@ -67,13 +67,20 @@ QString RoomPageModel::caption(const RoomBoardService::RoomTile& t, const QDateT
 }
 
 void RoomPageModel::fill(const QList<RoomBoardService::RoomTile>& rooms) {
+    fill(rooms, Clock::instance().now());
+}
+
+void RoomPageModel::fill(const QList<RoomBoardService::RoomTile>& rooms, const QDateTime& now) {
     clear();
     QList<QStandardItem*> items;
     items.reserve(rooms.size());
+    m_rows.reserve(rooms.size());
     for (const RoomBoardService::RoomTile& t : rooms) {
         auto* it = new QStandardItem(RoomIcons::icon(t.state), QString());
         it->setEditable(false);
-        apply(it, t);
+        apply(it, t, now);
+        m_rows[t.room].append(int(items.size()));
+        ++m_stateCounts[t.state];
         items << it;
     }
     // One column: appendColumn inserts every row in one go.
@@ -81,27 +88,36 @@ void RoomPageModel::fill(const QList<RoomBoardService::RoomTile>& rooms) {
         appendColumn(items);
 }
 
+void RoomPageModel::clear() {
+    QStandardItemModel::clear();
+    m_rows.clear();
+    m_stateCounts.clear();
+}
+
 int RoomPageModel::refresh(const RoomBoardService::RoomTile& tile) {
-    int first = -1;
-    for (int r = 0; r < rowCount(); ++r) {
+    return refresh(tile, Clock::instance().now());
+}
+
+int RoomPageModel::refresh(const RoomBoardService::RoomTile& tile, const QDateTime& now) {
+    const auto found = m_rows.constFind(tile.room);
+    if (found == m_rows.constEnd())
+        return -1;
+    for (const int r : found.value()) {
         QStandardItem* it = item(r);
-        if (it->data(RoomRole).toString() != tile.room)
-            continue;
-        if (first < 0)
-            first = r;
-        apply(it, tile);
+        const QString old = it->data(StateRole).toString();
+        if (--m_stateCounts[old] <= 0)
+            m_stateCounts.remove(old);
+        apply(it, tile, now);
+        ++m_stateCounts[tile.state];
         if (RoomIcons::isKnown(tile.state))
             it->setIcon(RoomIcons::icon(tile.state));
     }
-    return first;
+    return found.value().first();
 }
 
 int RoomPageModel::rowOf(const QString& room) const {
-    for (int r = 0; r < rowCount(); ++r) {
-        if (item(r)->data(RoomRole).toString() == room)
-            return r;
-    }
-    return -1;
+    const auto found = m_rows.constFind(room);
+    return found == m_rows.constEnd() ? -1 : found.value().first();
 }
 
 QString RoomPageModel::roomAt(int row) const {
