@@ -34,18 +34,18 @@ private slots:
         QTest::addColumn<QStringList>("folders");
         const QStringList backups{u"酒店数据备份_2026年03月15日_上午10时30分_前台一号机_自动备份.db"_s,
                                   u"hotel-backup-2026-03-14-2200-nightly-before-handover.db"_s, u"a.db"_s};
-        QTest::newRow("backup, save") << int(FilePicker::Kind::Save) << u"数据库文件(*.db)"_s << backups
-                                      << QStringList{u"上月备份"_s};
-        QTest::newRow("restore, open") << int(FilePicker::Kind::Open) << u"数据库文件(*.db)"_s << backups
-                                       << QStringList();
-        QTest::newRow("export, save") << int(FilePicker::Kind::Save) << u"Excel 工作簿 (*.xlsx)"_s
-                                      << QStringList{u"当日业务查询_2026年03月15日至2026年03月31日_全部操作员.xlsx"_s}
-                                      << QStringList();
+        QTest::newRow("backup, save")
+            << int(FilePicker::Kind::Save) << u"数据库文件(*.db)"_s << backups << QStringList{u"上月备份"_s};
+        QTest::newRow("restore, open")
+            << int(FilePicker::Kind::Open) << u"数据库文件(*.db)"_s << backups << QStringList();
+        QTest::newRow("export, save")
+            << int(FilePicker::Kind::Save) << u"Excel 工作簿 (*.xlsx)"_s
+            << QStringList{u"当日业务查询_2026年03月15日至2026年03月31日_全部操作员.xlsx"_s} << QStringList();
         QTest::newRow("backup folder")
             << int(FilePicker::Kind::Folder) << QString() << QStringList()
             << QStringList{u"自动备份_第二备份位置_移动硬盘_每日凌晨两点"_s, u"b"_s};
-        QTest::newRow("empty folder") << int(FilePicker::Kind::Open) << QString() << QStringList()
-                                      << QStringList();
+        QTest::newRow("empty folder")
+            << int(FilePicker::Kind::Open) << QString() << QStringList() << QStringList();
     }
     void columnsShowTheirValues() {
         QFETCH(int, kind);
@@ -70,15 +70,17 @@ private slots:
         auto* tree = d->findChild<QTreeView*>(u"treeView"_s);
         QVERIFY(tree && tree->isVisible());
         const QModelIndex root = tree->rootIndex();
-        const int expected = int(kind == int(FilePicker::Kind::Folder) ? folders.size() : files.size() + folders.size());
+        const int expected =
+            int(kind == int(FilePicker::Kind::Folder) ? folders.size() : files.size() + folders.size());
         QTRY_COMPARE(tree->model()->rowCount(root), expected);
         QCoreApplication::processEvents();
 
         const QRect area = d->screen()->availableGeometry();
-        QVERIFY2(area.contains(d->frameGeometry()), qPrintable(u"%1,%2 %3×%4"_s.arg(d->x()).arg(d->y())
-                                                                 .arg(d->width()).arg(d->height())));
+        QVERIFY2(area.contains(d->frameGeometry()),
+                 qPrintable(u"%1,%2 %3×%4"_s.arg(d->x()).arg(d->y()).arg(d->width()).arg(d->height())));
         // Sensible: far larger than the dialog's own least size, well short of the whole screen.
-        QVERIFY2(d->width() >= 900 && d->height() >= 500, qPrintable(u"%1×%2"_s.arg(d->width()).arg(d->height())));
+        QVERIFY2(d->width() >= 900 && d->height() >= 500,
+                 qPrintable(u"%1×%2"_s.arg(d->width()).arg(d->height())));
 
         const QFontMetrics fm = tree->fontMetrics();
         QStringList cut;
@@ -105,6 +107,10 @@ private slots:
                  qPrintable(u"%1 > %2"_s.arg(used).arg(tree->viewport()->width())));
         // The name column has the room: never narrower than the other columns together.
         QVERIFY(tree->header()->sectionSize(0) >= used - tree->header()->sectionSize(0));
+        if (const QString shots = qEnvironmentVariable("FILEPICKER_SHOTS"); !shots.isEmpty())
+            d->grab().save(shots + u"/filepicker-"_s +
+                           QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_').remove(u',') +
+                           u".png"_s);
     }
 
     // The picker goes through the program's modal path, so its answer is what the caller gets.
@@ -129,8 +135,8 @@ private slots:
                                     f->selectFile(target);
                                 return result;
                             }});
-        const QString path = FilePicker::saveFile(nullptr, u"选择备份路径和文件名"_s, dir.path(),
-                                                  u"数据库文件(*.db)"_s);
+        const QString path =
+            FilePicker::saveFile(nullptr, u"选择备份路径和文件名"_s, dir.path(), u"数据库文件(*.db)"_s);
         UiPrompt::clearHooks();
         QCOMPARE(seen, QStringList{u"选择备份路径和文件名"_s});
         QCOMPARE(path, chosen ? target : QString());
@@ -150,7 +156,9 @@ int main(int argc, char* argv[]) {
                 .arg(kHeight)
                 .toUtf8());
     f.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    // Under a real X server (QT_QPA_PLATFORM=xcb) the checks hold for its screen instead.
+    if (qgetenv("QT_QPA_PLATFORM") != "xcb")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
     QApplication app(argc, argv);
     TestFilePicker test;
     return QTest::qExec(&test, argc, argv);

@@ -93,7 +93,8 @@ void fitColumns(QFileDialog* d) {
     }
     // The name column takes the rest of the view, and never less than its longest name.
     header->setSectionResizeMode(0, QHeaderView::Interactive);
-    const int need = qMax(tree->sizeHintForColumn(0), header->sectionSizeHint(0));
+    tree->resizeColumnToContents(0);
+    const int need = header->sectionSize(0);
     header->resizeSection(0, qMax(need, tree->viewport()->width() - others));
 }
 
