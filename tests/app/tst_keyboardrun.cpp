@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <functional>
 
@@ -25,9 +26,10 @@ class TestKeyboardRun : public QObject {
     Q_OBJECT
 
     QStringList m_messages;
-    QStringList m_opened;                              // windows in the order they came up
-    QHash<QString, std::function<void()>> m_scripts;   // what is typed in each window, by its name
+    QStringList m_opened;                            // windows in the order they came up
+    QHash<QString, std::function<void()>> m_scripts; // what is typed in each window, by its name
     int m_previews = 0;
+    int m_shots = 0;
 
     static QWidget* focused() { return QApplication::focusWidget(); }
     // The named widget that has the focus (an inner edit of a box counts as the box).
@@ -51,20 +53,47 @@ class TestKeyboardRun : public QObject {
             key(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
         QCOMPARE(focusName(), name);
     }
-    static Money money(const TestHotel& h, const QString& sql) { return Money::parse(h.scalar(sql)); }
+    static Money money(const TestHotel& h, const QString& sql) {
+        SqlQuery q(h.db(), sql);
+        q.exec();
+        return q.next() ? q.money(0) : Money::parse(u"-1"_s);
+    }
+
+    // With $KEYBOARD_SHOTS set, the whole screen as it is at this step (to look at the windows
+    // under a real X server at the desk's screen sizes).
+    void shot(const QString& step) {
+        const QString dir = qEnvironmentVariable("KEYBOARD_SHOTS");
+        if (dir.isEmpty())
+            return;
+        QCoreApplication::processEvents();
+        QGuiApplication::primaryScreen()->grabWindow(0).save(
+            u"%1/%2-%3.png"_s.arg(dir).arg(++m_shots, 2, 10, QChar(u'0')).arg(step));
+    }
 
     int drive(QDialog* d) {
         m_opened << d->objectName();
         d->show();
         d->activateWindow();
-        if (!QTest::qWaitForWindowActive(d))
+        // The window takes the keys once it is active and its own field has the focus.
+        if (!QTest::qWaitForWindowActive(d) ||
+            !QTest::qWaitFor([d] { return focused() && d->isAncestorOf(focused()); }, 2000)) {
+            m_opened << u"no focus: "_s + focusName();
+            d->hide();
             return QDialog::Rejected;
+        }
         if (auto it = m_scripts.constFind(d->objectName()); it != m_scripts.cend())
             (*it)();
         // A script ends on the key that closes its window; one left open is a step that failed.
         if (d->isVisible()) {
             m_opened << u"still open: "_s + d->objectName();
             d->hide();
+        }
+        // The window manager hands the keyboard back to the window underneath (offscreen there
+        // is none to do it).
+        if (QWidget* under = d->parentWidget() ? d->parentWidget()->window() : nullptr) {
+            under->activateWindow();
+            if (!QTest::qWaitForWindowActive(under))
+                m_opened << u"not back: "_s + under->objectName();
         }
         return d->result();
     }
@@ -94,8 +123,13 @@ private slots:
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("fromCard"); // typed into the member tender of 联合结帐
         QTest::addColumn<QString>("tendered"); // cash handed over
-        QTest::newRow("金卡, part card, cash with change") << "80010002" << "100" << "1000";
-        QTest::newRow("钻石卡, card pays most, cash exact") << "80010001" << "50.5" << "";
+        // The deposit of 100 pays first; the card pays part of the rest and cash the remainder.
+        QTest::newRow("金卡, part card, cash with change") << "80010002"
+                                                           << "50"
+                                                           << "100";
+        QTest::newRow("钻石卡, part card, cash exact") << "80010001"
+                                                       << "40.5"
+                                                       << "";
     }
     void checkInConsumeCheckOutByKeys() {
         HOTEL_REQUIRE_ENGINE();
@@ -130,8 +164,10 @@ private slots:
             QCOMPARE(focusName(), u"edtCard"_s);
             keys(card);
             key(Qt::Key_Return);
+            shot(u"checkin-guest"_s);
             key(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
             tabTo(u"edtDeposit"_s);
+            shot(u"checkin-room"_s);
             key(Qt::Key_Return);
         };
         // 增加消费: pinyin, Enter, quantity, Enter; twice; then F5 to check out.
@@ -146,10 +182,14 @@ private slots:
             keys(u"kqs"_s);
             key(Qt::Key_Return);
             key(Qt::Key_Return);
+            shot(u"consumption"_s);
             key(Qt::Key_F5);
         };
         // 结帐: the card came with the stay; F6 opens 联合结帐.
-        m_scripts[u"Tjiezhang"_s] = [&] { key(Qt::Key_F6); };
+        m_scripts[u"Tjiezhang"_s] = [&] {
+            shot(u"checkout"_s);
+            key(Qt::Key_F6);
+        };
         // 联合结帐: tick 用会员支付 and type its part, tick 用现金支付 (it takes what is left), type
         // what was handed over, Enter.
         m_scripts[u"Tlianhe_jiezhang"_s] = [&] {
@@ -162,6 +202,7 @@ private slots:
             QCOMPARE(focusName(), u"edtCash"_s);
             if (!tendered.isEmpty())
                 keys(tendered);
+            shot(u"mixed-tender"_s);
             key(Qt::Key_Return);
         };
 
@@ -170,17 +211,18 @@ private slots:
         board.show();
         board.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&board));
+        shot(u"board"_s);
         // F2 and the room number find the room; Enter on an idle room checks in, on an occupied
         // one adds consumption.
         key(Qt::Key_F2);
         keys(u"101"_s);
         key(Qt::Key_Return);
-        QCOMPARE(m_opened, QStringList{u"Tkaidan"_s});
+        QCOMPARE(m_opened.join(u','), u"Tkaidan"_s);
         QCOMPARE(h.scalar(u"select 使用状态 from 酒店手牌表 where 手牌号='101'"_s), u"占用"_s);
         QCOMPARE(h.scalar(u"select 会员卡号 from 酒店手牌表 where 手牌号='101'"_s), card);
         QCOMPARE(focusName().isEmpty(), false);
         key(Qt::Key_Return);
-        QCOMPARE(m_opened, (QStringList{u"Tkaidan"_s, u"Txiaofei"_s, u"Tjiezhang"_s, u"Tlianhe_jiezhang"_s}));
+        QCOMPARE(m_opened.join(u','), u"Tkaidan,Txiaofei,Tjiezhang,Tlianhe_jiezhang"_s);
         QCOMPARE(m_messages, QStringList{u"结帐完毕！！"_s});
         QCOMPARE(m_previews, 1);
 
@@ -208,7 +250,8 @@ private slots:
         q.exec();
         Money sum;
         while (q.next()) {
-            lines << QStringList{q.text(0), q.money(1).toString(), q.money(2).toString(), q.money(3).toString()}
+            lines << QStringList{q.text(0), q.money(1).toString(), q.money(2).toString(),
+                                 q.money(3).toString()}
                          .join(u' ');
             sum += q.money(3);
         }
