@@ -201,7 +201,7 @@ private slots:
         // The file pickers these open, with the board's free area to fit.
         QTest::newRow("backup file picker") << u"N50"_s << QString() << u"Tshujv_guanli"_s << u"btnBackup"_s;
         QTest::newRow("restore file picker")
-            << u"N50"_s << QString() << u"Tshujv_guanli"_s << u"btnRestore"_s;
+            << u"actShujuHuifu"_s << QString() << u"Tshujv_guanli"_s << u"btnRestore"_s;
         QTest::newRow("backup folder picker")
             << u"actZidongBeifen"_s << QString() << u"TFzidong_beifen"_s << u"btnChoose"_s;
         QTest::newRow("data initialisation") << u"N13"_s << QString() << u"TFshujv_chushihua"_s << QString();
