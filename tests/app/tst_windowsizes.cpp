@@ -198,6 +198,12 @@ private slots:
         QTest::newRow("manual backup") << u"N50"_s << QString() << u"Tshujv_guanli"_s << QString();
         QTest::newRow("automatic backup")
             << u"actZidongBeifen"_s << QString() << u"TFzidong_beifen"_s << QString();
+        // The file pickers these open, with the board's free area to fit.
+        QTest::newRow("backup file picker") << u"N50"_s << QString() << u"Tshujv_guanli"_s << u"btnBackup"_s;
+        QTest::newRow("restore file picker")
+            << u"actShujuHuifu"_s << QString() << u"Tshujv_guanli"_s << u"btnRestore"_s;
+        QTest::newRow("backup folder picker")
+            << u"actZidongBeifen"_s << QString() << u"TFzidong_beifen"_s << u"btnChoose"_s;
         QTest::newRow("data initialisation") << u"N13"_s << QString() << u"TFshujv_chushihua"_s << QString();
         QTest::newRow("login log") << u"actDengluRizhi"_s << QString() << u"TFdenglu_rizhi"_s << QString();
         QTest::newRow("bar sale") << u"ToolBatai"_s << QString() << u"TFxiaoshou_fukuan"_s << QString();

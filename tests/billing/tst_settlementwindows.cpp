@@ -409,6 +409,44 @@ private slots:
         saveShot(&w, u"Tlianhe_jiezhang_"_s + (enabled ? u"card"_s : u"nocard"_s));
     }
 
+    // Enter settles 联合结帐 from a tender, as its button says; in a card number it only looks
+    // the card up.
+    void mixedTenderEnter_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("settles");
+        QTest::newRow("in 用现金支付's amount") << "edtCash" << true;
+        QTest::newRow("on the 用现金支付 tick") << "chkCash" << true;
+        QTest::newRow("in the member card number") << "edtMemberNo" << false;
+    }
+    void mixedTenderEnter() {
+        QFETCH(QString, focus);
+        QFETCH(bool, settles);
+        room(db(), u"101"_s, u"101"_s);
+        line(db(), u"101"_s, u"101"_s, u"房费"_s, u"300"_s, u"1"_s);
+        card(db(), u"7777"_s, u"10"_s, u"200"_s);
+        CheckoutService::Options o;
+        o.room = u"101"_s;
+        o.expectedDue = m(u"300"_s);
+        Tlianhe_jiezhang w(h->dm(), o, m(u"300"_s), u"7777"_s, QString());
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(child<QPushButton>(&w, "btnOk")->text(), u"确定Enter"_s);
+        QCOMPARE(child<QPushButton>(&w, "btnCancel")->text(), u"取消Esc"_s);
+        w.tick(PaymentSplit::Cash)->setFocus();
+        QTest::keyClick(w.tick(PaymentSplit::Cash), Qt::Key_Space);
+        w.tick(PaymentSplit::StoredValue)->setFocus();
+        QTest::keyClick(w.tick(PaymentSplit::StoredValue), Qt::Key_Space);
+        QWidget* target = w.findChild<QWidget*>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(w.settlement().has_value(), settles);
+        QCOMPARE(count(u"消费主表"_s), settles ? 1 : 0);
+        QCOMPARE(w.isVisible(), !settles);
+        QCOMPARE(m_messages, settles ? QStringList{u"结帐完毕！！"_s} : QStringList());
+    }
+
     // Hang and waive zero what is collected, exclude each other, and settle with their types.
     void hangAndWaive_data() {
         QTest::addColumn<QString>("box");

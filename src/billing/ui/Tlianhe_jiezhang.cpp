@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,7 +66,12 @@ Tlianhe_jiezhang::Tlianhe_jiezhang(TDM& dm, CheckoutService::Options checkout, M
     m_memberHint->setStyleSheet(u"QLabel { color: #b3261e; }"_s);
     root->addWidget(m_memberHint);
     root->addStretch();
-    connect(okCancel(this, root), &QPushButton::clicked, this, &Tlianhe_jiezhang::okClick);
+    // Enter settles from any tender field, as the caption says; Esc leaves.
+    QPushButton* ok = okCancel(this, root);
+    ok->setText(u"确定Enter"_s);
+    if (auto* cancel = findChild<QPushButton*>(u"btnCancel"_s))
+        cancel->setText(u"取消Esc"_s);
+    connect(ok, &QPushButton::clicked, this, &Tlianhe_jiezhang::okClick);
     connect(m_memberNo, &QLineEdit::returnPressed, this, &Tlianhe_jiezhang::memberCardEntered);
 
     // The member tender only when the check-out window has a card.
@@ -129,4 +135,15 @@ void Tlianhe_jiezhang::okClick() {
     }
     UiPrompt::info(this, u"结帐完毕！！"_s);
     accept();
+}
+
+void Tlianhe_jiezhang::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // In a card number Enter looks the card up (or ends the number); elsewhere it settles.
+        QWidget* f = focusWidget();
+        if (f != m_memberNo && f != m_creditNo)
+            okClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

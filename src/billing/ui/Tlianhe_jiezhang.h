@@ -34,6 +34,9 @@ public:
     void okClick();           // 确定
     const std::optional<CheckoutService::Result>& settlement() const { return m_result; }
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void ticked(PaymentSplit::Tender t, bool on); // the card number fields of a tender
 

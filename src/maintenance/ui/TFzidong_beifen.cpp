@@ -5,12 +5,12 @@
 #include "core/inifile.h"
 #include "db/tdm.h"
 #include "maintenance/autobackup.h"
+#include "widgets/ui/filepicker.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -131,13 +131,13 @@ TFzidong_beifen::TFzidong_beifen(TDM& dm, QWidget* parent) : QDialog(parent), m_
 }
 
 void TFzidong_beifen::chooseClick() {
-    const QString dir = QFileDialog::getExistingDirectory(this, u"请选择自动备份路径"_s, m_folder->text());
+    const QString dir = FilePicker::folder(this, u"请选择自动备份路径"_s, m_folder->text());
     if (!dir.isEmpty())
         m_folder->setText(dir);
 }
 
 void TFzidong_beifen::chooseCopyClick() {
-    const QString dir = QFileDialog::getExistingDirectory(this, u"请选择第二备份位置"_s, m_copy->text());
+    const QString dir = FilePicker::folder(this, u"请选择第二备份位置"_s, m_copy->text());
     if (!dir.isEmpty())
         m_copy->setText(dir);
 }

@@ -6,11 +6,11 @@
 #include "db/tdm.h"
 #include "maintenance/autobackup.h"
 #include "maintenance/backupservice.h"
+#include "widgets/ui/filepicker.h"
 #include "widgets/ui/hotelevents.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -93,7 +93,7 @@ QString Tshujv_guanli::filter() const {
 }
 
 void Tshujv_guanli::backupClick() {
-    const QString path = QFileDialog::getSaveFileName(this, u"选择备份路径和文件名"_s, m_dm.home(), filter());
+    const QString path = FilePicker::saveFile(this, u"选择备份路径和文件名"_s, m_dm.home(), filter());
     if (!path.isEmpty())
         backupTo(path);
 }
@@ -114,7 +114,7 @@ bool Tshujv_guanli::backupTo(const QString& path) {
 
 void Tshujv_guanli::restoreClick() {
     m_restore->setEnabled(false);
-    const QString path = QFileDialog::getOpenFileName(this, u"选择备份文件"_s, m_dm.home(), filter());
+    const QString path = FilePicker::openFile(this, u"选择备份文件"_s, m_dm.home(), filter());
     if (!path.isEmpty())
         restoreFrom(path);
     m_restore->setEnabled(true);

@@ -2,13 +2,13 @@
 
 #include "core/hotelerror.h"
 #include "reports/xlsxexport.h"
+#include "widgets/ui/filepicker.h"
 #include "widgets/ui/rowsmodel.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractProxyModel>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
@@ -67,9 +67,9 @@ bool GridExport::exportGrid(QWidget* parent, const QAbstractItemModel* model, co
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    const QString path = QFileDialog::getSaveFileName(
-        parent, u"导出到EXCEL"_s, QDir(folder).filePath(XlsxExport::fileName(windowTitle)),
-        u"Excel 工作簿 (*.xlsx)"_s);
+    const QString path = FilePicker::saveFile(parent, u"导出到EXCEL"_s,
+                                              QDir(folder).filePath(XlsxExport::fileName(windowTitle)),
+                                              u"Excel 工作簿 (*.xlsx)"_s);
     if (path.isEmpty())
         return false;
     try {

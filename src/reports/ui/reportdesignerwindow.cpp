@@ -7,6 +7,7 @@
 #include "reports/reportdocument.h"
 #include "reports/reporttemplate.h"
 #include "reports/visualtemplate.h"
+#include "widgets/ui/filepicker.h"
 #include "widgets/ui/uiprompt.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
@@ -295,8 +295,8 @@ QList<QToolBar*> ReportDesignerWindow::buildVisualBars() {
     image->setObjectName(u"insertImage"_s);
     image->setToolTip(u"插入图片（如酒店标志），图片保存在模板之中"_s);
     connect(image, &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, u"插入图片"_s, m_home,
-                                                          u"图片 (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"_s);
+        const QString path = FilePicker::openFile(this, u"插入图片"_s, m_home,
+                                                  u"图片 (*.png *.jpg *.jpeg *.bmp *.gif *.svg)"_s);
         if (!path.isEmpty() && !insertImage(path))
             QMessageBox::warning(this, windowTitle(),
                                  u"无法读取图片“%1”。"_s.arg(QDir::toNativeSeparators(path)));

@@ -7,6 +7,7 @@
 #include "core/privatefile.h"
 #include "db/tdm.h"
 #include "reports/xlsxexport.h"
+#include "widgets/ui/filepicker.h"
 #include "widgets/ui/formfields.h"
 #include "widgets/ui/uiprompt.h"
 
@@ -21,7 +22,6 @@
 #include <QDateEdit>
 #include <QDateTimeAxis>
 #include <QDir>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -645,9 +645,9 @@ void TFjingying_fenxi::exportTableClick() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    const QString path = QFileDialog::getSaveFileName(
-        this, u"导出到EXCEL"_s, QDir(folder).filePath(XlsxExport::fileName(windowTitle())),
-        u"Excel 工作簿 (*.xlsx)"_s);
+    const QString path = FilePicker::saveFile(this, u"导出到EXCEL"_s,
+                                              QDir(folder).filePath(XlsxExport::fileName(windowTitle())),
+                                              u"Excel 工作簿 (*.xlsx)"_s);
     if (path.isEmpty())
         return;
     try {
@@ -664,8 +664,8 @@ void TFjingying_fenxi::exportChartsClick() {
     if (folder.isEmpty())
         folder = QDir::homePath();
     QString filter;
-    QString path = QFileDialog::getSaveFileName(this, u"导出图表"_s, QDir(folder).filePath(u"经营分析.png"_s),
-                                                u"PNG 图片 (*.png);;PDF 文件 (*.pdf)"_s, &filter);
+    QString path = FilePicker::saveFile(this, u"导出图表"_s, QDir(folder).filePath(u"经营分析.png"_s),
+                                        u"PNG 图片 (*.png);;PDF 文件 (*.pdf)"_s, &filter);
     if (path.isEmpty())
         return;
     if (!path.endsWith(u".png"_s, Qt::CaseInsensitive) && !path.endsWith(u".pdf"_s, Qt::CaseInsensitive))
