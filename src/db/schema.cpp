@@ -477,11 +477,13 @@ void createMoneyViews(const DbSession& session) {
 // Keeps 经营日汇总 honest whatever writes the bills: a change to a bill or its lines removes the
 // row of the bill's settlement day (before and after the change), a change to the rooms' numbers
 // or types removes every row (the figures by room type read them). On the server the bill
-// triggers run once per statement over its rows, so that emptying the tables stays one pass.
+// triggers run once per statement over its rows, so that emptying the tables stays one pass. The
+// cast keeps them working on an older server database whose 时间 is still text until its type is mended.
 void statsTriggers(const DbSession& session) {
-    const QString billDay = u"日期 IN (SELECT to_char(时间,'YYYY-MM-DD') FROM %1)"_s;
-    const QString lineDay = u"日期 IN (SELECT to_char(b.时间,'YYYY-MM-DD') FROM 消费主表 b JOIN %1 r ON "
-                            "b.流水号=r.流水号)"_s;
+    const QString billDay = u"日期 IN (SELECT to_char(时间::timestamp,'YYYY-MM-DD') FROM %1)"_s;
+    const QString lineDay =
+        u"日期 IN (SELECT to_char(b.时间::timestamp,'YYYY-MM-DD') FROM 消费主表 b JOIN %1 r ON "
+        "b.流水号=r.流水号)"_s;
     struct Event {
         const char* name;
         const char16_t* table;

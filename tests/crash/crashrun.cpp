@@ -48,8 +48,8 @@ struct Operation {
     QList<QStringList> setup; // hotelctl commands run once on the prepared hotel, before the operation
     // {home} is the working copy's folder, {base} the set-up hotel's, {sql:…} a value read after setup.
     QStringList command;
-    // Check-out brings the room charges up to now in a transaction of its own first, as its window
-    // does on opening: "before, recalculated" is then a whole state too.
+    // Check-out and walk-out bring the room charges up to now in a transaction of their own first,
+    // as the check-out window does on opening: "before, recalculated" is then a whole state too.
     bool recalcFirst = false;
 };
 
@@ -83,7 +83,8 @@ QList<Operation> operations() {
         {u"checkout-waive"_s, {stayDeposit, water}, {u"checkout"_s, u"101"_s, u"--waive"_s}, true},
         {u"walkout"_s,
          {{u"checkin"_s, u"101"_s, u"--group"_s, u"102"_s, u"--deposit"_s, u"300"_s}, water},
-         {u"walkout"_s, u"101"_s, u"102"_s}},
+         {u"walkout"_s, u"101"_s, u"102"_s},
+         true},
         {u"bar-sale"_s, {}, {u"sell"_s, u"可口可乐=2"_s, u"红牛=1"_s, u"--cash"_s, u"50"_s}},
         {u"purchase"_s,
          {},

@@ -548,13 +548,13 @@ void TestFrontDeskServices::memberLookups_data() {
     const int card = int(CheckInService::LookupBy::Card), name = int(CheckInService::LookupBy::Name),
               id = int(CheckInService::LookupBy::IdNumber), phone = int(CheckInService::LookupBy::Phone);
     QTest::newRow("card") << card << "80010002"
-                          << "林晓燕 女 身份证 330105198602090028 13857120002 80010002";
+                          << "林晓燕 女 身份证 330105198602090024 13857120002 80010002";
     QTest::newRow("name") << name << "陈建国"
-                          << "陈建国 男 身份证 330106197506180017 13905710001 80010001";
+                          << "陈建国 男 身份证 330106197506180013 13905710001 80010001";
     QTest::newRow("id") << id << "310101198210270035"
                         << "周海涛 男 身份证 310101198210270035 13600570003 80010003";
     QTest::newRow("part of phone") << phone << "0004"
-                                   << "吴婷 女 身份证 320102199304150046 18868120004 80010004";
+                                   << "吴婷 女 身份证 320102199304150045 18868120004 80010004";
     QTest::newRow("no card") << card << "VIP9"
                              << "该会员卡号不存在";
     QTest::newRow("no name") << name << "无名"

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -526,9 +527,12 @@ private slots:
         QCOMPARE(w.returnButton()->text(), u"删单F9"_s);
         QTest::keyClick(&w, Qt::Key_F9);
         QCOMPARE(m_messages.last(), u"已经退菜了，不能再退了"_s);
-        // Give-away and a price edit in the grid.
+        // Give-away by its key, shown on its button, and a price edit in the grid.
         w.bill()->setCurrentCell(1, 0);
-        w.giveAwayClick();
+        const QList<QPushButton*> buttons = w.findChildren<QPushButton*>();
+        QVERIFY(std::any_of(buttons.begin(), buttons.end(),
+                            [](const QPushButton* b) { return b->text() == u"赠单F8"_s; }));
+        QTest::keyClick(&w, Qt::Key_F8);
         QCOMPARE(lines()[2], u"102 101 可口可乐 5 3 0"_s);
         w.bill()->item(0, 1)->setText(u"150"_s);
         QCOMPARE(lines()[1], u"102 101 房费 150 1 150"_s);

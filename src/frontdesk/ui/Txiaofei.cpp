@@ -118,7 +118,7 @@ Txiaofei::Txiaofei(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm) {
     auto* buttons = new QHBoxLayout;
     m_return = new QPushButton(u"退单F9"_s, billBox);
     m_return->setObjectName(u"Button2"_s);
-    m_giveAway = new QPushButton(u"赠单"_s, billBox);
+    m_giveAway = new QPushButton(u"赠单F8"_s, billBox);
     m_giveAway->setObjectName(u"Button3"_s);
     m_checkOut = new QPushButton(u"结帐F5"_s, billBox);
     m_checkOut->setObjectName(u"Button4"_s);
@@ -361,6 +361,9 @@ void Txiaofei::keyPressEvent(QKeyEvent* e) {
         return;
     case Qt::Key_F5:
         checkOutClick();
+        return;
+    case Qt::Key_F8:
+        giveAwayClick();
         return;
     case Qt::Key_F9:
         returnClick();
