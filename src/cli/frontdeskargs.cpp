@@ -56,6 +56,15 @@ QDate FrontDeskArgs::day(const QString& text) {
     return d;
 }
 
+std::optional<std::pair<QDate, QDate>> FrontDeskArgs::dayRange() const {
+    if (!has(u"from"_s) && !has(u"to"_s))
+        return std::nullopt;
+    const QDate from = day(value(u"from"_s, value(u"to"_s)));
+    const QDate to = day(value(u"to"_s, value(u"from"_s)));
+    DateText::requireRange(from, to);
+    return std::pair{from, to};
+}
+
 void FrontDeskArgs::applyOperator() const {
     // hotelctl signed the operator in before the command ran (--operator and --password);
     // a name given here cannot replace that operator.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 class TDM;
 
@@ -24,6 +25,9 @@ struct FrontDeskArgs {
     }
     // A day given on the command line ("yyyy-MM-dd"); HotelError naming the text otherwise.
     static QDate day(const QString& text);
+    // The days of --from and --to (one of them alone is that one day), in order or refused with the
+    // one range message; none when neither was given.
+    std::optional<std::pair<QDate, QDate>> dayRange() const;
     // Refuses when no operator was signed in (hotelctl signs in before any command runs).
     void applyOperator() const;
 };

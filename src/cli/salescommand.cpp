@@ -16,11 +16,10 @@ const QString kUsage = u"用法：hotelctl sales summary [--from D --to D]\n"
 
 // The range of --from and --to (one of them alone is that one day); none without either.
 std::optional<SalesQueries::Range> range(const FrontDeskArgs& a) {
-    if (!a.has(u"from"_s) && !a.has(u"to"_s))
+    const auto days = a.dayRange();
+    if (!days)
         return std::nullopt;
-    const QDate from = FrontDeskArgs::day(a.value(u"from"_s, a.value(u"to"_s)));
-    const QDate to = FrontDeskArgs::day(a.value(u"to"_s, a.value(u"from"_s)));
-    return SalesQueries::Range{from, to};
+    return SalesQueries::Range{days->first, days->second};
 }
 
 // 商品销售汇总 and 销售产品查询.

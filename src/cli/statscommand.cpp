@@ -107,22 +107,7 @@ int run(CliContext& ctx) {
         header << u"房型·"_s + t;
     CliTable t(header);
     for (const StatsService::Figures& f : rows) {
-        QStringList cells = {f.period,
-                             QString::number(f.available),
-                             QString::number(f.sold),
-                             f.occupancy().toString(),
-                             f.roomRevenue().toString(),
-                             f.adr().toString(),
-                             f.revpar().toString(),
-                             QString::number(f.hourlyStays),
-                             f.hourlyRevenue.toString()};
-        for (const QString& k : StatsService::tenders())
-            cells << f.takings.value(k).toString();
-        for (const QString& k : StatsService::sourceNames())
-            cells << f.sources.value(k).toString();
-        for (const QString& k : types)
-            cells << f.roomTypes.value(k).toString();
-        t.addRow(cells);
+        t.addRow(f.cells(types));
     }
     t.print(ctx.out);
     return 0;

@@ -56,12 +56,7 @@ int run(CliContext& ctx) {
     FollowUps::Query q;
     {
         CliOperator::require(Rights::kVisitQuery);
-        if (a.has(u"from"_s) || a.has(u"to"_s)) {
-            const QDate from = FrontDeskArgs::day(a.value(u"from"_s, a.value(u"to"_s)));
-            const QDate to = FrontDeskArgs::day(a.value(u"to"_s, a.value(u"from"_s)));
-            DateText::requireRange(from, to);
-            q.dates = std::pair{from, to};
-        }
+        q.dates = a.dayRange();
         if (a.has(u"name"_s))
             q.customer = a.value(u"name"_s);
         if (a.has(u"staff"_s))

@@ -158,6 +158,25 @@ void StatsService::Figures::add(const Figures& o) {
         roomTypes[it.key()] += it.value();
 }
 
+QStringList StatsService::Figures::cells(const QStringList& types) const {
+    QStringList c = {period,
+                     QString::number(available),
+                     QString::number(sold),
+                     occupancy().toString(),
+                     roomRevenue().toString(),
+                     adr().toString(),
+                     revpar().toString(),
+                     QString::number(hourlyStays),
+                     hourlyRevenue.toString()};
+    for (const QString& k : tenders())
+        c << takings.value(k).toString();
+    for (const QString& k : sourceNames())
+        c << sources.value(k).toString();
+    for (const QString& k : types)
+        c << roomTypes.value(k).toString();
+    return c;
+}
+
 StatsService::StatsService(const DbSession& db, const AppSettings& settings, const Clock& clock)
     : m_db(db), m_settings(settings), m_clock(clock) {}
 
@@ -327,11 +346,14 @@ QList<StatsService::Figures> StatsService::days(const QDate& from, const QDate& 
     SettledDays settled;
     QHash<qint64, qint64> nights;
     try {
-        for (const auto& [a, b] : missing(from, last, fullDayHour, 31))
+        for (const auto& span : missing(from, last, fullDayHour, 31)) {
+            // Named apart: a lambda may not capture a structured binding on every compiler we build with.
+            const QDate a = span.first, b = span.second;
             Transaction::run(m_db, [&](Transaction&) {
                 lockKept();
                 store(compute(a, b, fullDayHour), a, b, fullDayHour);
             });
+        }
         Transaction::run(m_db, [&](Transaction&) {
             lockKept();
             for (const auto& [a, b] : missing(from, last, fullDayHour, kMaxDays))

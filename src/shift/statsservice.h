@@ -39,6 +39,9 @@ public:
         Money adr() const;       // day-rate revenue / sold, to the fen; 0 without nights sold
         Money revpar() const;    // day-rate revenue / available, to the fen
         void add(const Figures& o);
+        // The row as listed: period, nights, ratios, hourly stays, tenders, sources, then the room
+        // types named, every number as plain text.
+        QStringList cells(const QStringList& types) const;
     };
 
     StatsService(const DbSession& db, const AppSettings& settings, const Clock& clock);

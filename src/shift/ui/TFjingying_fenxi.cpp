@@ -340,21 +340,9 @@ QStringList TFjingying_fenxi::header() const {
 
 // The cells of one row: shown with the occupancy in per cent, or for the workbook as plain numbers.
 QStringList TFjingying_fenxi::cells(const StatsService::Figures& f, bool forSheet) const {
-    QStringList c = {f.period,
-                     QString::number(f.available),
-                     QString::number(f.sold),
-                     forSheet ? f.occupancy().toString() : percent(f.occupancy()),
-                     f.roomRevenue().toString(),
-                     f.adr().toString(),
-                     f.revpar().toString(),
-                     QString::number(f.hourlyStays),
-                     f.hourlyRevenue.toString()};
-    for (const QString& k : StatsService::tenders())
-        c << f.takings.value(k).toString();
-    for (const QString& k : StatsService::sourceNames())
-        c << f.sources.value(k).toString();
-    for (const QString& k : m_types)
-        c << f.roomTypes.value(k).toString();
+    QStringList c = f.cells(m_types);
+    if (!forSheet)
+        c[3] = percent(f.occupancy());
     return c;
 }
 
